@@ -1,0 +1,51 @@
+// Collects the mean real time of every benchmark of a program, so that it can print its
+// `figure NAME VALUE` lines once all have run.
+#pragma once
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+class FigureReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
+                // Nanoseconds per iteration.
+                seconds_[run.benchmark_name()] = run.GetAdjustedRealTime() /
+                                                 benchmark::GetTimeUnitMultiplier(run.time_unit) *
+                                                 1e9;
+                counters_[run.benchmark_name()] = run.counters;
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    // Nanoseconds per iteration of the named benchmark.
+    double Ns(const std::string& name) const {
+        auto it = seconds_.find(name);
+        return it == seconds_.end() ? 0.0 : it->second;
+    }
+    double Counter(const std::string& name, const std::string& counter) const {
+        auto it = counters_.find(name);
+        if (it == counters_.end()) {
+            return 0.0;
+        }
+        auto c = it->second.find(counter);
+        return c == it->second.end() ? 0.0 : static_cast<double>(c->second);
+    }
+
+private:
+    std::map<std::string, double> seconds_;
+    std::map<std::string, benchmark::UserCounters> counters_;
+};
+
+inline void PrintFigure(const char* name, double value) {
+    std::printf("figure %s %.6g\n", name, value);
+}
+
+} // namespace bench

@@ -1,0 +1,207 @@
+// The floating-point environment of the program and its checked extended-precision arithmetic.
+//
+// All arithmetic of the solver runs on the x87 unit with a 64-bit significand, rounding to
+// nearest with ties to even. Invalid operations, divisions by zero and overflows are errors of
+// the program (EInvalidOp, EZeroDivide, EOverflow); underflow, denormal operands and inexact
+// results pass silently. The hardware keeps every fault masked: a trap cannot be turned into a
+// C++ exception safely. Instead each checked operation below runs in one asm statement
+// together with a read of the status word, so the compiler can neither reorder the operation
+// around the test nor merge it with its neighbours. A faulting operation hands back nothing:
+// its flags are cleared and the matching error is thrown before the result is stored anywhere.
+// The flags are kept clear between operations, so a test sees only its own operation.
+#pragma once
+
+#include <cstdint>
+
+namespace rt::fpu {
+
+// Status word flags.
+inline constexpr std::uint16_t kInvalid = 0x0001;
+inline constexpr std::uint16_t kDenormal = 0x0002;
+inline constexpr std::uint16_t kZeroDivide = 0x0004;
+inline constexpr std::uint16_t kOverflow = 0x0008;
+inline constexpr std::uint16_t kUnderflow = 0x0010;
+inline constexpr std::uint16_t kInexact = 0x0020;
+inline constexpr std::uint16_t kFaults = kInvalid | kZeroDivide | kOverflow;
+
+// Control word in force: every exception masked, 64-bit significand, round to nearest.
+inline constexpr std::uint16_t kControlWord = 0x037F;
+
+// Loads the program's environment: an empty register stack, clear flags and kControlWord.
+// Called once at start-up.
+void Initialise();
+
+// Reads the control word and the status word.
+std::uint16_t ControlWord();
+inline std::uint16_t Status() {
+    std::uint16_t sw;
+    asm volatile("fnstsw %0" : "=am"(sw));
+    return sw;
+}
+
+// Clears every exception flag of the status word.
+inline void ClearFlags() { asm volatile("fnclex"); }
+
+// Clears the flags and throws the error of the highest-ranking fault flagged in status:
+// EInvalidOp, then EZeroDivide, then EOverflow.
+[[noreturn]] void RaiseFault(std::uint16_t status);
+
+inline void Check(std::uint16_t status) {
+    if (status & kFaults) [[unlikely]] {
+        RaiseFault(status);
+    }
+}
+
+// a + b, a - b, a * b, a / b, each rounded once.
+inline long double Add(long double a, long double b) {
+    long double r;
+    std::uint16_t sw;
+    asm volatile("fadd %3, %0\n\tfnstsw %1" : "=&t"(r), "=a"(sw) : "0"(a), "f"(b));
+    Check(sw);
+    return r;
+}
+
+inline long double Sub(long double a, long double b) {
+    long double r;
+    std::uint16_t sw;
+    asm volatile("fsub %3, %0\n\tfnstsw %1" : "=&t"(r), "=a"(sw) : "0"(a), "f"(b));
+    Check(sw);
+    return r;
+}
+
+inline long double Mul(long double a, long double b) {
+    long double r;
+    std::uint16_t sw;
+    asm volatile("fmul %3, %0\n\tfnstsw %1" : "=&t"(r), "=a"(sw) : "0"(a), "f"(b));
+    Check(sw);
+    return r;
+}
+
+inline long double Div(long double a, long double b) {
+    long double r;
+    std::uint16_t sw;
+    asm volatile("fdiv %3, %0\n\tfnstsw %1" : "=&t"(r), "=a"(sw) : "0"(a), "f"(b));
+    Check(sw);
+    return r;
+}
+
+// e^x as 2^t with t = x * log2(e) rounded to extended, split into its nearest integer k and
+// the remainder r (|r| <= 1/2); 2^r is evaluated directly and scaled by 2^k. Exactly 1 at 0;
+// overflows above 16384 ln 2, becomes subnormal below -16382 ln 2 and zero below -16446 ln 2.
+// The error is a few units in the last place for |x| up to about 4 and grows with |x|.
+// ExpCore evaluates without any test; the flags it raises stay in the status word.
+inline long double ExpCore(long double x) {
+    long double r;
+    // Two registers beyond the operand are needed: clobbering two unrelated stack registers
+    // reserves them.
+    asm volatile("fldl2e\n\t"
+                 "fmulp\n\t"              // t = x * log2 e
+                 "fld %%st(0)\n\t"        // t, t
+                 "frndint\n\t"            // k, t
+                 "fxch\n\t"               // t, k
+                 "fsub %%st(1), %%st\n\t" // r = t - k, k
+                 "f2xm1\n\t"              // 2^r - 1, k
+                 "fld1\n\t"
+                 "faddp\n\t"              // 2^r, k
+                 "fscale\n\t"             // 2^r * 2^k, k
+                 "fstp %%st(1)"           // e^x
+                 : "=t"(r)
+                 : "0"(x)
+                 : "st(6)", "st(7)");
+    return r;
+}
+
+// Beyond these bounds x * log2(e) would itself leave the extended range; the results there
+// are long settled: an overflow above, zero below.
+inline constexpr long double kExpOverflowBound = 12000.0L;
+inline constexpr long double kExpZeroBound = -12000.0L;
+
+inline long double Exp(long double x) {
+    if (x > kExpOverflowBound) [[unlikely]] {
+        RaiseFault(kOverflow);
+    }
+    if (x < kExpZeroBound) [[unlikely]] {
+        return 0.0L;
+    }
+    long double r = ExpCore(x);
+    Check(Status());
+    return r;
+}
+
+// Narrows to the nearest double; a magnitude beyond the double range is an overflow.
+inline double ToDouble(long double v) {
+    double d;
+    std::uint16_t sw;
+    asm volatile("fstl %0\n\tfnstsw %1" : "=m"(d), "=a"(sw) : "t"(v));
+    Check(sw);
+    return d;
+}
+
+// Deferred checking. Testing the status word after every operation waits for each result in
+// turn; a group of operations runs faster with one test at its end. DeferredArithmetic
+// performs the same operations, rounded the same way and kept in program order (each is a
+// volatile asm statement), but reads no status word. When Faulted() says that the group
+// raised a fault, the caller has stored none of the group's results; it clears the flags and
+// runs the group again with the checked operations above, which throw the error of the first
+// faulting operation. Both runs see the same operands and so compute the same values.
+class DeferredArithmetic {
+public:
+    long double Add(long double a, long double b) {
+        long double r;
+        asm volatile("fadd %2, %0" : "=&t"(r) : "0"(a), "f"(b));
+        return r;
+    }
+    long double Sub(long double a, long double b) {
+        long double r;
+        asm volatile("fsub %2, %0" : "=&t"(r) : "0"(a), "f"(b));
+        return r;
+    }
+    long double Mul(long double a, long double b) {
+        long double r;
+        asm volatile("fmul %2, %0" : "=&t"(r) : "0"(a), "f"(b));
+        return r;
+    }
+    long double Div(long double a, long double b) {
+        long double r;
+        asm volatile("fdiv %2, %0" : "=&t"(r) : "0"(a), "f"(b));
+        return r;
+    }
+    // Needs no bounds: beyond them the evaluation either flags a fault (an overflow, or the
+    // invalid operation of an infinite t) and the checked run decides, or it gives the same
+    // zero as Exp.
+    long double Exp(long double x) { return ExpCore(x); }
+
+    // True when an operation of the group faulted. Ordered after every operation of the group
+    // and before every store that follows it.
+    bool Faulted() const {
+        std::uint16_t sw;
+        asm volatile("fnstsw %0" : "=a"(sw) : : "memory");
+        return (sw & kFaults) != 0;
+    }
+};
+
+// The checked operations in the same shape, for code written once for both.
+struct CheckedArithmetic {
+    long double Add(long double a, long double b) { return fpu::Add(a, b); }
+    long double Sub(long double a, long double b) { return fpu::Sub(a, b); }
+    long double Mul(long double a, long double b) { return fpu::Mul(a, b); }
+    long double Div(long double a, long double b) { return fpu::Div(a, b); }
+    long double Exp(long double x) { return fpu::Exp(x); }
+};
+
+// Keeps the whole environment (control word, status flags) of the scope's start and loads it
+// again at its end, whatever the scope did to the flags in between.
+class EnvironmentKeeper {
+public:
+    EnvironmentKeeper() { asm volatile("fnstenv %0" : "=m"(env_)); }
+    ~EnvironmentKeeper() { asm volatile("fldenv %0" : : "m"(env_)); }
+    EnvironmentKeeper(const EnvironmentKeeper&) = delete;
+    EnvironmentKeeper& operator=(const EnvironmentKeeper&) = delete;
+
+private:
+    struct {
+        std::uint32_t words[7];
+    } env_;
+};
+
+} // namespace rt::fpu

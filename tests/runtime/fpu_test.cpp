@@ -1,0 +1,168 @@
+#include "runtime/fpu.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <gtest/gtest.h>
+#include <limits>
+#include <string>
+
+#include "runtime/exceptions.h"
+
+namespace {
+
+using namespace rt::fpu;
+
+constexpr long double kMax = LDBL_MAX;
+constexpr long double kMinNormal = LDBL_MIN;
+
+// Units in the last place of the 64-bit significand between two extended values.
+long double Ulps(long double got, long double want) {
+    const long double ulp = std::ldexp(1.0L, std::ilogb(want) - 63);
+    return std::fabs(got - want) / ulp;
+}
+
+std::string FaultOf(const std::function<long double()>& op) {
+    try {
+        op();
+        return "none";
+    } catch (const rt::EMathError& e) {
+        return e.ClassName();
+    }
+}
+
+TEST(Fpu, InitialiseLoadsTheControlWordAndClearsFlags) {
+    Initialise();
+    EXPECT_EQ(ControlWord(), kControlWord);
+    EXPECT_EQ(Status() & 0x3F, 0);
+}
+
+TEST(Fpu, OperandOrder) {
+    EXPECT_EQ(Add(5.0L, 3.0L), 8.0L);
+    EXPECT_EQ(Sub(5.0L, 3.0L), 2.0L);
+    EXPECT_EQ(Mul(5.0L, 3.0L), 15.0L);
+    EXPECT_EQ(Div(6.0L, 3.0L), 2.0L);
+    EXPECT_EQ(Div(1.0L, 4.0L), 0.25L);
+}
+
+TEST(Fpu, RoundsOnceToTheExtendedSignificand) {
+    // 1 + 2^-64 is a tie between 1 and 1 + 2^-63: ties go to the even significand, 1.
+    EXPECT_EQ(Add(1.0L, std::ldexp(1.0L, -64)), 1.0L);
+    EXPECT_EQ(Add(1.0L, std::ldexp(3.0L, -64)), 1.0L + std::ldexp(1.0L, -62));
+    // A double-rounding path through 53 bits would lose this bit.
+    EXPECT_EQ(Add(1.0L, std::ldexp(1.0L, -60)), 1.0L + std::ldexp(1.0L, -60));
+    volatile long double third = 1.0L / 3.0L;
+    EXPECT_EQ(Div(1.0L, 3.0L), third);
+}
+
+TEST(Fpu, FaultsBecomeTheirErrors) {
+    struct Case {
+        const char* what;
+        std::function<long double()> op;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"1 / 0", [] { return Div(1.0L, 0.0L); }, "EZeroDivide"},
+        {"-1 / 0", [] { return Div(-1.0L, 0.0L); }, "EZeroDivide"},
+        {"0 / 0", [] { return Div(0.0L, 0.0L); }, "EInvalidOp"},
+        {"max * 2", [] { return Mul(kMax, 2.0L); }, "EOverflow"},
+        {"max + max", [] { return Add(kMax, kMax); }, "EOverflow"},
+        {"-max - max", [] { return Sub(-kMax, kMax); }, "EOverflow"},
+        {"max / 0.5", [] { return Div(kMax, 0.5L); }, "EOverflow"},
+        {"min * min underflows silently", [] { return Mul(kMinNormal, kMinNormal); }, "none"},
+        {"min / 4 is subnormal", [] { return Div(kMinNormal, 4.0L); }, "none"},
+        {"subnormal operand", [] { return Add(kMinNormal / 8, 1.0L); }, "none"},
+        {"inexact", [] { return Div(2.0L, 3.0L); }, "none"},
+        {"max * 1", [] { return Mul(kMax, 1.0L); }, "none"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FaultOf(c.op), c.fault) << c.what;
+        EXPECT_EQ(Status() & kFaults, 0) << "flags left after " << c.what;
+    }
+}
+
+TEST(Fpu, FaultingOperationStoresNothing) {
+    long double target = 7.0L;
+    EXPECT_THROW(target = Div(1.0L, 0.0L), rt::EZeroDivide);
+    EXPECT_EQ(target, 7.0L);
+    EXPECT_THROW(target = Mul(kMax, kMax), rt::EOverflow);
+    EXPECT_EQ(target, 7.0L);
+    // The next operation starts clean.
+    EXPECT_EQ(Add(1.0L, 1.0L), 2.0L);
+}
+
+TEST(Fpu, ExpIsExactlyOneAtZero) {
+    EXPECT_EQ(Exp(0.0L), 1.0L);
+    EXPECT_EQ(Exp(-0.0L), 1.0L);
+}
+
+TEST(Fpu, ExpIsAccurate) {
+    // A few units in the last place for |x| up to 4, growing roughly with |x| beyond.
+    for (long double x = -40.0L; x <= 40.0L; x += 0.0625L) {
+        const long double bound = 4.0L + 2.0L * std::fabs(x);
+        EXPECT_LE(Ulps(Exp(x), std::exp(x)), bound) << static_cast<double>(x);
+    }
+    for (long double x : {700.0L, 709.78L, 5000.0L, 11356.0L, -5000.0L, -11300.0L}) {
+        EXPECT_LE(Ulps(Exp(x), std::exp(x)), 2.0L * std::fabs(x)) << static_cast<double>(x);
+    }
+}
+
+TEST(Fpu, ExpLimits) {
+    const long double ln2 = 0.693147180559945309417232121458176568L;
+    struct Case {
+        long double x;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {11357.0L, "EOverflow"},
+        {16384.0L * ln2 + 0.01L, "EOverflow"},
+        {16384.0L * ln2 - 0.01L, "none"},
+        {1e4000L, "EOverflow"},
+        {kMax, "EOverflow"},
+        {-12000.0L, "none"},
+        {-1e4000L, "none"},
+        {-kMax, "none"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FaultOf([&] { return Exp(c.x); }), c.fault) << static_cast<double>(c.x);
+    }
+    EXPECT_EQ(Exp(-12000.0L), 0.0L);
+    EXPECT_EQ(Exp(-1e4000L), 0.0L);
+    EXPECT_EQ(Exp(-16447.0L * ln2), 0.0L);
+    const long double subnormal = Exp(-16400.0L * ln2);
+    EXPECT_GT(subnormal, 0.0L);
+    EXPECT_LT(subnormal, kMinNormal);
+    EXPECT_GE(Exp(-16381.0L * ln2), kMinNormal);
+    EXPECT_EQ(Status() & kFaults, 0);
+}
+
+TEST(Fpu, ToDoubleNarrowsToNearestOrOverflows) {
+    EXPECT_EQ(ToDouble(1.0L), 1.0);
+    EXPECT_EQ(ToDouble(1.0L / 3.0L), 1.0 / 3.0);
+    EXPECT_EQ(ToDouble(static_cast<long double>(DBL_MAX)), DBL_MAX);
+    // 1 + 2^-53 is a tie: to even.
+    EXPECT_EQ(ToDouble(1.0L + std::ldexp(1.0L, -53)), 1.0);
+    EXPECT_EQ(ToDouble(1.0L + std::ldexp(3.0L, -53)), 1.0 + std::ldexp(1.0, -51));
+    EXPECT_EQ(ToDouble(1e-400L), 0.0);
+    EXPECT_EQ(ToDouble(-1e-400L), 0.0);
+    EXPECT_EQ(FaultOf([] { return ToDouble(1e400L); }), "EOverflow");
+    EXPECT_EQ(FaultOf([] { return ToDouble(-1e400L); }), "EOverflow");
+    EXPECT_EQ(FaultOf([] { return ToDouble(2.0L * DBL_MAX); }), "EOverflow");
+    EXPECT_EQ(Status() & kFaults, 0);
+}
+
+TEST(Fpu, EnvironmentKeeperRestoresFlags) {
+    ClearFlags();
+    {
+        EnvironmentKeeper keep;
+        volatile long double zero = 0.0L;
+        volatile long double r = 1.0L / zero; // masked: infinity and a flag
+        (void)r;
+        EXPECT_NE(Status() & kZeroDivide, 0);
+    }
+    EXPECT_EQ(Status() & kFaults, 0);
+    EXPECT_EQ(ControlWord(), kControlWord);
+}
+
+} // namespace

@@ -1,0 +1,258 @@
+#include "solver/euler.h"
+
+#include <cmath>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "runtime/exceptions.h"
+
+namespace {
+
+using solver::TVector;
+
+struct Node {
+    long double x, y1, y2;
+};
+
+bool SameBits(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
+
+// One run of the solver from the initial state of the model, recording every report.
+struct SolveRun {
+    std::vector<Node> nodes;
+    std::string error; // class name, empty when the run ended normally
+    std::string message;
+    TVector y, f;
+
+    SolveRun(std::uint16_t m, long double a, long double b, std::uint16_t n) {
+        solver::SetInitialState(y, a);
+        int chart = 42;
+        try {
+            solver::EulerSolve(y, f, m, a, b, n, chart,
+                               [this](const TVector& s, std::uint16_t, int& c, long double x) {
+                                   EXPECT_EQ(c, 42);
+                                   nodes.push_back({x, s[1], s[2]});
+                               });
+        } catch (const rt::Exception& e) {
+            error = e.ClassName();
+            message = e.Message();
+        }
+    }
+};
+
+// The explicit Euler recurrence written out in plain extended arithmetic, without any
+// fault detection: what a correct run must report bit for bit.
+std::vector<Node> PlainEuler(std::uint16_t m, long double a, long double b, std::uint16_t n) {
+    long double y[3] = {0, 2 * a, rt::fpu::ExpCore(a)};
+    long double f[3] = {0, 0, 0};
+    const long double h = (b - a) / n;
+    long double x = a;
+    std::vector<Node> out{{x, y[1], y[2]}};
+    for (int k = 0; k < n; ++k) {
+        volatile long double e = rt::fpu::ExpCore(x);
+        volatile long double p = e * y[1];
+        volatile long double q = x * y[2];
+        f[1] = p / q;
+        volatile long double s = y[1] * 2 + y[2];
+        f[2] = s - x * 4;
+        for (int i = 1; i <= m && i <= 2; ++i) {
+            volatile long double hf = h * f[i];
+            y[i] = hf + y[i];
+        }
+        x = x + h;
+        out.push_back({x, y[1], y[2]});
+    }
+    rt::fpu::ClearFlags();
+    return out;
+}
+
+void ExpectSameNodes(const std::vector<Node>& got, const std::vector<Node>& want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t k = 0; k < got.size(); ++k) {
+        ASSERT_TRUE(SameBits(got[k].x, want[k].x)) << "x of node " << k;
+        ASSERT_TRUE(SameBits(got[k].y1, want[k].y1)) << "y1 of node " << k;
+        ASSERT_TRUE(SameBits(got[k].y2, want[k].y2)) << "y2 of node " << k;
+    }
+}
+
+TEST(EulerSolve, FollowsTheEulerRecurrenceBitForBit) {
+    struct Case {
+        std::uint16_t m;
+        long double a, b;
+        std::uint16_t n;
+    };
+    const Case cases[] = {
+        {2, 1, 4, 500}, {2, 4, 1, 500}, {2, 0.5L, 2, 77}, {1, 1, 4, 10},
+        {0, 1, 4, 10},  {2, -3, -1, 9}, {2, 1, 1, 3},     {2, 1, 4, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "m=" << c.m << " a=" << static_cast<double>(c.a)
+                                          << " b=" << static_cast<double>(c.b) << " n=" << c.n);
+        SolveRun run(c.m, c.a, c.b, c.n);
+        EXPECT_EQ(run.error, "");
+        ExpectSameNodes(run.nodes, PlainEuler(c.m, c.a, c.b, c.n));
+    }
+}
+
+TEST(EulerSolve, DefaultRunEndsJustShortOfFour) {
+    SolveRun run(2, 1, 4, 500);
+    ASSERT_EQ(run.error, "");
+    ASSERT_EQ(run.nodes.size(), 501u);
+    EXPECT_EQ(run.nodes.front().x, 1.0L);
+    EXPECT_EQ(run.nodes.back().x, 4.0L - 129.0L * std::ldexp(1.0L, -62));
+    EXPECT_EQ(run.nodes[1].x, 1.0L + (4.0L - 1.0L) / 500);
+    // The Euler solution lags just above 2x and just below e^x.
+    EXPECT_NEAR(static_cast<double>(run.nodes.back().y1), 8.030, 0.001);
+    EXPECT_NEAR(static_cast<double>(run.nodes.back().y2), 54.265, 0.001);
+    // The vector holds the state of the last node.
+    EXPECT_EQ(run.y[1], run.nodes.back().y1);
+}
+
+TEST(EulerSolve, Shapes) {
+    struct Case {
+        const char* what;
+        std::uint16_t m;
+        long double a, b;
+        std::uint16_t n;
+        std::size_t reports;
+    };
+    const Case cases[] = {
+        {"one step", 2, 1, 4, 1, 2},
+        {"a = b", 2, 1, 1, 5, 6},
+        {"b < a", 2, 4, 1, 500, 501},
+        {"m = 0", 0, 1, 4, 20, 21},
+        {"m = 1", 1, 1, 4, 20, 21},
+        {"n = 65535", 2, 1, 4, 65535, 65536},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SolveRun run(c.m, c.a, c.b, c.n);
+        EXPECT_EQ(run.error, "");
+        ASSERT_EQ(run.nodes.size(), c.reports);
+        const Node& first = run.nodes.front();
+        EXPECT_EQ(first.x, c.a);
+        EXPECT_EQ(first.y1, 2 * c.a);
+        for (std::size_t k = 1; k < run.nodes.size(); ++k) {
+            const Node& prev = run.nodes[k - 1];
+            const Node& node = run.nodes[k];
+            if (c.a < c.b) {
+                EXPECT_GT(node.x, prev.x);
+            } else if (c.a > c.b) {
+                EXPECT_LT(node.x, prev.x);
+            } else {
+                EXPECT_EQ(node.x, c.a);
+                EXPECT_EQ(node.y1, first.y1);
+                EXPECT_EQ(node.y2, first.y2);
+            }
+            if (c.m == 0) {
+                EXPECT_EQ(node.y1, first.y1);
+            }
+            if (c.m <= 1) {
+                EXPECT_EQ(node.y2, first.y2);
+            } else if (c.a != c.b) {
+                EXPECT_NE(node.y2, prev.y2);
+            }
+        }
+    }
+    SolveRun one(2, 1, 4, 1);
+    EXPECT_EQ(one.nodes[1].x, 4.0L);
+}
+
+TEST(EulerSolve, Failures) {
+    struct Case {
+        const char* what;
+        std::uint16_t m;
+        long double a, b;
+        std::uint16_t n;
+        std::size_t reports;
+        const char* error;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"n = 0, a != b", 2, 1, 4, 0, 0, "EZeroDivide", "Floating point division by zero"},
+        {"n = 0, a = b", 2, 1, 1, 0, 0, "EInvalidOp", "Invalid floating point operation"},
+        {"b - a overflows", 2, -3e4931L, 1e4932L, 5, 0, "EOverflow", "Floating point overflow"},
+        {"a = 0", 2, 0, 4, 500, 1, "EInvalidOp", "Invalid floating point operation"},
+        {"a = 0, m = 0", 0, 0, 4, 500, 1, "EInvalidOp", "Invalid floating point operation"},
+        {"node at 0, y1 = 0", 2, -1, 1, 2, 2, "EInvalidOp", "Invalid floating point operation"},
+        {"node at 0, y1 != 0", 2, -2, 2, 4, 3, "EZeroDivide", "Floating point division by zero"},
+        {"e^x * y1 overflows", 2, 11350, 11400, 10, 1, "EOverflow", "Floating point overflow"},
+        {"m = 21", 21, 1, 4, 500, 0, "ERangeError",
+         "Number of equations 21 exceeds the limit of 20"},
+        {"m = 65535", 65535, 1, 4, 0, 0, "ERangeError",
+         "Number of equations 65535 exceeds the limit of 20"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SolveRun run(c.m, c.a, c.b, c.n);
+        EXPECT_EQ(run.error, c.error);
+        EXPECT_EQ(run.message, c.message);
+        EXPECT_EQ(run.nodes.size(), c.reports);
+        EXPECT_EQ(rt::fpu::Status() & rt::fpu::kFaults, 0);
+    }
+    SolveRun zero(2, -1, 1, 2);
+    ASSERT_EQ(zero.nodes.size(), 2u);
+    EXPECT_EQ(zero.nodes[1].x, 0.0L);
+    EXPECT_EQ(zero.nodes[1].y1, 0.0L);
+}
+
+TEST(EulerSolve, OverflowInAStepStoresNothing) {
+    // e^x * y1 / (x * y2) is huge; h * f1 overflows in the first step.
+    TVector y, f;
+    y[1] = 1e4000L;
+    y[2] = 1e-900L;
+    std::vector<long double> xs;
+    EXPECT_THROW(solver::EulerSolve(y, f, 2, 1.0L, 1e4000L, 1, 0,
+                                    [&](const TVector&, std::uint16_t, int, long double x) {
+                                        xs.push_back(x);
+                                    }),
+                 rt::EOverflow);
+    EXPECT_EQ(xs.size(), 1u);
+    EXPECT_EQ(y[1], 1e4000L);
+    EXPECT_EQ(y[2], 1e-900L);
+}
+
+TEST(EulerSolve, EveryComponentUpToMAdvancesAndNoneBeyond) {
+    TVector y, f;
+    solver::SetInitialState(y, 1.0L);
+    for (std::size_t i = 3; i <= TVector::kSize; ++i) {
+        y[i] = 1.0L;
+        f[i] = static_cast<long double>(i);
+    }
+    solver::EulerSolve(y, f, 5, 1.0L, 2.0L, 4, 0,
+                       [](const TVector&, std::uint16_t, int, long double) {});
+    // Components 3 to 5 advance with the derivative they hold, 6 to 20 stay.
+    for (std::size_t i = 3; i <= 5; ++i) {
+        EXPECT_EQ(y[i], 1.0L + static_cast<long double>(i)) << i;
+    }
+    for (std::size_t i = 6; i <= TVector::kSize; ++i) {
+        EXPECT_EQ(y[i], 1.0L) << i;
+        EXPECT_EQ(f[i], static_cast<long double>(i)) << i;
+    }
+}
+
+TEST(EulerSolve, ErrorOfTheReportEndsTheRun) {
+    TVector y, f;
+    solver::SetInitialState(y, 1.0L);
+    int reports = 0;
+    auto report = [&](const TVector&, std::uint16_t, int, long double) {
+        if (++reports == 3) {
+            throw rt::EOverflow();
+        }
+    };
+    EXPECT_THROW(solver::EulerSolve(y, f, 2, 1.0L, 4.0L, 500, 0, report), rt::EOverflow);
+    EXPECT_EQ(reports, 3);
+}
+
+TEST(EulerSolve, RunAfterAFailedRunIsBitForBitTheSame) {
+    SolveRun first(2, 1, 4, 500);
+    SolveRun failed(2, -2, 2, 4);
+    ASSERT_EQ(failed.error, "EZeroDivide");
+    SolveRun overflow(2, 11350, 11400, 10);
+    ASSERT_EQ(overflow.error, "EOverflow");
+    SolveRun again(2, 1, 4, 500);
+    ExpectSameNodes(again.nodes, first.nodes);
+}
+
+} // namespace

@@ -1,0 +1,32 @@
+#!/bin/sh
+# Installs every Debian package that building, running and testing the program needs, when
+# one is missing. Quick when everything is there already.
+set -eu
+
+PACKAGES="cmake make g++ clang libclang-rt-14-dev clang-format libgtest-dev libgmock-dev \
+libbenchmark-dev qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core \
+xvfb xauth xdotool x11-utils imagemagick"
+
+missing=""
+for p in $PACKAGES; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing="$missing $p"
+    fi
+done
+
+if [ -z "$missing" ]; then
+    exit 0
+fi
+
+if [ "$(id -u)" -ne 0 ]; then
+    echo "Missing packages:$missing" >&2
+    echo "Install them as root with:" >&2
+    echo "  apt-get update && apt-get install -y$missing" >&2
+    exit 1
+fi
+
+echo "Installing:$missing"
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+# shellcheck disable=SC2086
+apt-get install -y -qq $missing
