@@ -1,8 +1,8 @@
 // The cost of one Euler step: the checked solver against the same arithmetic unchecked.
-#include <benchmark/benchmark.h>
-
 #include "figures.h"
 #include "solver/euler.h"
+
+#include <benchmark/benchmark.h>
 
 namespace {
 

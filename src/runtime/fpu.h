@@ -40,7 +40,9 @@ inline std::uint16_t Status() {
 }
 
 // Clears every exception flag of the status word.
-inline void ClearFlags() { asm volatile("fnclex"); }
+inline void ClearFlags() {
+    asm volatile("fnclex");
+}
 
 // Clears the flags and throws the error of the highest-ranking fault flagged in status:
 // EInvalidOp, then EZeroDivide, then EOverflow.
@@ -102,9 +104,9 @@ inline long double ExpCore(long double x) {
                  "fsub %%st(1), %%st\n\t" // r = t - k, k
                  "f2xm1\n\t"              // 2^r - 1, k
                  "fld1\n\t"
-                 "faddp\n\t"              // 2^r, k
-                 "fscale\n\t"             // 2^r * 2^k, k
-                 "fstp %%st(1)"           // e^x
+                 "faddp\n\t"    // 2^r, k
+                 "fscale\n\t"   // 2^r * 2^k, k
+                 "fstp %%st(1)" // e^x
                  : "=t"(r)
                  : "0"(x)
                  : "st(6)", "st(7)");

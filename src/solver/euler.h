@@ -1,13 +1,13 @@
 // The explicit Euler driver.
 #pragma once
 
-#include <cstdint>
-#include <string>
-#include <utility>
-
 #include "runtime/exceptions.h"
 #include "runtime/fpu.h"
 #include "solver/model.h"
+
+#include <cstdint>
+#include <string>
+#include <utility>
 
 namespace solver {
 
@@ -41,9 +41,8 @@ inline void CheckedStep(TVector& y, TVector& f, std::uint16_t m, long double h, 
 
 template <class Chart, class NodeReport>
 [[gnu::noinline, gnu::cold]] void CheckedSteps(TVector& y, TVector& f, std::uint16_t m,
-                                               long double h, long double& x,
-                                               std::uint16_t steps, Chart& chart,
-                                               NodeReport& report) {
+                                               long double h, long double& x, std::uint16_t steps,
+                                               Chart& chart, NodeReport& report) {
     rt::fpu::ClearFlags();
     for (std::uint16_t k = 0; k < steps; ++k) {
         CheckedStep(y, f, m, h, x);

@@ -7,12 +7,12 @@
 // a fault throws the matching EMathError and the faulting operation stores nothing.
 #pragma once
 
+#include "runtime/fpu.h"
+
 #include <array>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
-
-#include "runtime/fpu.h"
 
 namespace solver {
 
@@ -35,7 +35,9 @@ struct TVector {
 
 // The one exponential of the system: the right-hand side, the initial value of y2 and the
 // reference curve e^x all use it.
-inline long double Exp(long double x) { return rt::fpu::Exp(x); }
+inline long double Exp(long double x) {
+    return rt::fpu::Exp(x);
+}
 
 // The right-hand side in the arithmetic ar (checked or deferred), from e = e^x:
 // f1 = (e * y1) / (x * y2), assigned before f2 = (2 * y1 + y2) - 4 * x is computed. The
@@ -69,7 +71,11 @@ inline void SetInitialState(TVector& y, long double a) {
 }
 
 // The exact solution, drawn as the two reference curves.
-inline long double ExactY1(long double x) { return rt::fpu::Mul(2.0L, x); }
-inline long double ExactY2(long double x) { return Exp(x); }
+inline long double ExactY1(long double x) {
+    return rt::fpu::Mul(2.0L, x);
+}
+inline long double ExactY2(long double x) {
+    return Exp(x);
+}
 
 } // namespace solver

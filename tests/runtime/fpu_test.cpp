@@ -1,3 +1,4 @@
+#include "runtime/exceptions.h"
 #include "runtime/fpu.h"
 
 #include <cfloat>
@@ -7,8 +8,6 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <string>
-
-#include "runtime/exceptions.h"
 
 namespace {
 

@@ -1,3 +1,4 @@
+#include "runtime/exceptions.h"
 #include "solver/euler.h"
 
 #include <cmath>
@@ -5,8 +6,6 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
-
-#include "runtime/exceptions.h"
 
 namespace {
 
@@ -16,7 +15,9 @@ struct Node {
     long double x, y1, y2;
 };
 
-bool SameBits(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
+bool SameBits(long double a, long double b) {
+    return std::memcmp(&a, &b, 10) == 0;
+}
 
 // One run of the solver from the initial state of the model, recording every report.
 struct SolveRun {
@@ -118,12 +119,9 @@ TEST(EulerSolve, Shapes) {
         std::size_t reports;
     };
     const Case cases[] = {
-        {"one step", 2, 1, 4, 1, 2},
-        {"a = b", 2, 1, 1, 5, 6},
-        {"b < a", 2, 4, 1, 500, 501},
-        {"m = 0", 0, 1, 4, 20, 21},
-        {"m = 1", 1, 1, 4, 20, 21},
-        {"n = 65535", 2, 1, 4, 65535, 65536},
+        {"one step", 2, 1, 4, 1, 2},  {"a = b", 2, 1, 1, 5, 6},
+        {"b < a", 2, 4, 1, 500, 501}, {"m = 0", 0, 1, 4, 20, 21},
+        {"m = 1", 1, 1, 4, 20, 21},   {"n = 65535", 2, 1, 4, 65535, 65536},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -203,10 +201,9 @@ TEST(EulerSolve, OverflowInAStepStoresNothing) {
     y[1] = 1e4000L;
     y[2] = 1e-900L;
     std::vector<long double> xs;
-    EXPECT_THROW(solver::EulerSolve(y, f, 2, 1.0L, 1e4000L, 1, 0,
-                                    [&](const TVector&, std::uint16_t, int, long double x) {
-                                        xs.push_back(x);
-                                    }),
+    EXPECT_THROW(solver::EulerSolve(
+                     y, f, 2, 1.0L, 1e4000L, 1, 0,
+                     [&](const TVector&, std::uint16_t, int, long double x) { xs.push_back(x); }),
                  rt::EOverflow);
     EXPECT_EQ(xs.size(), 1u);
     EXPECT_EQ(y[1], 1e4000L);

@@ -1,3 +1,4 @@
+#include "runtime/exceptions.h"
 #include "solver/model.h"
 
 #include <cfloat>
@@ -5,8 +6,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
-
-#include "runtime/exceptions.h"
 
 namespace {
 
