@@ -23,22 +23,29 @@ void BM_EulerSolveChecked(benchmark::State& state) {
 }
 BENCHMARK(BM_EulerSolveChecked)->Unit(benchmark::kMillisecond);
 
-// The same operations in plain long double with one exponential per step, nothing checked.
+// The same operations in plain long double with one exponential per step and the same node
+// report, nothing checked: the state lives in a TVector as in the solver.
 void BM_EulerUnchecked(benchmark::State& state) {
     for (auto _ : state) {
-        long double y1 = 2.0L, y2 = rt::fpu::ExpCore(1.0L);
+        solver::TVector y, f;
+        long double sum = 0;
+        auto report = [&sum](const solver::TVector& s, std::uint16_t, int, long double x) {
+            sum += s[1] + s[2] + x;
+        };
         const long double a = 1.0L, b = 4.0L;
+        y[1] = a * 2;
+        y[2] = rt::fpu::ExpCore(a);
         const long double h = (b - a) / kNodes;
         long double x = a;
-        long double sum = y1 + y2 + x;
+        report(y, 2, 0, x);
         for (std::uint16_t k = 0; k < kNodes; ++k) {
             const long double e = rt::fpu::ExpCore(x);
-            const long double f1 = (e * y1) / (x * y2);
-            const long double f2 = (y1 * 2 + y2) - x * 4;
-            y1 = h * f1 + y1;
-            y2 = h * f2 + y2;
+            f[1] = (e * y[1]) / (x * y[2]);
+            f[2] = (y[1] * 2 + y[2]) - x * 4;
+            y[1] = h * f[1] + y[1];
+            y[2] = h * f[2] + y[2];
             x = x + h;
-            sum += y1 + y2 + x;
+            report(y, 2, 0, x);
         }
         benchmark::DoNotOptimize(sum);
     }

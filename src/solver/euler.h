@@ -21,71 +21,60 @@ inline void CheckEquationCount(std::uint16_t m) {
 
 namespace detail {
 
-// Reading the status word waits for every operation before it, so a test after each step
-// would keep the steps from overlapping. Runs of up to kBatch steps are therefore computed
-// with deferred arithmetic into a buffer and tested once; only a clean run is stored and
-// reported, node by node in order. A run that flagged a fault is computed again from its
-// start with checked operations, reporting each node as before, until the first fault throws.
-inline constexpr std::uint16_t kBatch = 4;
+// One Euler step with a single fault test at its end: the derivatives at x, then
+// y[i] = h * f[i] + y[i] for i = 1 to m in order, then x + h, all with deferred arithmetic.
+// Stores the results and returns true when nothing faulted; stores nothing and returns false
+// otherwise.
+[[gnu::always_inline]] inline bool TryStep(TVector& y, TVector& f, std::uint16_t m, long double h,
+                                           long double& x) {
+    rt::fpu::DeferredArithmetic ar;
+    long double f1, f2;
+    Derivatives(ar, ar.Exp(x), y[1], y[2], x, f1, f2);
+    if (m == 2) {
+        // The model's own count, without the loop.
+        const long double y1 = ar.Add(ar.Mul(h, f1), y[1]);
+        const long double y2 = ar.Add(ar.Mul(h, f2), y[2]);
+        const long double nextX = ar.Add(x, h);
+        if (ar.Faulted()) {
+            return false;
+        }
+        f[1] = f1;
+        f[2] = f2;
+        y[1] = y1;
+        y[2] = y2;
+        x = nextX;
+        return true;
+    }
+    long double next[TVector::kSize];
+    for (std::uint16_t i = 1; i <= m; ++i) {
+        const long double fi = i == 1 ? f1 : i == 2 ? f2 : f[i];
+        next[i - 1] = ar.Add(ar.Mul(h, fi), y[i]);
+    }
+    const long double nextX = ar.Add(x, h);
+    if (ar.Faulted()) {
+        return false;
+    }
+    f[1] = f1;
+    f[2] = f2;
+    for (std::uint16_t i = 1; i <= m; ++i) {
+        y[i] = next[i - 1];
+    }
+    x = nextX;
+    return true;
+}
 
 // The same step operation by operation, each checked: throws the error of the first faulting
-// operation, which stores nothing.
-inline void CheckedStep(TVector& y, TVector& f, std::uint16_t m, long double h, long double& x) {
+// operation, which stores nothing. Runs when TryStep has seen a fault; should the fault have
+// come from elsewhere, the step completes.
+[[gnu::noinline, gnu::cold]] inline void CheckedStep(TVector& y, TVector& f, std::uint16_t m,
+                                                     long double h, long double& x) {
     using namespace rt::fpu;
+    ClearFlags();
     RightSide(y, f, m, x);
     for (std::uint16_t i = 1; i <= m; ++i) {
         y[i] = Add(Mul(h, f[i]), y[i]);
     }
     x = Add(x, h);
-}
-
-template <class Chart, class NodeReport>
-[[gnu::noinline, gnu::cold]] void CheckedSteps(TVector& y, TVector& f, std::uint16_t m,
-                                               long double h, long double& x, std::uint16_t steps,
-                                               Chart& chart, NodeReport& report) {
-    rt::fpu::ClearFlags();
-    for (std::uint16_t k = 0; k < steps; ++k) {
-        CheckedStep(y, f, m, h, x);
-        report(std::as_const(y), m, chart, x);
-    }
-}
-
-// Steps with m <= 2, the counts of the model, in deferred runs.
-template <class Chart, class NodeReport>
-void BatchedSteps(TVector& y, TVector& f, std::uint16_t m, long double h, long double& x,
-                  std::uint16_t n, Chart& chart, NodeReport& report) {
-    long double xs[kBatch], y1s[kBatch], y2s[kBatch];
-    for (std::uint16_t done = 0; done < n;) {
-        const std::uint16_t steps = n - done < kBatch ? n - done : kBatch;
-        rt::fpu::DeferredArithmetic ar;
-        long double cx = x, c1 = y[1], c2 = y[2], f1 = 0, f2 = 0;
-        for (std::uint16_t k = 0; k < steps; ++k) {
-            Derivatives(ar, ar.Exp(cx), c1, c2, cx, f1, f2);
-            if (m >= 1) {
-                c1 = ar.Add(ar.Mul(h, f1), c1);
-            }
-            if (m >= 2) {
-                c2 = ar.Add(ar.Mul(h, f2), c2);
-            }
-            cx = ar.Add(cx, h);
-            xs[k] = cx;
-            y1s[k] = c1;
-            y2s[k] = c2;
-        }
-        if (ar.Faulted()) [[unlikely]] {
-            CheckedSteps(y, f, m, h, x, steps, chart, report);
-        } else {
-            f[1] = f1;
-            f[2] = f2;
-            for (std::uint16_t k = 0; k < steps; ++k) {
-                y[1] = y1s[k];
-                y[2] = y2s[k];
-                x = xs[k];
-                report(std::as_const(y), m, chart, x);
-            }
-        }
-        done += steps;
-    }
 }
 
 } // namespace detail
@@ -108,12 +97,12 @@ void EulerSolve(TVector& y, TVector& f, std::uint16_t m, long double a, long dou
     const long double h = Div(Sub(b, a), static_cast<long double>(n));
     long double x = a;
     report(std::as_const(y), m, chart, x);
-    if (m <= 2) {
-        detail::BatchedSteps(y, f, m, h, x, n, chart, report);
-        return;
-    }
     for (std::uint16_t step = 0; step < n; ++step) {
-        detail::CheckedStep(y, f, m, h, x);
+        // Testing the status word waits for every operation before it; one test per step
+        // instead of one per operation lets the operations of a step overlap.
+        if (!detail::TryStep(y, f, m, h, x)) [[unlikely]] {
+            detail::CheckedStep(y, f, m, h, x);
+        }
         report(std::as_const(y), m, chart, x);
     }
 }
