@@ -199,53 +199,17 @@ TEST(TextToExtended, AcceptsTheWrittenForms) {
 
 TEST(TextToExtended, RejectsEveryOtherText) {
     const char* const texts[] = {
-        "",
-        " ",
-        "   ",
-        "+",
-        "-",
-        "+ 1",
-        "- 1",
-        "e5",
-        "E5",
-        "-e5",
-        "+e",
-        "1e5000",
-        "1e-6000",
-        "1e4999",
-        "1e5000 ",
-        "1e50000",
-        "\t1",
-        "1\t",
-        "1\n",
-        "\n",
-        "1 2",
-        "1..2",
-        "1.2.3",
-        "++1",
-        "+-1",
-        "1e+-5",
-        "1e--5",
-        "1e 5",
-        "1 e5",
-        "1e5.",
-        "1e5e5",
-        "1,5",
-        "0x10",
-        "$10",
-        "inf",
-        "-INF",
-        "nan",
-        "1f",
-        "1d",
-        "1_000",
-        "1'000",
-        "\xC2\xA0"
-        "1",
-        "1\xC2\xA0",
-        "\xEF\xBC\x91", // a full-width digit one
-        "٫5",
-    };
+        // No mantissa.
+        "", " ", "   ", "+", "-", "e5", "E5", "-e5", "+e", "+e5",
+        // Blanks are the space character only, and stand only before and after the number.
+        "\t1", "1\t", "1\n", "\n", "+ 1", "- 1", "1 2", "1 e5", "1e 5", "1e- 5", "\u00A01",
+        "1\u00A0",
+        // Exponents beyond the rule of 500.
+        "1e5000", "1e-6000", "1e4999", "1e50000", "1e5000 ",
+        // Anything else.
+        "1..2", "1.2.3", "++1", "+-1", "1e+-5", "1e--5", "1e5.", "1e5e5", "1ee5", "1,5", "0x10",
+        "$10", "inf", "-INF", "nan", "1f", "1d", "1_000", "1'000", "\uFF11", "\u066B5", "1e5x",
+        "1x"};
     for (const char* text : texts) {
         SCOPED_TRACE(text);
         EXPECT_EQ(RealError(text, kPoint), RealMessage(text));
@@ -258,11 +222,10 @@ TEST(TextToExtended, RejectsEveryOtherText) {
 
 TEST(TextToExtended, ExponentDigitsAreTakenWhileBelowFiveHundred) {
     // Digits are taken until the number formed reaches 500; one digit more is invalid.
-    EXPECT_TRUE(Identical(TextToExtended("1e-4999", kPoint), 0.0L));
+    EXPECT_TRUE(Identical(TextToExtended("1e-4999", kPoint), 0.0L)); // below the range: zero
     EXPECT_TRUE(Identical(TextToExtended("1e0004932", kPoint), 1e4932L));
     EXPECT_TRUE(Identical(TextToExtended("1e-499", kPoint), 1e-499L));
     EXPECT_TRUE(Identical(TextToExtended("1e-500", kPoint), 1e-500L));
-    EXPECT_TRUE(Identical(TextToExtended("1e-4999", kPoint), 0.0L));
     EXPECT_TRUE(Identical(TextToExtended("-1e-4999", kPoint), -0.0L));
     EXPECT_TRUE(Identical(TextToExtended("0e4999", kPoint), 0.0L));
     EXPECT_TRUE(Identical(TextToExtended("1e-4950", kPoint), 1e-4950L));
@@ -300,25 +263,13 @@ TEST(TextToExtended, SeparatorIsTheGivenCharacter) {
         {kArabicSeparator, "\u066B", 0.0L},
         {kArabicSeparator, "1.5", std::nullopt},
         {kArabicSeparator, "1,5", std::nullopt},
-        {kArabicSeparator, "1\xD9", std::nullopt}, // the separator cut short
-        {kArabicSeparator,
-         "1\xD9"
-         "5",
-         std::nullopt},                               // its first byte alone
-        {kArabicSeparator, "1\u066C5", std::nullopt}, // its neighbour, same first byte
-        {U'\u2396',
-         "3\u2396"
-         "5",
-         3.5L}, // three bytes
-        {U'\U0001D7CE',
-         "3\U0001D7CE"
-         "5",
-         3.5L},                 // four bytes
-        {U'\xD800', "1", 1.0L}, // no character: nothing matches it
-        {U'\xD800',
-         "1\xED\xA0\x80"
-         "5",
-         std::nullopt},
+        {kArabicSeparator, "1\xD9", std::nullopt},     // the separator cut short
+        {kArabicSeparator, "1\xD9\x35", std::nullopt}, // its first byte alone
+        {kArabicSeparator, "1\u066C5", std::nullopt},  // its neighbour, same first byte
+        {U'\u2396', "3\u23965", 3.5L},                 // three bytes
+        {U'\U0001D7CE', "3\U0001D7CE5", 3.5L},         // four bytes
+        {U'\xD800', "1", 1.0L},                        // no character: nothing matches it
+        {U'\xD800', "1\xED\xA0\x80\x35", std::nullopt},
         {U'\x110000', "1.5", std::nullopt},
     };
     for (const auto& c : cases) {
@@ -584,56 +535,19 @@ TEST(TextToInteger, AcceptsDecimalAndHexadecimalForms) {
 }
 
 TEST(TextToInteger, RejectsEveryOtherText) {
-    const char* const texts[] = {
-        "",
-        " ",
-        "+",
-        "-",
-        "2 ",
-        " 2 ",
-        "\t2",
-        "2\t",
-        "\n2",
-        "- 2",
-        "+ 2",
-        "--2",
-        "2147483648",
-        "-2147483649",
-        "4294967296",
-        "99999999999999999999",
-        "$100000000",
-        "0x1FFFFFFFF",
-        "$",
-        "x",
-        "X",
-        "0x",
-        "0X",
-        "-$2",
-        "+$2",
-        "-0x2",
-        "+x2",
-        "$-2",
-        "$+2",
-        "0x-1",
-        "$ 1",
-        "$1 ",
-        "$G",
-        "0xg",
-        "2.0",
-        "2,0",
-        "2e0",
-        "2E0",
-        "1e3",
-        ".",
-        "0b1",
-        "00x2",
-        "$$2",
-        "0xx2",
-        "1_000",
-        "\xC2\xA0"
-        "2",
-        "\xD9\xA2",
-    };
+    const char* const texts[] = {// Nothing to convert.
+                                 "", " ", "+", "-", "$", "x", "X", "0x", "0X",
+                                 // Blanks only in front, and the space character only.
+                                 "2 ", " 2 ", "$1 ", "\t2", "2\t", "\n2", "- 2", "+ 2", "$ 1",
+                                 "\u00A02",
+                                 // Beyond 32 bits.
+                                 "2147483648", "-2147483649", "4294967296", "99999999999999999999",
+                                 "$100000000", "0x1FFFFFFFF",
+                                 // Signs with the hexadecimal form.
+                                 "-$2", "+$2", "-0x2", "+x2", "$-2", "$+2", "0x-1",
+                                 // Anything else.
+                                 "--2", "$G", "0xg", "2.0", "2,0", "2e0", "2E0", "1e3", ".", "0b1",
+                                 "00x2", "$$2", "0xx2", "1_000", "\xD9\xA2"};
     for (const char* text : texts) {
         SCOPED_TRACE(text);
         EXPECT_EQ(IntegerError(text), IntegerMessage(text));
