@@ -1,0 +1,62 @@
+#include "chart/series.h"
+
+#include <stdexcept>
+#include <utility>
+
+namespace chart {
+
+TLineSeries::TLineSeries(std::string name) : name_(std::move(name)) {}
+
+std::size_t TLineSeries::AddXY(double x, double y, std::string_view label, TColor colour) {
+    const std::size_t at = points_.Insert(x, y, colour, label);
+    xRange_.Add(x);
+    yRange_.Add(y);
+    if (Active && chart_) {
+        chart_->Invalidate();
+    }
+    return at;
+}
+
+void TLineSeries::Clear() {
+    points_.Clear();
+    xRange_ = {};
+    yRange_ = {};
+    if (Active && chart_) {
+        chart_->Invalidate();
+    }
+}
+
+TChart::~TChart() {
+    destroying_ = true;
+    series_.clear();
+}
+
+TLineSeries& TChart::Series(std::size_t index) {
+    if (index >= series_.size()) {
+        throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
+    }
+    return *series_[index];
+}
+
+const TLineSeries& TChart::Series(std::size_t index) const {
+    return const_cast<TChart*>(this)->Series(index);
+}
+
+TLineSeries& TChart::AddSeries(std::string name) {
+    series_.push_back(std::make_unique<TLineSeries>(std::move(name)));
+    series_.back()->chart_ = this;
+    Invalidate();
+    return *series_.back();
+}
+
+void TChart::SetInvalidateHandler(std::function<void()> handler) {
+    invalidate_ = std::move(handler);
+}
+
+void TChart::Invalidate() {
+    if (invalidate_ && !destroying_) {
+        invalidate_();
+    }
+}
+
+} // namespace chart

@@ -1,0 +1,198 @@
+// The chart model: a chart with its ordered list of line series, each series with its points
+// and stored settings. No drawing happens here: every change that the picture shows only marks
+// the chart for repainting, through the handler that the chart's view installs.
+#pragma once
+
+#include "chart/point_store.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace chart {
+
+// Colours: red in the lowest byte, 0x00BBGGRR.
+inline constexpr TColor clRed = 0x0000FF;
+inline constexpr TColor clGreen = 0x008000;
+inline constexpr TColor clYellow = 0x00FFFF;
+inline constexpr TColor clBlue = 0xFF0000;
+inline constexpr TColor clFuchsia = 0xFF00FF;
+inline constexpr TColor clWhite = 0xFFFFFF;
+inline constexpr TColor clBlack = 0x000000;
+// Reserved values: nothing is drawn; the point takes its series' colour.
+inline constexpr TColor clNone = 0x1FFFFFFF;
+inline constexpr TColor clTeeColor = 0x20000000;
+
+enum TChartListOrder { loNone, loAscending, loDescending };
+
+// The settings of a series' X or Y list. The values are kept as they were added; the series
+// keeps its points by ascending X whatever the order setting says.
+struct TChartValueList {
+    std::string Name;
+    double Multiplier = 1.0;
+    TChartListOrder Order = loNone;
+    bool DateTime = false;
+};
+
+struct TSeriesMarks {
+    int ArrowLength = 8;
+    bool Visible = false;
+};
+
+enum TSeriesPointerStyle {
+    psRectangle,
+    psCircle,
+    psTriangle,
+    psDownTriangle,
+    psCross,
+    psDiagCross,
+    psStar,
+    psDiamond,
+    psSmallDot
+};
+
+struct TSeriesPointer {
+    bool InflateMargins = true;
+    TSeriesPointerStyle Style = psRectangle;
+    bool Visible = false;
+};
+
+enum TBrushStyle { bsSolid, bsClear };
+
+struct TBrush {
+    TColor Color = clWhite;
+    TBrushStyle Style = bsSolid;
+};
+
+struct TChartWall {
+    TBrush Brush;
+};
+
+struct TChartTitle {
+    std::vector<std::string> Text;
+    bool Visible = true;
+};
+
+struct TChartLegend {
+    bool Visible = true;
+};
+
+class TChart;
+
+// Least and greatest of the finite values that a series has held since it was last emptied.
+struct TValueRange {
+    double min = std::numeric_limits<double>::infinity();
+    double max = -std::numeric_limits<double>::infinity();
+
+    bool Empty() const { return !(min <= max); }
+    void Add(double v) {
+        if (std::isfinite(v)) {
+            min = v < min ? v : min;
+            max = v > max ? v : max;
+        }
+    }
+};
+
+class TLineSeries {
+public:
+    explicit TLineSeries(std::string name);
+    TLineSeries(const TLineSeries&) = delete;
+    TLineSeries& operator=(const TLineSeries&) = delete;
+
+    const std::string& Name() const { return name_; }
+    TChart* ParentChart() const { return chart_; }
+
+    // Stored settings.
+    std::string Title;
+    TColor SeriesColor = clTeeColor;
+    bool Active = true;
+    bool ShowInLegend = true;
+    bool ColorEachPoint = false;
+    TChartValueList XValues{"X", 1.0, loAscending, false};
+    TChartValueList YValues{"Y", 1.0, loNone, false};
+    TSeriesMarks Marks;
+    TSeriesPointer Pointer;
+
+    std::size_t Count() const { return points_.Size(); }
+
+    // Inserts the point after every point whose X is less than or equal to x (compared as
+    // stored doubles), so the points stay in ascending X and among equal X the newest is
+    // last; returns the position at which the point now stands. An active series marks its
+    // chart for repainting.
+    std::size_t AddXY(double x, double y, std::string_view label, TColor colour);
+
+    // Removes every point; an active series marks its chart for repainting.
+    void Clear();
+
+    // The points in list order; positions from 0 to Count() - 1, std::out_of_range beyond.
+    double XValue(std::size_t i) const { return points_.X(i); }
+    double YValue(std::size_t i) const { return points_.Y(i); }
+    TColor ValueColor(std::size_t i) const { return points_.Colour(i); }
+    std::string Label(std::size_t i) const { return points_.Label(i); }
+
+    // Calls f(x, y, colour) for every point in list order.
+    template <class F>
+    void ForEach(F f) const {
+        points_.ForEach(f);
+    }
+
+    // For painting: the points in stretches with summaries, from position `from` on.
+    template <class F>
+    void ForEachBlock(std::size_t from, F f) const {
+        points_.ForEachBlock(from, f);
+    }
+    bool Sorted() const { return points_.Sorted(); }
+    std::size_t LowerBound(double x) const { return points_.LowerBound(x); }
+
+    // The finite X and Y values held.
+    const TValueRange& XRange() const { return xRange_; }
+    const TValueRange& YRange() const { return yRange_; }
+
+private:
+    friend class TChart;
+
+    std::string name_;
+    TChart* chart_ = nullptr;
+    detail::PointStore points_;
+    TValueRange xRange_;
+    TValueRange yRange_;
+};
+
+class TChart {
+public:
+    TChart() = default;
+    ~TChart();
+    TChart(const TChart&) = delete;
+    TChart& operator=(const TChart&) = delete;
+
+    // Stored settings.
+    TChartWall BackWall;
+    TChartTitle Title;
+    bool View3D = false; // the chart is always drawn flat
+    TChartLegend Legend;
+
+    std::size_t SeriesCount() const { return series_.size(); }
+    // The series at a position of the list; std::out_of_range beyond its end.
+    TLineSeries& Series(std::size_t index);
+    const TLineSeries& Series(std::size_t index) const;
+
+    // Creates a series at the end of the list.
+    TLineSeries& AddSeries(std::string name);
+
+    // Called each time the chart is marked for repainting.
+    void SetInvalidateHandler(std::function<void()> handler);
+    void Invalidate();
+
+private:
+    std::vector<std::unique_ptr<TLineSeries>> series_;
+    std::function<void()> invalidate_;
+    bool destroying_ = false;
+};
+
+} // namespace chart

@@ -1,0 +1,249 @@
+// The series model: order of the points, the positions returned, emptying, repaint marks.
+#include "chart/series.h"
+
+#include <cmath>
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <limits>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using chart::TColor;
+using chart::TLineSeries;
+
+struct RefPoint {
+    double x, y;
+    TColor colour;
+    std::string label;
+};
+
+// The order rule written out as the walk from the end of the list.
+std::size_t RefAdd(std::vector<RefPoint>& ref, double x, double y, TColor colour,
+                   const std::string& label) {
+    std::size_t at = ref.size();
+    if (!ref.empty() && !(ref.back().x <= x)) {
+        // The walk from the end, past every greater X.
+        while (at > 0 && ref[at - 1].x > x) {
+            --at;
+        }
+    }
+    ref.insert(ref.begin() + static_cast<std::ptrdiff_t>(at), RefPoint{x, y, colour, label});
+    return at;
+}
+
+void ExpectSame(const TLineSeries& s, const std::vector<RefPoint>& ref) {
+    ASSERT_EQ(s.Count(), ref.size());
+    for (std::size_t i = 0; i < ref.size(); ++i) {
+        const bool bothNaN = std::isnan(s.XValue(i)) && std::isnan(ref[i].x);
+        ASSERT_TRUE(bothNaN || s.XValue(i) == ref[i].x) << "X at " << i;
+        ASSERT_EQ(s.YValue(i), ref[i].y) << "Y at " << i;
+        ASSERT_EQ(s.ValueColor(i), ref[i].colour) << "colour at " << i;
+        ASSERT_EQ(s.Label(i), ref[i].label) << "label at " << i;
+    }
+    std::size_t i = 0;
+    s.ForEach([&](double x, double y, TColor c) {
+        ASSERT_LT(i, ref.size());
+        EXPECT_TRUE((std::isnan(x) && std::isnan(ref[i].x)) || x == ref[i].x);
+        EXPECT_EQ(y, ref[i].y);
+        EXPECT_EQ(c, ref[i].colour);
+        ++i;
+    });
+    EXPECT_EQ(i, ref.size());
+}
+
+struct OrderCase {
+    const char* name;
+    std::vector<double> xs;
+    std::vector<std::size_t> positions; // returned by each AddXY
+    std::vector<std::size_t> order;     // list order as indexes of xs
+};
+
+void PrintTo(const OrderCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SeriesOrder : public testing::TestWithParam<OrderCase> {};
+
+TEST_P(SeriesOrder, KeepsAscendingXAndNewestLastAmongEqual) {
+    const OrderCase& c = GetParam();
+    TLineSeries s("Series1");
+    std::vector<std::size_t> positions;
+    for (std::size_t k = 0; k < c.xs.size(); ++k) {
+        positions.push_back(s.AddXY(c.xs[k], static_cast<double>(k), "", chart::clRed));
+    }
+    EXPECT_EQ(positions, c.positions);
+    ASSERT_EQ(s.Count(), c.order.size());
+    for (std::size_t i = 0; i < c.order.size(); ++i) {
+        EXPECT_EQ(s.YValue(i), static_cast<double>(c.order[i])) << "position " << i;
+        EXPECT_EQ(s.XValue(i), c.xs[c.order[i]]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SeriesOrder,
+    testing::Values(
+        OrderCase{"ascending", {1, 2, 3, 4}, {0, 1, 2, 3}, {0, 1, 2, 3}},
+        OrderCase{"descending", {4, 3, 2, 1}, {0, 0, 0, 0}, {3, 2, 1, 0}},
+        OrderCase{"equal", {5, 5, 5}, {0, 1, 2}, {0, 1, 2}},
+        OrderCase{"equal_after_greater", {1, 3, 1, 3, 1}, {0, 1, 1, 3, 2}, {0, 2, 4, 1, 3}},
+        OrderCase{"mixed", {2, 0.5, 3, 2, -1, 2.5}, {0, 0, 2, 2, 0, 4}, {4, 1, 0, 3, 5, 2}},
+        OrderCase{"signed_zeros_are_equal", {0.0, -0.0, 0.0}, {0, 1, 2}, {0, 1, 2}},
+        OrderCase{"infinities", {1, INFINITY, -INFINITY, 1}, {0, 1, 0, 2}, {2, 0, 3, 1}}),
+    [](const testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.name); });
+
+// The patterns of solve runs, long enough to split leaves and inner nodes over several levels.
+// Run j adds the nodes x_0 .. x_N of one grid, rising or falling; node m of run j then goes
+// after the j earlier copies of x_0 .. x_m and, in a rising run, after the nodes of this run
+// already added.
+struct PatternCase {
+    const char* name;
+    int runs;
+    int nodes;
+    bool falling;
+};
+
+void PrintTo(const PatternCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SeriesPattern : public testing::TestWithParam<PatternCase> {};
+
+TEST_P(SeriesPattern, PlacesEveryNodeAfterItsEarlierTwins) {
+    const PatternCase& c = GetParam();
+    const std::size_t n = static_cast<std::size_t>(c.nodes);
+    auto grid = [&](std::size_t m) { return 1.0 + 3.0 * static_cast<double>(m) / c.nodes; };
+    TLineSeries s("Series3");
+    for (std::size_t j = 0; j < static_cast<std::size_t>(c.runs); ++j) {
+        for (std::size_t k = 0; k <= n; ++k) {
+            const std::size_t m = c.falling ? n - k : k;
+            const std::size_t expected = (m + 1) * j + (c.falling ? 0 : m);
+            const double y = static_cast<double>(j * 10000000 + m);
+            const TColor colour = (m % 1000 == 7) ? chart::clBlue : chart::clGreen;
+            ASSERT_EQ(s.AddXY(grid(m), y, "", colour), expected) << "run " << j << " node " << k;
+        }
+    }
+    ASSERT_EQ(s.Count(), (n + 1) * static_cast<std::size_t>(c.runs));
+    std::size_t i = 0;
+    bool same = true;
+    s.ForEach([&](double x, double y, TColor colour) {
+        const std::size_t m = i / static_cast<std::size_t>(c.runs);
+        const std::size_t j = i % static_cast<std::size_t>(c.runs);
+        same = same && x == grid(m) && y == static_cast<double>(j * 10000000 + m) &&
+               colour == ((m % 1000 == 7) ? chart::clBlue : chart::clGreen);
+        ++i;
+    });
+    EXPECT_TRUE(same);
+    for (std::size_t probe : {std::size_t{0}, s.Count() / 3, s.Count() - 1}) {
+        EXPECT_EQ(s.XValue(probe), grid(probe / static_cast<std::size_t>(c.runs)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, SeriesPattern,
+                         testing::Values(PatternCase{"one_rising", 1, 1200000, false},
+                                         PatternCase{"one_falling", 1, 1200000, true},
+                                         PatternCase{"rising_runs", 12, 100000, false},
+                                         PatternCase{"falling_runs", 12, 100000, true}),
+                         [](const testing::TestParamInfo<PatternCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(SeriesModel, RandomAdditionsWithDuplicatesAndLabelsMatchTheWalk) {
+    std::mt19937_64 rng(12345);
+    std::uniform_int_distribution<int> pick(0, 999);
+    TLineSeries s("Series1");
+    std::vector<RefPoint> ref;
+    for (int k = 0; k < 20000; ++k) {
+        const double x = pick(rng) / 10.0;
+        const std::string label = (k % 997 == 0) ? "p" + std::to_string(k) : "";
+        const TColor colour = static_cast<TColor>(pick(rng) % 3);
+        ASSERT_EQ(s.AddXY(x, k, label, colour), RefAdd(ref, x, k, colour, label));
+    }
+    ExpectSame(s, ref);
+}
+
+TEST(SeriesModel, NaNXStaysWhereTheWalkLeavesIt) {
+    // A NaN is never greater than anything: it is appended, and a later walk stops at it.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    TLineSeries s("Series1");
+    std::vector<RefPoint> ref;
+    std::mt19937_64 rng(7);
+    std::uniform_real_distribution<double> value(0.0, 10.0);
+    for (int k = 0; k < 3000; ++k) {
+        const double x = (k == 1000 || k == 2000) ? nan : value(rng);
+        ASSERT_EQ(s.AddXY(x, k, "", chart::clRed), RefAdd(ref, x, k, chart::clRed, ""));
+    }
+    ExpectSame(s, ref);
+    EXPECT_FALSE(s.Sorted());
+    s.Clear();
+    EXPECT_TRUE(s.Sorted());
+}
+
+TEST(SeriesModel, ClearEmptiesAndTheSeriesFillsAgain) {
+    TLineSeries s("Series1");
+    for (int k = 0; k < 1000; ++k) {
+        s.AddXY(k, k, "", chart::clRed);
+    }
+    s.Clear();
+    EXPECT_EQ(s.Count(), 0u);
+    EXPECT_TRUE(s.XRange().Empty());
+    EXPECT_THROW(s.XValue(0), std::out_of_range);
+    EXPECT_EQ(s.AddXY(2, 3, "", chart::clBlue), 0u);
+    EXPECT_EQ(s.XValue(0), 2.0);
+    EXPECT_EQ(s.ValueColor(0), chart::clBlue);
+}
+
+TEST(SeriesModel, RangesCoverTheFiniteValues) {
+    TLineSeries s("Series1");
+    s.AddXY(3, -2, "", chart::clRed);
+    s.AddXY(1, 7, "", chart::clRed);
+    s.AddXY(INFINITY, std::numeric_limits<double>::quiet_NaN(), "", chart::clRed);
+    EXPECT_EQ(s.XRange().min, 1.0);
+    EXPECT_EQ(s.XRange().max, 3.0);
+    EXPECT_EQ(s.YRange().min, -2.0);
+    EXPECT_EQ(s.YRange().max, 7.0);
+}
+
+TEST(SeriesModel, LowerBoundFindsTheFirstPointNotLess) {
+    TLineSeries s("Series1");
+    for (int k = 0; k < 5000; ++k) {
+        s.AddXY(k / 2, k, "", chart::clRed); // every X twice
+    }
+    EXPECT_EQ(s.LowerBound(-1), 0u);
+    EXPECT_EQ(s.LowerBound(0), 0u);
+    EXPECT_EQ(s.LowerBound(0.5), 2u);
+    EXPECT_EQ(s.LowerBound(1000), 2000u);
+    EXPECT_EQ(s.LowerBound(1e9), 5000u);
+}
+
+TEST(ChartModel, SeriesAtPositionsInTheOrderAdded) {
+    chart::TChart c;
+    c.AddSeries("Series1");
+    c.AddSeries("Series2");
+    ASSERT_EQ(c.SeriesCount(), 2u);
+    EXPECT_EQ(c.Series(0).Name(), "Series1");
+    EXPECT_EQ(c.Series(1).Name(), "Series2");
+    EXPECT_EQ(c.Series(1).ParentChart(), &c);
+    EXPECT_THROW(c.Series(2), std::out_of_range);
+}
+
+TEST(ChartModel, AdditionsAndEmptyingOfActiveSeriesMarkTheChart) {
+    chart::TChart c;
+    TLineSeries& active = c.AddSeries("Series1");
+    TLineSeries& inactive = c.AddSeries("Series2");
+    inactive.Active = false;
+    int marks = 0;
+    c.SetInvalidateHandler([&] { ++marks; });
+    active.AddXY(1, 1, "", chart::clRed);
+    EXPECT_EQ(marks, 1);
+    active.Clear();
+    EXPECT_EQ(marks, 2);
+    inactive.AddXY(1, 1, "", chart::clRed);
+    inactive.Clear();
+    EXPECT_EQ(marks, 2);
+}
+
+} // namespace
