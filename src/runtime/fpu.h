@@ -191,19 +191,38 @@ struct CheckedArithmetic {
     long double Exp(long double x) { return fpu::Exp(x); }
 };
 
-// Keeps the whole environment (control word, status flags) of the scope's start and loads it
-// again at its end, whatever the scope did to the flags in between.
+// Keeps the control word and the exception flags of the scope's start and loads them again at
+// its end, whatever the scope did to them in between. The register stack is left as the end of
+// the scope has it, so values held in registers across the scope survive.
 class EnvironmentKeeper {
 public:
-    EnvironmentKeeper() { asm volatile("fnstenv %0" : "=m"(env_)); }
-    ~EnvironmentKeeper() { asm volatile("fldenv %0" : : "m"(env_)); }
+    EnvironmentKeeper() {
+        asm volatile("fnstenv %0" : "=m"(saved_));
+        // fnstenv masks every exception; put the control word back as it was.
+        asm volatile("fldcw %0" : : "m"(saved_.control));
+    }
+    ~EnvironmentKeeper() {
+        Environment now;
+        asm volatile("fnstenv %0" : "=m"(now));
+        now.control = saved_.control;
+        now.status = static_cast<std::uint16_t>((now.status & kStackTop) |
+                                                (saved_.status & ~kStackTop));
+        asm volatile("fldenv %0" : : "m"(now));
+    }
     EnvironmentKeeper(const EnvironmentKeeper&) = delete;
     EnvironmentKeeper& operator=(const EnvironmentKeeper&) = delete;
 
 private:
-    struct {
-        std::uint32_t words[7];
-    } env_;
+    static constexpr std::uint16_t kStackTop = 0x3800;
+
+    // The 28-byte environment of fnstenv in 32-bit protected mode layout.
+    struct Environment {
+        std::uint16_t control, unused1;
+        std::uint16_t status, unused2;
+        std::uint16_t tags, unused3;
+        std::uint32_t pointers[4];
+    };
+    Environment saved_;
 };
 
 } // namespace rt::fpu

@@ -164,6 +164,17 @@ TEST(Fpu, EnvironmentKeeperRestoresFlags) {
     EXPECT_EQ(ControlWord(), kControlWord);
 }
 
+TEST(Fpu, EnvironmentKeeperLeavesTheRegistersAlone) {
+    // The accumulator may live in a register across every scope.
+    long double acc = 1.0L;
+    for (int i = 0; i < 10; ++i) {
+        EnvironmentKeeper keep;
+        acc = acc * 1.5L;
+    }
+    EXPECT_EQ(acc, 57.6650390625L);
+    EXPECT_EQ(Status() & kFaults, 0);
+}
+
 } // namespace
 
 namespace {
