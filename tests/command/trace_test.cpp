@@ -1,0 +1,113 @@
+#include "solver/model.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace {
+
+struct Output {
+    std::vector<std::string> lines;
+    int exitCode = -1;
+};
+
+Output Trace(const std::string& arguments) {
+    Output out;
+    const std::string command = std::string(EULER_TRACE) + " " + arguments + " 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return out;
+    }
+    std::string line;
+    for (int c; (c = std::fgetc(pipe)) != EOF;) {
+        if (c == '\n') {
+            out.lines.push_back(line);
+            line.clear();
+        } else {
+            line += static_cast<char>(c);
+        }
+    }
+    const int status = pclose(pipe);
+    out.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return out;
+}
+
+std::size_t IndexOf(const Output& out, const std::string& line) {
+    for (std::size_t i = 0; i < out.lines.size(); ++i) {
+        if (out.lines[i] == line) {
+            return i;
+        }
+    }
+    return out.lines.size();
+}
+
+std::string Hex(long double v) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%La", v);
+    return buffer;
+}
+
+TEST(Trace, DefaultRun) {
+    const Output out = Trace("--sep . 1 4 2 500");
+    ASSERT_EQ(out.exitCode, 0);
+    // 501 node lines, the run's outcome, then four series of 501 points each.
+    ASSERT_EQ(out.lines.size(), 501u + 1 + 4 * (1 + 501));
+    EXPECT_EQ(out.lines[0],
+              "node 1 0 " + Hex(1.0L) + " " + Hex(2.0L) + " " + Hex(solver::Exp(1.0L)));
+    std::istringstream last(out.lines[500]);
+    std::string word, run, node, x;
+    last >> word >> run >> node >> x;
+    EXPECT_EQ(word, "node");
+    EXPECT_EQ(node, "500");
+    EXPECT_EQ(x, Hex(4.0L - 129.0L * std::ldexp(1.0L, -62)));
+    EXPECT_EQ(out.lines[501], "run 1 ok");
+    EXPECT_EQ(out.lines[502], "Series1 501");
+    EXPECT_EQ(out.lines[503], "0x1p+0 0x1p+1 0000FF");
+    const std::size_t series3 = IndexOf(out, "Series3 501");
+    ASSERT_LT(series3, out.lines.size());
+    EXPECT_EQ(out.lines[series3 + 501], "0x1p+2 0x1p+3 008000");
+    EXPECT_LT(IndexOf(out, "Series2 501"), series3);
+    EXPECT_LT(series3, IndexOf(out, "Series4 501"));
+}
+
+TEST(Trace, RunsShareTheChartAndReportErrors) {
+    const Output out = Trace("--sep . 1 2 2 1 -- 0 1 2 1 -- abc 1 2 1 -- 1 2 2 0");
+    ASSERT_EQ(out.exitCode, 0);
+    EXPECT_LT(IndexOf(out, "run 1 ok"), out.lines.size());
+    EXPECT_LT(IndexOf(out, "run 2 error EInvalidOp: Invalid floating point operation"),
+              out.lines.size());
+    EXPECT_LT(IndexOf(out, "run 3 error EConvertError: 'abc' is not a valid floating point value"),
+              out.lines.size());
+    EXPECT_LT(IndexOf(out, "run 4 error EZeroDivide: Floating point division by zero"),
+              out.lines.size());
+    // Series1 and Series2 were emptied by the last run; the reference curves kept the two
+    // nodes of run 1 and the node at 0 of run 2.
+    EXPECT_LT(IndexOf(out, "Series1 0"), out.lines.size());
+    EXPECT_LT(IndexOf(out, "Series2 0"), out.lines.size());
+    EXPECT_LT(IndexOf(out, "Series3 3"), out.lines.size());
+    const std::size_t series4 = IndexOf(out, "Series4 3");
+    ASSERT_LT(series4 + 3, out.lines.size());
+    EXPECT_EQ(out.lines[series4 + 1], "0x0p+0 0x1p+0 FF00FF");
+}
+
+TEST(Trace, CommaSeparator) {
+    const Output out = Trace("--sep , 1,5 2 2 1");
+    ASSERT_EQ(out.exitCode, 0);
+    const std::string start = "node 1 0 " + Hex(1.5L) + " " + Hex(3.0L) + " ";
+    EXPECT_EQ(out.lines[0].substr(0, start.size()), start);
+}
+
+TEST(Trace, BadUse) {
+    for (const char* arguments : {"", "1 4 2", "1 4 2 500 --", "1 4 2 500 -- 1", "--sep",
+                                  "--sep ab 1 4 2 500", "1 4 2 500 x 1 4 2 500"}) {
+        EXPECT_EQ(Trace(arguments).exitCode, 2) << arguments;
+    }
+}
+
+} // namespace

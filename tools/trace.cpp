@@ -1,0 +1,126 @@
+// A headless trace of solve runs, for scripts and tests that check a run bit for bit.
+//
+//   euler-trace [--sep C] T1 T2 T3 T4 [-- T1 T2 T3 T4 ...]
+//
+// Each group of four texts is one click of "Решить систему" against one chart, so Series3
+// and Series4 accumulate as in the window. --sep sets the decimal separator, otherwise the
+// regional settings give it. Prints, for every node report of every run, before the chart
+// receives the node:
+//   node R K X Y1 Y2          (R from 1, K from 0, the extended values as %La)
+// after each run:
+//   run R ok  |  run R error CLASS: MESSAGE
+// and after all runs, for each series in list order:
+//   SeriesK COUNT
+//   X Y COLOUR                (the doubles as %a, COLOUR six upper-case hex digits, 0x00BBGGRR)
+// Exits 0 when the runs were made, whatever their outcome; 2 with a usage line on bad use.
+#include "app/decimal_separator.h"
+#include "app/plot_node.h"
+#include "app/solve_command.h"
+#include "chart/series.h"
+#include "runtime/exceptions.h"
+#include "runtime/fpu.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+int Usage() {
+    std::fprintf(stderr, "usage: euler-trace [--sep C] T1 T2 T3 T4 [-- T1 T2 T3 T4 ...]\n");
+    return 2;
+}
+
+// The one character of a UTF-8 text, or 0 when the text is not exactly one character.
+char32_t SingleCharacter(const std::string& text) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t size = text.size();
+    if (size == 0) {
+        return 0;
+    }
+    std::size_t length = s[0] < 0x80           ? 1
+                         : (s[0] >> 5) == 0x6  ? 2
+                         : (s[0] >> 4) == 0xE  ? 3
+                         : (s[0] >> 3) == 0x1E ? 4
+                                               : 0;
+    if (length == 0 || length != size) {
+        return 0;
+    }
+    if (length == 1) {
+        return s[0];
+    }
+    char32_t c = s[0] & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((s[i] & 0xC0) != 0x80) {
+            return 0;
+        }
+        c = (c << 6) | (s[i] & 0x3F);
+    }
+    return c;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    rt::fpu::Initialise();
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::size_t next = 0;
+    char32_t separator = 0;
+    if (next < args.size() && args[next] == "--sep") {
+        if (next + 1 >= args.size() || (separator = SingleCharacter(args[next + 1])) == 0) {
+            return Usage();
+        }
+        next += 2;
+    }
+    std::vector<std::vector<std::string>> groups;
+    while (true) {
+        if (args.size() - next < 4) {
+            return Usage();
+        }
+        groups.emplace_back(args.begin() + static_cast<std::ptrdiff_t>(next),
+                            args.begin() + static_cast<std::ptrdiff_t>(next + 4));
+        next += 4;
+        if (next == args.size()) {
+            break;
+        }
+        if (args[next] != "--") {
+            return Usage();
+        }
+        ++next;
+    }
+    if (separator == 0) {
+        separator = SystemDecimalSeparator();
+    }
+
+    chart::TChart chart1;
+    CreateChart1(chart1);
+    chart::TLineSeries& series1 = chart1.Series(0);
+    chart::TLineSeries& series2 = chart1.Series(1);
+
+    for (std::size_t r = 0; r < groups.size(); ++r) {
+        const std::vector<std::string>& texts = groups[r];
+        const unsigned long run = r + 1;
+        unsigned long node = 0;
+        auto report = [&](const solver::TVector& y, std::uint16_t m, chart::TChart& chart,
+                          long double x) {
+            std::printf("node %lu %lu %La %La %La\n", run, node++, x, y[1], y[2]);
+            PlotNode(y, m, chart, x);
+        };
+        try {
+            SolveCommandWith([&](int k) { return texts[static_cast<std::size_t>(k - 1)]; },
+                             separator, chart1, series1, series2, report);
+            std::printf("run %lu ok\n", run);
+        } catch (const rt::Exception& e) {
+            std::printf("run %lu error %s: %s\n", run, e.ClassName(), e.Message().c_str());
+        }
+    }
+
+    for (std::size_t s = 0; s < chart1.SeriesCount(); ++s) {
+        const chart::TLineSeries& series = chart1.Series(s);
+        std::printf("Series%zu %zu\n", s + 1, series.Count());
+        series.ForEach([](double x, double y, chart::TColor colour) {
+            std::printf("%a %a %06X\n", x, y, static_cast<unsigned>(colour));
+        });
+    }
+    return 0;
+}
