@@ -48,6 +48,37 @@ void Summarise(Leaf& leaf) {
     for (std::size_t i = 0; i < leaf.n; ++i) {
         Note(leaf, x[i], y[i]);
     }
+    if (leaf.n > 0) {
+        leaf.firstX = x[0];
+        leaf.lastX = x[leaf.n - 1];
+    }
+}
+
+// The first position of xs[0 .. n) whose X is greater than x, searched outwards from `from`
+// by doubling steps: a run's next place is near its last one.
+std::size_t UpperBoundFrom(const double* xs, std::size_t n, double x, std::size_t from) {
+    std::size_t lo = 0;
+    std::size_t hi = n;
+    if (from < n && !(xs[from] > x)) {
+        // The bound lies after from.
+        lo = from + 1;
+        std::size_t step = 1;
+        while (lo + step <= n && !(xs[lo + step - 1] > x)) {
+            lo += step;
+            step *= 2;
+        }
+        hi = std::min(n, lo + step - 1);
+    } else if (from < n) {
+        // At or before from.
+        hi = from;
+        std::size_t step = 1;
+        while (hi >= step && xs[hi - step] > x) {
+            hi -= step;
+            step *= 2;
+        }
+        lo = hi >= step ? hi - step + 1 : 0;
+    }
+    return std::upper_bound(xs + lo, xs + hi, x) - xs;
 }
 
 // A leaf with room for cap points and no points yet; its points will start at slot off.
@@ -117,6 +148,8 @@ void Adopt(Leaf& dst, Leaf& src) {
     dst.n = src.n;
     dst.cap = src.cap;
     dst.finite = src.finite;
+    dst.firstX = src.firstX;
+    dst.lastX = src.lastX;
     dst.colour = src.colour;
     dst.minY = src.minY;
     dst.maxY = src.maxY;
@@ -210,8 +243,27 @@ void LeafInsert(Leaf& leaf, std::size_t p, double x, double y, TColor colour,
     if (leaf.labels) {
         leaf.labels[slot] = std::string(label);
     }
+    if (p == 0) {
+        leaf.firstX = x;
+    }
+    if (p == leaf.n) {
+        leaf.lastX = x;
+    }
     ++leaf.n;
     Note(leaf, x, y);
+}
+
+// Runs visit the leaves one after the other. On entering a leaf, asks ahead of time for the
+// points of the following one (whose header was asked for a step earlier) and for the header
+// after it.
+void Prefetch(const Leaf* leaf) {
+    if (leaf) {
+        __builtin_prefetch(leaf->next);
+        __builtin_prefetch(leaf->prev);
+        const double* x = leaf->xy.get() + leaf->off;
+        __builtin_prefetch(x);
+        __builtin_prefetch(x + leaf->cap);
+    }
 }
 
 std::size_t Sum(const Inner& node) {
@@ -320,6 +372,7 @@ bool PointStore::StepNext(Path& path) const {
         path.idx[e + 1] = 0;
     }
     path.leaf = static_cast<Leaf*>(path.node[depth_ - 1]->child[path.idx[depth_ - 1]]);
+    Prefetch(path.leaf->next);
     return true;
 }
 
@@ -338,33 +391,36 @@ bool PointStore::StepPrev(Path& path) const {
     }
     path.leaf = static_cast<Leaf*>(path.node[depth_ - 1]->child[path.idx[depth_ - 1]]);
     path.start -= path.leaf->n;
+    Prefetch(path.leaf->prev);
     return true;
 }
 
 // Finds the place of x near the finger: in its leaf or a neighbour at most kFingerSteps away.
 bool PointStore::LocateNear(double x, std::size_t& p) {
+    std::size_t from = hint_;
     for (int step = 0; step <= kFingerSteps; ++step) {
         const Leaf& leaf = *finger_.leaf;
-        const double* xs = leaf.X();
         const std::size_t n = leaf.n;
-        if (!(x < xs[n - 1])) {
-            if (!leaf.next || x < leaf.next->X()[0]) {
+        if (!(x < leaf.lastX)) {
+            if (!leaf.next || x < leaf.next->firstX) {
                 p = n;
                 return true;
             }
             if (step == kFingerSteps || !StepNext(finger_)) {
                 return false;
             }
-        } else if (x < xs[0]) {
-            if (!leaf.prev || !(x < leaf.prev->X()[leaf.prev->n - 1])) {
+            from = 0;
+        } else if (x < leaf.firstX) {
+            if (!leaf.prev || !(x < leaf.prev->lastX)) {
                 p = 0;
                 return true;
             }
             if (step == kFingerSteps || !StepPrev(finger_)) {
                 return false;
             }
+            from = finger_.leaf->n - 1;
         } else {
-            p = std::upper_bound(xs, xs + n, x) - xs;
+            p = UpperBoundFrom(leaf.X(), n, x, std::min(from, n - 1));
             return true;
         }
     }
@@ -441,6 +497,7 @@ std::size_t PointStore::InsertAt(std::size_t p, double x, double y, TColor colou
     }
     ++size_;
     fingerValid_ = true;
+    hint_ = p;
     readLeaf_ = nullptr;
     return r;
 }

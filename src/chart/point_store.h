@@ -57,6 +57,10 @@ struct Leaf {
     std::uint16_t cap = 0;
     bool finite = true; // every X and Y finite
     TColor colour = 0;  // of every point while colours is empty
+    // Copies of the first and last X, so that a search near the finger reads only headers
+    // until it has found its leaf.
+    double firstX = 0;
+    double lastX = 0;
     double minY = std::numeric_limits<double>::infinity();
     double maxY = -std::numeric_limits<double>::infinity();
 
@@ -142,6 +146,7 @@ private:
     std::size_t frozen_ = 0; // points up to and including the last NaN X
     Path finger_;
     bool fingerValid_ = false;
+    std::size_t hint_ = 0; // where in the finger's leaf a search starts
 
     // Cache of the leaf read last, so reading position after position costs O(1).
     mutable const Leaf* readLeaf_ = nullptr;
