@@ -1,0 +1,22 @@
+#include "app/pictures.h"
+
+#include <QSize>
+#include <QString>
+
+static void RegisterPictures() {
+    Q_INIT_RESOURCE(euler);
+}
+
+void LoadPictures() {
+    static const bool loaded = (RegisterPictures(), true);
+    (void)loaded;
+}
+
+QIcon MainIcon() {
+    LoadPictures();
+    QIcon icon;
+    for (const int size : {16, 32, 48, 64}) {
+        icon.addFile(QStringLiteral(":/euler/euler%1.xpm").arg(size), QSize(size, size));
+    }
+    return icon;
+}

@@ -1,0 +1,18 @@
+// Widget tests run on the offscreen platform, under the program's own application object.
+#include "app/application_title.h"
+#include "app/program.h"
+#include "runtime/fpu.h"
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    rt::fpu::Initialise();
+    testing::InitGoogleTest(&argc, argv);
+    int qtArgc = 1;
+    TApplication application(qtArgc, argv);
+    QCoreApplication::setApplicationName(ApplicationTitle(QCoreApplication::applicationFilePath()));
+    return RUN_ALL_TESTS();
+}
