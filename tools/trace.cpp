@@ -21,7 +21,11 @@
 #include "runtime/fpu.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <exception>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -31,18 +35,19 @@ int Usage() {
     return 2;
 }
 
-// The one character of a UTF-8 text, or 0 when the text is not exactly one character.
+// The one character of a UTF-8 text, or 0 when the text is not exactly one well-formed
+// character.
 char32_t SingleCharacter(const std::string& text) {
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t size = text.size();
     if (size == 0) {
         return 0;
     }
-    std::size_t length = s[0] < 0x80           ? 1
-                         : (s[0] >> 5) == 0x6  ? 2
-                         : (s[0] >> 4) == 0xE  ? 3
-                         : (s[0] >> 3) == 0x1E ? 4
-                                               : 0;
+    const std::size_t length = s[0] < 0x80             ? 1
+                               : (s[0] & 0xE0) == 0xC0 ? 2
+                               : (s[0] & 0xF0) == 0xE0 ? 3
+                               : (s[0] & 0xF8) == 0xF0 ? 4
+                                                       : 0;
     if (length == 0 || length != size) {
         return 0;
     }
@@ -56,7 +61,19 @@ char32_t SingleCharacter(const std::string& text) {
         }
         c = (c << 6) | (s[i] & 0x3F);
     }
+    static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < kLeast[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+        return 0; // overlong, beyond Unicode, or a surrogate
+    }
     return c;
+}
+
+std::string TypeName(const std::exception& e) {
+    int status = 0;
+    char* name = abi::__cxa_demangle(typeid(e).name(), nullptr, nullptr, &status);
+    std::string result = status == 0 && name != nullptr ? name : typeid(e).name();
+    std::free(name);
+    return result;
 }
 
 } // namespace
@@ -112,6 +129,8 @@ int main(int argc, char** argv) {
             std::printf("run %lu ok\n", run);
         } catch (const rt::Exception& e) {
             std::printf("run %lu error %s: %s\n", run, e.ClassName(), e.Message().c_str());
+        } catch (const std::exception& e) {
+            std::printf("run %lu error %s: %s\n", run, TypeName(e).c_str(), e.what());
         }
     }
 

@@ -8,7 +8,8 @@
 // together with a read of the status word, so the compiler can neither reorder the operation
 // around the test nor merge it with its neighbours. A faulting operation hands back nothing:
 // its flags are cleared and the matching error is thrown before the result is stored anywhere.
-// The flags are kept clear between operations, so a test sees only its own operation.
+// The fault flags are kept clear between operations, so a test sees only its own operation;
+// the inexact, underflow and denormal flags are never looked at.
 #pragma once
 
 #include <cstdint>
@@ -91,27 +92,37 @@ inline long double Div(long double a, long double b) {
 // the remainder r (|r| <= 1/2); 2^r is evaluated directly and scaled by 2^k. Exactly 1 at 0;
 // overflows above 16384 ln 2, becomes subnormal below -16382 ln 2 and zero below -16446 ln 2.
 // The error is a few units in the last place for |x| up to about 4 and grows with |x|.
-// ExpCore evaluates without any test; the flags it raises stay in the status word.
+// The evaluation of e^x, shared by the checked and the deferred exponential.
+#define RT_FPU_EXP_SEQUENCE                                                                        \
+    "fldl2e\n\t"                                                                                   \
+    "fmulp\n\t"              /* t = x * log2 e */                                                  \
+    "fld %%st(0)\n\t"        /* t, t */                                                            \
+    "frndint\n\t"            /* k, t */                                                            \
+    "fxch\n\t"               /* t, k */                                                            \
+    "fsub %%st(1), %%st\n\t" /* r = t - k, k */                                                    \
+    "f2xm1\n\t"              /* 2^r - 1, k */                                                      \
+    "fld1\n\t"                                                                                     \
+    "faddp\n\t"        /* 2^r, k */                                                                \
+    "fscale\n\t"       /* 2^r * 2^k, k */                                                          \
+    "fstp %%st(1)\n\t" /* e^x */
+
+// ExpCore evaluates without any test; the flags it raises stay in the status word. Two
+// registers beyond the operand are needed: clobbering two unrelated stack registers reserves
+// them.
 inline long double ExpCore(long double x) {
     long double r;
-    // Two registers beyond the operand are needed: clobbering two unrelated stack registers
-    // reserves them.
-    asm volatile("fldl2e\n\t"
-                 "fmulp\n\t"              // t = x * log2 e
-                 "fld %%st(0)\n\t"        // t, t
-                 "frndint\n\t"            // k, t
-                 "fxch\n\t"               // t, k
-                 "fsub %%st(1), %%st\n\t" // r = t - k, k
-                 "f2xm1\n\t"              // 2^r - 1, k
-                 "fld1\n\t"
-                 "faddp\n\t"    // 2^r, k
-                 "fscale\n\t"   // 2^r * 2^k, k
-                 "fstp %%st(1)" // e^x
-                 : "=t"(r)
-                 : "0"(x)
-                 : "st(6)", "st(7)");
+    asm volatile(RT_FPU_EXP_SEQUENCE : "=t"(r) : "0"(x) : "st(6)", "st(7)");
     return r;
 }
+
+// The same evaluation followed by a read of the status word in the same statement.
+inline long double ExpWithStatus(long double x, std::uint16_t& sw) {
+    long double r;
+    asm volatile(RT_FPU_EXP_SEQUENCE "fnstsw %1" : "=t"(r), "=a"(sw) : "0"(x) : "st(6)", "st(7)");
+    return r;
+}
+
+#undef RT_FPU_EXP_SEQUENCE
 
 // Beyond these bounds x * log2(e) would itself leave the extended range; the results there
 // are long settled: an overflow above, zero below.
@@ -125,8 +136,9 @@ inline long double Exp(long double x) {
     if (x < kExpZeroBound) [[unlikely]] {
         return 0.0L;
     }
-    long double r = ExpCore(x);
-    Check(Status());
+    std::uint16_t sw;
+    long double r = ExpWithStatus(x, sw);
+    Check(sw);
     return r;
 }
 
@@ -205,8 +217,8 @@ public:
         Environment now;
         asm volatile("fnstenv %0" : "=m"(now));
         now.control = saved_.control;
-        now.status = static_cast<std::uint16_t>((now.status & kStackTop) |
-                                                (saved_.status & ~kStackTop));
+        now.status =
+            static_cast<std::uint16_t>((now.status & kStackTop) | (saved_.status & ~kStackTop));
         asm volatile("fldenv %0" : : "m"(now));
     }
     EnvironmentKeeper(const EnvironmentKeeper&) = delete;

@@ -161,7 +161,17 @@ TEST_F(SolveCommandTest, CountsKeepTheirLowSixteenBits) {
     EXPECT_EQ(Series(1).Count(), 65536u);
 }
 
-TEST_F(SolveCommandTest, EquationCountsBelowTwo) {
+TEST_F(SolveCommandTest, EquationCounts) {
+    // Twenty components is the capacity of the vectors, and allowed.
+    EXPECT_EQ(Solve({"1", "4", "20", "500"}), "");
+    EXPECT_EQ(Series(1).Count(), 501u);
+    std::vector<double> twenty;
+    Series(2).ForEach([&](double, double y, chart::TColor) { twenty.push_back(y); });
+    EXPECT_EQ(Solve({"1", "4", "2", "500"}), "");
+    std::vector<double> two;
+    Series(2).ForEach([&](double, double y, chart::TColor) { two.push_back(y); });
+    EXPECT_EQ(twenty, two);
+
     ASSERT_EQ(Solve({"1", "4", "1", "50"}), "");
     for (std::size_t i = 0; i < Series(2).Count(); ++i) {
         EXPECT_EQ(Series(2).YValue(i), static_cast<double>(solver::Exp(1.0L)));

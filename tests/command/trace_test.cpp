@@ -17,9 +17,10 @@ struct Output {
     int exitCode = -1;
 };
 
-Output Trace(const std::string& arguments) {
+Output Trace(const std::string& arguments, const std::string& environment = "") {
     Output out;
-    const std::string command = std::string(EULER_TRACE) + " " + arguments + " 2>/dev/null";
+    const std::string command =
+        environment + " " + std::string(EULER_TRACE) + " " + arguments + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) {
         return out;
@@ -103,10 +104,35 @@ TEST(Trace, CommaSeparator) {
     EXPECT_EQ(out.lines[0].substr(0, start.size()), start);
 }
 
+TEST(Trace, NodeIsPrintedBeforeTheChartReceivesIt) {
+    // e^710 cannot be narrowed: the node is reported, Series1 alone gets its point.
+    const Output out = Trace("--sep . 710 720 2 500");
+    ASSERT_EQ(out.exitCode, 0);
+    ASSERT_GE(out.lines.size(), 2u);
+    EXPECT_EQ(out.lines[0].substr(0, 9), "node 1 0 ");
+    EXPECT_EQ(out.lines[1], "run 1 error EOverflow: Floating point overflow");
+    EXPECT_EQ(out.lines[2], "Series1 1");
+    EXPECT_EQ(out.lines[4], "Series2 0");
+}
+
+TEST(Trace, SeparatorFromTheRegionalSettings) {
+    const Output comma = Trace("1,5 2 2 1", "LC_ALL=de_DE.UTF-8");
+    ASSERT_EQ(comma.exitCode, 0);
+    EXPECT_LT(IndexOf(comma, "run 1 ok"), comma.lines.size());
+    const Output point = Trace("1,5 2 2 1", "LC_ALL=C");
+    EXPECT_LT(
+        IndexOf(point, "run 1 error EConvertError: '1,5' is not a valid floating point value"),
+        point.lines.size());
+}
+
 TEST(Trace, BadUse) {
-    for (const char* arguments : {"", "1 4 2", "1 4 2 500 --", "1 4 2 500 -- 1", "--sep",
-                                  "--sep ab 1 4 2 500", "1 4 2 500 x 1 4 2 500"}) {
-        EXPECT_EQ(Trace(arguments).exitCode, 2) << arguments;
+    for (const char* arguments :
+         {"", "1 4 2", "1 4 2 500 --", "1 4 2 500 -- 1", "--sep", "--sep ab 1 4 2 500",
+          "--sep \"$(printf '\\300\\256')\" 1 4 2 500", "1 4 2 500 x 1 4 2 500"}) {
+        const Output out = Trace(arguments);
+        EXPECT_EQ(out.exitCode, 2) << arguments;
+        ASSERT_EQ(out.lines.size(), 1u) << arguments;
+        EXPECT_EQ(out.lines[0].substr(0, 7), "usage: ") << arguments;
     }
 }
 

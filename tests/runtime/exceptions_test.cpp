@@ -23,6 +23,7 @@ TEST(Exceptions, ClassNamesAndMessages) {
          "'x' is not a valid integer value", false},
         {[] { throw rt::ERangeError("too many"); }, "ERangeError", "too many", false},
         {[] { throw rt::Exception(""); }, "Exception", "", false},
+        {[] { throw rt::EMathError("math"); }, "EMathError", "math", true},
     };
     for (const Case& c : cases) {
         try {

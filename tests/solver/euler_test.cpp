@@ -1,6 +1,7 @@
 #include "runtime/exceptions.h"
 #include "solver/euler.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -227,6 +228,40 @@ TEST(EulerSolve, EveryComponentUpToMAdvancesAndNoneBeyond) {
         EXPECT_EQ(y[i], 1.0L) << i;
         EXPECT_EQ(f[i], static_cast<long double>(i)) << i;
     }
+}
+
+TEST(EulerSolve, TwentyEquationsIsTheLimit) {
+    TVector y, f;
+    solver::SetInitialState(y, 1.0L);
+    f[20] = 1.0L;
+    std::size_t reports = 0;
+    solver::EulerSolve(y, f, 20, 1.0L, 2.0L, 4, 0,
+                       [&](const TVector&, std::uint16_t m, int, long double) {
+                           EXPECT_EQ(m, 20);
+                           ++reports;
+                       });
+    EXPECT_EQ(reports, 5u);
+    EXPECT_EQ(y[20], 1.0L); // four steps of 1/4 with derivative 1
+}
+
+TEST(EulerSolve, FaultInAComponentBeyondTheModelEndsTheRun) {
+    // h * f[3] + y[3] overflows in the first step, after components 1 and 2 advanced.
+    TVector y, f;
+    solver::SetInitialState(y, 1.0L);
+    y[3] = LDBL_MAX / 2;
+    f[3] = LDBL_MAX;
+    std::vector<long double> xs;
+    const TVector before = y;
+    EXPECT_THROW(solver::EulerSolve(y, f, 3, 1.0L, 9.0L, 8, 0,
+                                    [&](const TVector& s, std::uint16_t, int, long double x) {
+                                        xs.push_back(x);
+                                        EXPECT_EQ(s[3], before[3]);
+                                    }),
+                 rt::EOverflow);
+    ASSERT_EQ(xs.size(), 1u);
+    // The faulting operation stored nothing.
+    EXPECT_EQ(y[3], before[3]);
+    EXPECT_EQ(rt::fpu::Status() & rt::fpu::kFaults, 0);
 }
 
 TEST(EulerSolve, ErrorOfTheReportEndsTheRun) {

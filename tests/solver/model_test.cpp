@@ -66,8 +66,10 @@ TEST(RightSide, AtOneFTwoIsEWithinOneUlp) {
 }
 
 TEST(RightSide, KeepsTheGroupingOfItsOperations) {
-    // f1 = (E * y1) / (x * y2) and f2 = (2 * y1 + y2) - 4 * x, each operation rounded.
-    const long double x = 0.7L, y1 = 1.1L, y2 = 3.3L;
+    // f1 = (E * y1) / (x * y2) and f2 = (2 * y1 + y2) - 4 * x, each operation rounded. At
+    // these values E * (y1 / (x * y2)), (E / x) * (y1 / y2) and 2 * y1 + (y2 - 4 * x) all
+    // round differently.
+    const long double x = 0.6L, y1 = 1.2L, y2 = 1.9L;
     TVector y = State(y1, y2);
     TVector f;
     solver::RightSide(y, f, 2, x);
@@ -79,6 +81,10 @@ TEST(RightSide, KeepsTheGroupingOfItsOperations) {
     volatile long double c = x * 4;
     EXPECT_EQ(f[1], p / q);
     EXPECT_EQ(f[2], b - c);
+    volatile long double otherF1 = e * (y1 / (x * y2));
+    volatile long double otherF2 = y1 * 2 + (y2 - x * 4);
+    EXPECT_NE(f[1], otherF1);
+    EXPECT_NE(f[2], otherF2);
 }
 
 TEST(RightSide, Faults) {
