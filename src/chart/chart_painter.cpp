@@ -279,9 +279,39 @@ TAxisMap::TAxisMap(TAxisSpan span, int low, int high)
     : span_(Widened(span)), origin_(span_.min),
       scale_((static_cast<long double>(high) - low) /
              (static_cast<long double>(span_.max) - span_.min)),
-      low_(low) {}
+      low_(low) {
+    const double width = span_.max - span_.min;
+    const double scale = static_cast<double>(scale_);
+    fast_ = std::isnormal(width) && std::isnormal(scale) && std::isfinite(width * 1e3) &&
+            std::fabs(span_.min) < 1e300 && std::fabs(span_.max) < 1e300;
+    fastOrigin_ = span_.min;
+    fastScale_ = scale;
+    fastLow_ = low;
+}
+
+namespace {
+
+// floor(t + 1/2) for |t| <= kPixelLimit.
+std::int64_t RoundPixel(double t) {
+    const double u = t + 0.5;
+    auto i = static_cast<std::int64_t>(u);
+    if (u < static_cast<double>(i)) {
+        --i;
+    }
+    return i;
+}
+
+} // namespace
 
 std::int64_t TAxisMap::Pixel(double v) const {
+    constexpr double limit = static_cast<double>(kPixelLimit);
+    if (fast_) {
+        const double t = fastLow_ + (v - fastOrigin_) * fastScale_;
+        if (t > -limit && t < limit) {
+            return RoundPixel(t);
+        }
+        return t < 0 ? RoundPixel(-limit) : RoundPixel(limit);
+    }
     long double t = low_ + (static_cast<long double>(v) - origin_) * scale_;
     t = std::clamp(t, -kPixelLimit, kPixelLimit);
     return static_cast<std::int64_t>(std::floor(t + 0.5L));
@@ -364,12 +394,39 @@ void DrawSeriesLine(QPainter& painter, const TLineSeries& series, const TChartLa
     }
     series.ForEachBlock(from, [&](const TPointBlock& block) {
         const std::size_t n = block.count;
-        if (reduce && block.whole && block.finite && n > 1 && !block.colours) {
-            const std::int64_t col = mx.Pixel(block.x[0]);
-            if (col == mx.Pixel(block.x[n - 1])) {
+        if (reduce && block.finite && n > 1 && !block.colours) {
+            std::int64_t col = mx.Pixel(block.x[0]);
+            if (block.whole && col == mx.Pixel(block.x[n - 1])) {
                 line.AddRun(col, my.Pixel(block.y[0]), my.Pixel(block.y[n - 1]),
                             my.Pixel(block.minY), my.Pixel(block.maxY), block.colour);
                 return !(sorted && block.x[n - 1] > xEnd);
+            }
+            if (sorted) {
+                // Column by column: the end of each found by bisection, its extremes by a
+                // scan of Y alone.
+                for (std::size_t i = 0; i < n;) {
+                    std::size_t lo = i + 1;
+                    std::size_t hi = n;
+                    while (lo < hi) {
+                        const std::size_t mid = lo + (hi - lo) / 2;
+                        if (mx.Pixel(block.x[mid]) == col) {
+                            lo = mid + 1;
+                        } else {
+                            hi = mid;
+                        }
+                    }
+                    const auto [low, high] = std::minmax_element(block.y + i, block.y + lo);
+                    line.AddRun(col, my.Pixel(block.y[i]), my.Pixel(block.y[lo - 1]),
+                                my.Pixel(*low), my.Pixel(*high), block.colour);
+                    if (block.x[lo - 1] > xEnd) {
+                        return false;
+                    }
+                    i = lo;
+                    if (i < n) {
+                        col = mx.Pixel(block.x[i]);
+                    }
+                }
+                return true;
             }
         }
         for (std::size_t i = 0; i < n; ++i) {

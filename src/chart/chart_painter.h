@@ -45,6 +45,12 @@ private:
     long double origin_ = 0;
     long double scale_ = 1;
     long double low_ = 0;
+    // The same map in double arithmetic, used where the span's width and the scale are
+    // ordinary doubles (every span but the most extreme ones).
+    bool fast_ = false;
+    double fastOrigin_ = 0;
+    double fastScale_ = 1;
+    double fastLow_ = 0;
 };
 
 TAxisSpan Widened(TAxisSpan span);

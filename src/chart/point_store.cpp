@@ -1,6 +1,7 @@
 #include "chart/point_store.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <stdexcept>
 #include <utility>
@@ -475,25 +476,64 @@ std::size_t PointStore::Insert(double x, double y, TColor colour, std::string_vi
 std::size_t PointStore::InsertAt(std::size_t p, double x, double y, TColor colour,
                                  std::string_view label) {
     const std::size_t r = finger_.start + p;
-    if (finger_.leaf->n == kB) {
-        SplitLeaf(p);
-        DescendByRank(r, finger_);
-        p = r - finger_.start;
+    Leaf* full = finger_.leaf;
+    if (full->n == kB) {
+        const bool append = p == kB && !full->next;
+        const bool prepend = p == 0 && !full->prev;
+        if (append || prepend) {
+            // A rising run at the end of the list, or a falling one at its front: a new leaf
+            // with room for a whole leaf of them takes the point.
+            auto fresh = MakeLeaf(kB, append ? 0 : kB);
+            LeafInsert(*fresh, 0, x, y, colour, label, prepend, append);
+            Leaf* made = fresh.release();
+            if (append) {
+                made->prev = full;
+                full->next = made;
+                last_ = made;
+            } else {
+                made->next = full;
+                full->prev = made;
+                first_ = made;
+            }
+            const int d = depth_ - 1;
+            for (int e = 0; e < d; ++e) {
+                ++finger_.node[e]->count[finger_.idx[e]];
+            }
+            fingerValid_ = false;
+            InsertEntry(finger_, d, append ? finger_.idx[d] + 1u : finger_.idx[d], made, 1, x);
+            ++size_;
+            DescendByRank(r, finger_);
+            if (append) {
+                UpdateMaxX(x);
+            }
+            fingerValid_ = true;
+            hint_ = 0;
+            readLeaf_ = nullptr;
+            return r;
+        }
+        if (p == kB && full->next->n < kB) {
+            // Just as well at the front of the next leaf.
+            StepNext(finger_);
+            p = 0;
+        } else if (p == 0 && full->prev->n < kB) {
+            StepPrev(finger_);
+            p = finger_.leaf->n;
+        } else {
+            SplitLeaf(p);
+            // The half that holds the point before the new one, or the first half.
+            DescendByRank(p == 0 ? r : r - 1, finger_);
+            p = r - finger_.start;
+        }
     }
     Leaf& leaf = *finger_.leaf;
+    assert(leaf.n < kB && p <= leaf.n);
     const std::size_t before = leaf.n;
     LeafInsert(leaf, p, x, y, colour, label, !leaf.prev && p == 0, !leaf.next && p == before);
     for (int d = 0; d < depth_; ++d) {
         ++finger_.node[d]->count[finger_.idx[d]];
     }
     if (p == before) {
-        // The leaf's greatest X changed, and so that of every subtree that it ends.
-        for (int d = depth_ - 1; d >= 0; --d) {
-            finger_.node[d]->maxX[finger_.idx[d]] = x;
-            if (finger_.idx[d] + 1u != finger_.node[d]->n) {
-                break;
-            }
-        }
+        UpdateMaxX(x);
     }
     ++size_;
     fingerValid_ = true;
@@ -502,49 +542,39 @@ std::size_t PointStore::InsertAt(std::size_t p, double x, double y, TColor colou
     return r;
 }
 
-// Splits the full finger leaf before a point goes to its position p. At the end of the list
-// (a rising run) the new leaf starts with the last point and room for a whole leaf after it;
-// at the front (a falling run) likewise before it; elsewhere the leaf is halved. The finger
-// is left invalid.
-void PointStore::SplitLeaf(std::size_t p) {
+// The finger's leaf got x as its last X: so did every subtree that the leaf ends.
+void PointStore::UpdateMaxX(double x) {
+    for (int d = depth_ - 1; d >= 0; --d) {
+        finger_.node[d]->maxX[finger_.idx[d]] = x;
+        if (finger_.idx[d] + 1u != finger_.node[d]->n) {
+            break;
+        }
+    }
+}
+
+// Splits the full finger leaf in halves before a point goes to its position p. The finger is
+// left invalid.
+void PointStore::SplitLeaf(std::size_t /*p*/) {
     Leaf& leaf = *finger_.leaf;
     const std::size_t n = leaf.n;
-    std::unique_ptr<Leaf> fresh;
-    std::unique_ptr<Leaf> kept;
-    bool right = true;
-    if (p == n && !leaf.next) {
-        fresh = Extract(leaf, n - 1, 1, kB, 0);
-        kept = Extract(leaf, 0, n - 1, TightCap(n - 1), 0);
-    } else if (p == 0 && !leaf.prev) {
-        fresh = Extract(leaf, 0, 1, kB, kB - 1);
-        kept = Extract(leaf, 1, n - 1, TightCap(n - 1), TightCap(n - 1) - (n - 1));
-        right = false;
-    } else {
-        const std::size_t h = n / 2;
-        fresh = Extract(leaf, h, n - h, TightCap(n - h), (TightCap(n - h) - (n - h)) / 2);
-        kept = Extract(leaf, 0, h, TightCap(h), (TightCap(h) - h) / 2);
-    }
+    const std::size_t h = n / 2;
+    std::unique_ptr<Leaf> fresh =
+        Extract(leaf, h, n - h, TightCap(n - h), (TightCap(n - h) - (n - h)) / 2);
+    std::unique_ptr<Leaf> kept = Extract(leaf, 0, h, TightCap(h), (TightCap(h) - h) / 2);
     Adopt(leaf, *kept);
 
     Leaf* made = fresh.release();
-    if (right) {
-        made->prev = &leaf;
-        made->next = leaf.next;
-        (leaf.next ? leaf.next->prev : last_) = made;
-        leaf.next = made;
-    } else {
-        made->next = &leaf;
-        made->prev = leaf.prev;
-        (leaf.prev ? leaf.prev->next : first_) = made;
-        leaf.prev = made;
-    }
+    made->prev = &leaf;
+    made->next = leaf.next;
+    (leaf.next ? leaf.next->prev : last_) = made;
+    leaf.next = made;
     const int d = depth_ - 1;
     Inner& parent = *finger_.node[d];
     const std::size_t i = finger_.idx[d];
     parent.count[i] = leaf.n;
-    parent.maxX[i] = leaf.X()[leaf.n - 1];
+    parent.maxX[i] = leaf.lastX;
     fingerValid_ = false;
-    InsertEntry(finger_, d, right ? i + 1 : i, made, made->n, made->X()[made->n - 1]);
+    InsertEntry(finger_, d, i + 1, made, made->n, made->lastX);
 }
 
 // Puts a child entry at index k of the path's node at depth d, splitting nodes upwards as

@@ -1,6 +1,7 @@
 // The series model: order of the points, the positions returned, emptying, repaint marks.
 #include "chart/series.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -163,6 +164,34 @@ TEST(SeriesModel, RandomAdditionsWithDuplicatesAndLabelsMatchTheWalk) {
         ASSERT_EQ(s.AddXY(x, k, label, colour), RefAdd(ref, x, k, colour, label));
     }
     ExpectSame(s, ref);
+}
+
+TEST(SeriesModel, OverlappingRunsBothWaysMatchTheOrderRule) {
+    // Runs over shifted intervals, rising and falling: additions land at leaf ends, at the
+    // front of the next leaf and in the middle, next to full leaves.
+    TLineSeries s("Series3");
+    std::vector<double> xs, ys;
+    for (int run = 0; run < 30; ++run) {
+        const double a = 1 + run * 0.01;
+        const double b = 4 - run * 0.02;
+        const int nodes = 5000;
+        const long double h = (run % 3 == 2 ? a - b : b - a) / static_cast<long double>(nodes);
+        long double node = run % 3 == 2 ? b : a;
+        for (int k = 0; k <= nodes; ++k, node += h) {
+            const double x = static_cast<double>(node);
+            // While the list is in X order the walk ends at the upper bound.
+            const auto at = std::upper_bound(xs.begin(), xs.end(), x) - xs.begin();
+            xs.insert(xs.begin() + at, x);
+            ys.insert(ys.begin() + at, run * 1e5 + k);
+            ASSERT_EQ(s.AddXY(x, run * 1e5 + k, "", chart::clGreen), static_cast<std::size_t>(at))
+                << run << " " << k;
+        }
+    }
+    ASSERT_EQ(s.Count(), xs.size());
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+        ASSERT_EQ(s.XValue(i), xs[i]) << i;
+        ASSERT_EQ(s.YValue(i), ys[i]) << i;
+    }
 }
 
 TEST(SeriesModel, NaNXStaysWhereTheWalkLeavesIt) {
