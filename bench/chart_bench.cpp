@@ -99,6 +99,8 @@ void BM_HundredRuns(benchmark::State& state) {
         gHundredRuns = std::move(chart);
     }
     state.counters["points"] = static_cast<double>(Points(*gHundredRuns));
+    state.counters["first_ms"] = gFirstRunMs;
+    state.counters["hundredth_ms"] = gHundredthRunMs;
 }
 BENCHMARK(BM_HundredRuns)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 

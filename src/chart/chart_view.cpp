@@ -57,7 +57,7 @@ void TChartView::resetZoom() {
     update();
 }
 
-chart::TChartLayout TChartView::layout() const {
+chart::TChartLayout TChartView::chartLayout() const {
     static const chart::TChart empty;
     return chart::LayOut(chart_ ? *chart_ : empty, size(), fontMetrics(), xSpan_, ySpan_);
 }
@@ -71,7 +71,7 @@ void TChartView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     static const chart::TChart empty;
     const chart::TChart& model = chart_ ? *chart_ : empty;
-    chart::PaintChart(painter, model, layout());
+    chart::PaintChart(painter, model, chartLayout());
     if (drag_ == Drag::Zoom) {
         painter.setPen(QPen(Qt::black, 0, Qt::DotLine));
         painter.setBrush(Qt::NoBrush);
@@ -93,7 +93,7 @@ void TChartView::mousePressEvent(QMouseEvent* event) {
         return;
     }
     dragStart_ = dragNow_ = event->position().toPoint();
-    dragLayout_ = layout();
+    dragLayout_ = chartLayout();
     event->accept();
 }
 

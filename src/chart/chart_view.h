@@ -32,7 +32,7 @@ public:
     void resetZoom();
 
     // Where things are at the current size and spans.
-    chart::TChartLayout layout() const;
+    chart::TChartLayout chartLayout() const;
 
     QSize sizeHint() const override;
 

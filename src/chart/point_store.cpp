@@ -24,7 +24,7 @@ constexpr std::size_t kF = PointStore::kInnerMax;
 // list, where runs append or prepend, get the whole kB at once.
 constexpr std::size_t kGrowth = 16;
 // Leaves that an addition may step over from the finger before it searches from the root.
-constexpr int kFingerSteps = 2;
+constexpr int kFingerSteps = 4;
 
 std::size_t TightCap(std::size_t n) {
     return std::min(kB, n + kGrowth);
@@ -254,16 +254,28 @@ void LeafInsert(Leaf& leaf, std::size_t p, double x, double y, TColor colour,
     Note(leaf, x, y);
 }
 
-// Runs visit the leaves one after the other. On entering a leaf, asks ahead of time for the
-// points of the following one (whose header was asked for a step earlier) and for the header
-// after it.
-void Prefetch(const Leaf* leaf) {
-    if (leaf) {
-        __builtin_prefetch(leaf->next);
-        __builtin_prefetch(leaf->prev);
-        const double* x = leaf->xy.get() + leaf->off;
-        __builtin_prefetch(x);
-        __builtin_prefetch(x + leaf->cap);
+// Runs visit the leaves one after the other, and the leaves lie far apart in memory. On
+// entering the leaf at index i of its parent, ask ahead of time for the points of the leaf two
+// steps on (whose header was asked for two steps earlier) and for the header four steps on.
+constexpr std::size_t kPointsAhead = 2;
+constexpr std::size_t kHeaderAhead = 4;
+
+void Prefetch(const Inner& parent, std::size_t i, bool forward) {
+    const std::size_t n = parent.n;
+    const std::size_t points = forward ? i + kPointsAhead : i - kPointsAhead;
+    const std::size_t header = forward ? i + kHeaderAhead : i - kHeaderAhead;
+    if (header < n) {
+        __builtin_prefetch(parent.child[header]);
+    }
+    if (points < n) {
+        const Leaf* leaf = static_cast<const Leaf*>(parent.child[points]);
+        const char* x = reinterpret_cast<const char*>(leaf->xy.get() + leaf->off);
+        const char* y = reinterpret_cast<const char*>(leaf->xy.get() + leaf->cap + leaf->off);
+        const std::size_t bytes = leaf->n * sizeof(double);
+        for (std::size_t b = 0; b < bytes; b += 64) {
+            __builtin_prefetch(x + b);
+            __builtin_prefetch(y + b);
+        }
     }
 }
 
@@ -373,7 +385,7 @@ bool PointStore::StepNext(Path& path) const {
         path.idx[e + 1] = 0;
     }
     path.leaf = static_cast<Leaf*>(path.node[depth_ - 1]->child[path.idx[depth_ - 1]]);
-    Prefetch(path.leaf->next);
+    Prefetch(*path.node[depth_ - 1], path.idx[depth_ - 1], true);
     return true;
 }
 
@@ -392,7 +404,7 @@ bool PointStore::StepPrev(Path& path) const {
     }
     path.leaf = static_cast<Leaf*>(path.node[depth_ - 1]->child[path.idx[depth_ - 1]]);
     path.start -= path.leaf->n;
-    Prefetch(path.leaf->prev);
+    Prefetch(*path.node[depth_ - 1], path.idx[depth_ - 1], false);
     return true;
 }
 
@@ -519,7 +531,7 @@ std::size_t PointStore::InsertAt(std::size_t p, double x, double y, TColor colou
             StepPrev(finger_);
             p = finger_.leaf->n;
         } else {
-            SplitLeaf(p);
+            SplitLeaf();
             // The half that holds the point before the new one, or the first half.
             DescendByRank(p == 0 ? r : r - 1, finger_);
             p = r - finger_.start;
@@ -552,9 +564,9 @@ void PointStore::UpdateMaxX(double x) {
     }
 }
 
-// Splits the full finger leaf in halves before a point goes to its position p. The finger is
+// Splits the full finger leaf in halves, to make room for a point. The finger is
 // left invalid.
-void PointStore::SplitLeaf(std::size_t /*p*/) {
+void PointStore::SplitLeaf() {
     Leaf& leaf = *finger_.leaf;
     const std::size_t n = leaf.n;
     const std::size_t h = n / 2;

@@ -129,7 +129,7 @@ private:
 
     // Inserts at position p of the finger's leaf, splitting it first when full.
     std::size_t InsertAt(std::size_t p, double x, double y, TColor colour, std::string_view label);
-    void SplitLeaf(std::size_t p);
+    void SplitLeaf();
     void UpdateMaxX(double x);
     void InsertEntry(Path& path, int d, std::size_t k, void* child, std::size_t count, double maxX);
 

@@ -82,7 +82,7 @@ protected:
 TEST_F(ChartView, DefaultRunShowsTheFourLinesLegendAndTitleWhereTheyBelong) {
     Solve(chart, 1, 4, 2, 500);
     const QImage image = Render(view);
-    const chart::TChartLayout layout = view.layout();
+    const chart::TChartLayout layout = view.chartLayout();
     const QRect plot = layout.plot;
 
     // Axes from the least to the greatest value of all series.
@@ -158,7 +158,7 @@ TEST_F(ChartView, DefaultRunShowsTheFourLinesLegendAndTitleWhereTheyBelong) {
 
 TEST_F(ChartView, EmptyChartShowsTitleLegendAndAxes) {
     const QImage image = Render(view);
-    const chart::TChartLayout layout = view.layout();
+    const chart::TChartLayout layout = view.chartLayout();
     EXPECT_FALSE(layout.hasData);
     EXPECT_GT(FirstRow(image, layout.legend, kYellow), 0);
     EXPECT_TRUE(Dark(image.pixel(layout.plot.left(), layout.plot.center().y())));
@@ -175,7 +175,7 @@ TEST_F(ChartView, TheSameRunTwiceGivesTheSamePicture) {
 TEST_F(ChartView, EveryNodeAtOneXStillGivesAnAxisAroundIt) {
     Solve(chart, 1, 1, 2, 500);
     const QImage image = Render(view);
-    const chart::TChartLayout layout = view.layout();
+    const chart::TChartLayout layout = view.chartLayout();
     EXPECT_LT(layout.x.Span().min, 1.0);
     EXPECT_GT(layout.x.Span().max, 1.0);
     EXPECT_EQ(layout.x.Pixel(1.0), layout.plot.center().x() + (layout.plot.width() % 2 ? 0 : 1));
@@ -203,7 +203,7 @@ protected:
         QImage image(view.size(), QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainter painter(&image);
-        chart::DrawSeriesLine(painter, *series, view.layout(), reduce);
+        chart::DrawSeriesLine(painter, *series, view.chartLayout(), reduce);
         return image;
     }
 
@@ -237,7 +237,7 @@ TEST_F(LineRules, ReservedColoursDrawInTheSeriesColourOrNotAtAll) {
     EXPECT_GT(Count(image, image.rect(), kYellow), 100);
     // Only the first stretch: the second, ending at a clNone point, is missing.
     int right = 0;
-    for (int x = view.layout().x.Pixel(1.2); x < image.width(); ++x) {
+    for (int x = view.chartLayout().x.Pixel(1.2); x < image.width(); ++x) {
         for (int y = 0; y < image.height(); ++y) {
             right += (image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
         }
@@ -283,9 +283,9 @@ TEST_F(LineRules, ReducedDrawingOfManyRunsGivesThePixelsOfEveryStretch) {
         full.fill(Qt::white);
         {
             QPainter a(&reduced);
-            chart::DrawSeriesLine(a, runs.Series(i), view.layout(), true);
+            chart::DrawSeriesLine(a, runs.Series(i), view.chartLayout(), true);
             QPainter b(&full);
-            chart::DrawSeriesLine(b, runs.Series(i), view.layout(), false);
+            chart::DrawSeriesLine(b, runs.Series(i), view.chartLayout(), false);
         }
         EXPECT_EQ(reduced, full) << runs.Series(i).Name();
     }
@@ -299,7 +299,7 @@ TEST_F(LineRules, AxesFromLeastToGreatestOfActiveSeriesOnly) {
     hidden.Active = false;
     chart::TLineSeries& empty = chart.AddSeries("Series3");
     (void)empty;
-    const chart::TChartLayout layout = view.layout();
+    const chart::TChartLayout layout = view.chartLayout();
     EXPECT_EQ(layout.x.Span().min, -3.0);
     EXPECT_EQ(layout.x.Span().max, 5.0);
     EXPECT_EQ(layout.y.Span().min, 10.0);
@@ -352,7 +352,7 @@ protected:
 };
 
 TEST_F(ChartViewMouse, LeftDragToTheLowerRightZoomsAndBackToTheUpperLeftUnzooms) {
-    const chart::TChartLayout before = view.layout();
+    const chart::TChartLayout before = view.chartLayout();
     const QRect plot = before.plot;
     // Around the e^x line between x = 2.5 and 3.5.
     const QPoint a(static_cast<int>(before.x.Pixel(2.5)), static_cast<int>(before.y.Pixel(25)));
@@ -360,30 +360,30 @@ TEST_F(ChartViewMouse, LeftDragToTheLowerRightZoomsAndBackToTheUpperLeftUnzooms)
     ASSERT_TRUE(plot.contains(a) && plot.contains(b));
     Drag(Qt::LeftButton, a, b);
     ASSERT_TRUE(view.isZoomed());
-    const chart::TChartLayout zoomed = view.layout();
+    const chart::TChartLayout zoomed = view.chartLayout();
     EXPECT_DOUBLE_EQ(zoomed.x.Span().min, before.x.Value(a.x()));
     EXPECT_DOUBLE_EQ(zoomed.x.Span().max, before.x.Value(b.x()));
     EXPECT_DOUBLE_EQ(zoomed.y.Span().min, before.y.Value(b.y()));
     EXPECT_DOUBLE_EQ(zoomed.y.Span().max, before.y.Value(a.y()));
     // The zoom stays when the data change.
     Solve(chart, 0.5L, 2, 2, 500);
-    EXPECT_DOUBLE_EQ(view.layout().x.Span().min, before.x.Value(a.x()));
+    EXPECT_DOUBLE_EQ(view.chartLayout().x.Span().min, before.x.Value(a.x()));
     // A zoomed picture paints without trouble and shows lines inside the plot.
     const QImage image = Render(view);
-    EXPECT_GT(Count(image, view.layout().plot, kFuchsia), 200);
+    EXPECT_GT(Count(image, view.chartLayout().plot, kFuchsia), 200);
 
     Drag(Qt::LeftButton, b, a);
     EXPECT_FALSE(view.isZoomed());
-    EXPECT_EQ(view.layout().x.Span().min, 0.5);
+    EXPECT_EQ(view.chartLayout().x.Span().min, 0.5);
 }
 
 TEST_F(ChartViewMouse, RightDragPansByTheDistanceDragged) {
-    const chart::TChartLayout before = view.layout();
+    const chart::TChartLayout before = view.chartLayout();
     const QRect plot = before.plot;
     const QPoint from = plot.center();
     Drag(Qt::RightButton, from, from + QPoint(50, -20));
     ASSERT_TRUE(view.isZoomed());
-    const chart::TChartLayout after = view.layout();
+    const chart::TChartLayout after = view.chartLayout();
     EXPECT_DOUBLE_EQ(after.x.Span().min, before.x.Value(plot.left() - 50));
     EXPECT_DOUBLE_EQ(after.x.Span().max, before.x.Value(plot.right() - 50));
     EXPECT_DOUBLE_EQ(after.y.Span().min, before.y.Value(plot.bottom() + 20));
@@ -393,7 +393,7 @@ TEST_F(ChartViewMouse, RightDragPansByTheDistanceDragged) {
 TEST_F(ChartViewMouse, AClickNeitherZoomsNorTakesTheFocus) {
     QWidget other;
     other.setFocusPolicy(Qt::StrongFocus);
-    QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, view.layout().plot.center());
+    QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, view.chartLayout().plot.center());
     EXPECT_FALSE(view.isZoomed());
     EXPECT_FALSE(view.hasFocus());
     EXPECT_EQ(view.focusPolicy(), Qt::NoFocus);
