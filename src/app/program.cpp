@@ -8,7 +8,18 @@
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
-    return Guarded(false, [&] { return QApplication::notify(receiver, event); });
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        // No box's loop may run inside painting: the box then comes up afterwards.
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Paint || type == QEvent::UpdateRequest || type == QEvent::UpdateLater) {
+            PostCurrentException();
+        } else {
+            ShowCurrentException();
+        }
+        return false;
+    }
 }
 
 QString StartupFailureText(const ErrorReport& error, const QString& module,

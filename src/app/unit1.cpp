@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QShortcut>
 #include <QWindow>
 #include <array>
@@ -76,6 +77,13 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFor
         button->installEventFilter(this);
     }
     Chart1->installEventFilter(this);
+    // An edit box keeps its arrow keys for the caret.
+    for (QLineEdit* edit : {Edit1, Edit2, Edit3, Edit4}) {
+        edit->installEventFilter(this);
+    }
+    // Keys that no control takes end at the scroll box: the content never scrolls by key.
+    ui_->ScrollBox->installEventFilter(this);
+    ui_->ScrollBox->viewport()->installEventFilter(this);
 
     // Where the window system leaves Alt+F4 to the program, the window closes itself.
     auto* closeKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), this);
@@ -92,6 +100,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFor
 }
 
 TForm1::~TForm1() {
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+    Chart1->setChart(nullptr);
     if (Form1 == this) {
         Form1 = nullptr;
     }
@@ -172,12 +182,28 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() != QEvent::KeyPress) {
             return false;
         }
+        if (watched == ui_->ScrollBox || watched == ui_->ScrollBox->viewport()) {
+            return true;
+        }
         return HandleControlKey(static_cast<QWidget*>(watched), *static_cast<QKeyEvent*>(event));
     });
 }
 
 bool TForm1::HandleControlKey(QWidget* control, const QKeyEvent& key) {
     if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+        return false;
+    }
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        // In a single-line edit box Up and Down move the caret like Left and Right.
+        if (key.key() == Qt::Key_Up || key.key() == Qt::Key_Down) {
+            const bool mark = key.modifiers() & Qt::ShiftModifier;
+            if (key.key() == Qt::Key_Up) {
+                edit->cursorBackward(mark);
+            } else {
+                edit->cursorForward(mark);
+            }
+            return true;
+        }
         return false;
     }
     // A control that takes no characters lets a button's access key work without Alt.

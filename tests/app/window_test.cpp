@@ -433,9 +433,38 @@ TEST_F(WindowTest, ArrowKeysInAnEditMoveTheCaret) {
     Press(Qt::Key_Left);
     Press(Qt::Key_Right);
     EXPECT_EQ(form->Edit4->cursorPosition(), 2);
+    // Up and Down move the caret as Left and Right do.
     Press(Qt::Key_Up);
+    EXPECT_EQ(form->Edit4->cursorPosition(), 1);
     Press(Qt::Key_Down);
+    EXPECT_EQ(form->Edit4->cursorPosition(), 2);
     EXPECT_EQ(Focus(), form->Edit4);
+}
+
+TEST_F(WindowTest, NoKeyScrollsTheContent) {
+    form->resize(500, 300);
+    QScrollArea* box = form->ScrollBox();
+    ASSERT_TRUE(WaitFor([box] { return box->verticalScrollBar()->isVisible(); }));
+    const struct {
+        QWidget* control;
+        Qt::Key key;
+    } cases[] = {
+        {form->Edit1, Qt::Key_Down},       {form->Edit1, Qt::Key_Up},
+        {form->Edit1, Qt::Key_PageDown},   {form->Edit2, Qt::Key_PageUp},
+        {form->Button1, Qt::Key_PageDown}, {form->Chart1, Qt::Key_PageDown},
+        {form->Chart1, Qt::Key_Down},      {form->Chart1, Qt::Key_Right},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.control->objectName().toStdString() << " key " << c.key);
+        c.control->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(WaitFor([&] { return Focus() == c.control; }));
+        const int vertical = box->verticalScrollBar()->value();
+        const int horizontal = box->horizontalScrollBar()->value();
+        Press(c.key);
+        EXPECT_EQ(box->verticalScrollBar()->value(), vertical);
+        EXPECT_EQ(box->horizontalScrollBar()->value(), horizontal);
+    }
 }
 
 // --- Resizing ------------------------------------------------------------------------------
