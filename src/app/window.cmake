@@ -6,6 +6,7 @@ add_library(unit1_window STATIC
     ${CMAKE_CURRENT_SOURCE_DIR}/application_title.h
     ${CMAKE_CURRENT_SOURCE_DIR}/bit_btn.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/bit_btn.h
+    ${CMAKE_CURRENT_SOURCE_DIR}/chart1_view.h
     ${CMAKE_CURRENT_SOURCE_DIR}/error_display.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/error_display.h
     ${CMAKE_CURRENT_SOURCE_DIR}/pictures.cpp
