@@ -12,14 +12,22 @@ namespace bench {
 
 class FigureReporter : public benchmark::ConsoleReporter {
 public:
+    // No colours: the figure lines that follow must stand alone on their lines.
+    FigureReporter() : ConsoleReporter(OO_Tabular) {}
+
+    // Keeps, for every benchmark, its fastest repetition: the least disturbed by whatever else
+    // the machine is doing.
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                // Nanoseconds per iteration.
-                seconds_[run.benchmark_name()] = run.GetAdjustedRealTime() /
-                                                 benchmark::GetTimeUnitMultiplier(run.time_unit) *
-                                                 1e9;
-                counters_[run.benchmark_name()] = run.counters;
+                const std::string name = run.run_name.function_name;
+                const double ns = run.GetAdjustedRealTime() /
+                                  benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
+                auto it = seconds_.find(name);
+                if (it == seconds_.end() || ns < it->second) {
+                    seconds_[name] = ns;
+                    counters_[name] = run.counters;
+                }
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -45,6 +53,7 @@ private:
 };
 
 inline void PrintFigure(const char* name, double value) {
+    std::fflush(stdout);
     std::printf("figure %s %.6g\n", name, value);
 }
 

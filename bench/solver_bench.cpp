@@ -21,7 +21,7 @@ void BM_EulerSolveChecked(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kNodes);
 }
-BENCHMARK(BM_EulerSolveChecked)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EulerSolveChecked)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 // The same operations in plain long double with one exponential per step and the same node
 // report, nothing checked: the state lives in a TVector as in the solver.
@@ -52,7 +52,7 @@ void BM_EulerUnchecked(benchmark::State& state) {
     rt::fpu::ClearFlags();
     state.SetItemsProcessed(state.iterations() * kNodes);
 }
-BENCHMARK(BM_EulerUnchecked)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EulerUnchecked)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 } // namespace
 

@@ -101,24 +101,27 @@ inline long double Div(long double a, long double b) {
     "fxch\n\t"               /* t, k */                                                            \
     "fsub %%st(1), %%st\n\t" /* r = t - k, k */                                                    \
     "f2xm1\n\t"              /* 2^r - 1, k */                                                      \
-    "fld1\n\t"                                                                                     \
-    "faddp\n\t"        /* 2^r, k */                                                                \
-    "fscale\n\t"       /* 2^r * 2^k, k */                                                          \
-    "fstp %%st(1)\n\t" /* e^x */
+    "fadds %[one]\n\t"       /* 2^r, k */                                                          \
+    "fscale\n\t"             /* 2^r * 2^k, k */                                                    \
+    "fstp %%st(1)\n\t"       /* e^x */
 
-// ExpCore evaluates without any test; the flags it raises stay in the status word. Two
-// registers beyond the operand are needed: clobbering two unrelated stack registers reserves
-// them.
+inline constexpr float kOne = 1.0f;
+
+// ExpCore evaluates without any test; the flags it raises stay in the status word. One
+// register beyond the operand is needed: clobbering an unrelated stack register reserves it.
 inline long double ExpCore(long double x) {
     long double r;
-    asm volatile(RT_FPU_EXP_SEQUENCE : "=t"(r) : "0"(x) : "st(6)", "st(7)");
+    asm volatile(RT_FPU_EXP_SEQUENCE : "=t"(r) : "0"(x), [one] "m"(kOne) : "st(7)");
     return r;
 }
 
 // The same evaluation followed by a read of the status word in the same statement.
 inline long double ExpWithStatus(long double x, std::uint16_t& sw) {
     long double r;
-    asm volatile(RT_FPU_EXP_SEQUENCE "fnstsw %1" : "=t"(r), "=a"(sw) : "0"(x) : "st(6)", "st(7)");
+    asm volatile(RT_FPU_EXP_SEQUENCE "fnstsw %1"
+                 : "=t"(r), "=a"(sw)
+                 : "0"(x), [one] "m"(kOne)
+                 : "st(7)");
     return r;
 }
 
