@@ -61,9 +61,12 @@ struct SeenBox {
 
 // Waits, inside the box's own loop, for the next modal message box, looks at it, and presses
 // Enter on it as the user would.
+// Gives up after a few seconds, so that a box that never came cannot be answered in a
+// later test.
 inline void AnswerNextBoxWithEnter(SeenBox& seen) {
     auto* poll = new QTimer;
     poll->setInterval(5);
+    QTimer::singleShot(5000, poll, [poll] { poll->deleteLater(); });
     QObject::connect(poll, &QTimer::timeout, poll, [poll, &seen] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box || !box->isVisible()) {
