@@ -127,6 +127,7 @@ INSTANTIATE_TEST_SUITE_P(Values, PlotNodeFaults,
                          testing::Values(FaultCase{"x_beyond_double", 1e400L, 1, 1, 0},
                                          FaultCase{"y1_beyond_double", 1, -1e309L, 1, 0},
                                          FaultCase{"y2_beyond_double", 1, 1, 2e308L, 1},
+                                         FaultCase{"two_x_beyond_double", 1e308L, 1, 1, 2},
                                          FaultCase{"exp_beyond_double", 710, 1, 1, 3}),
                          [](const testing::TestParamInfo<FaultCase>& info) {
                              return std::string(info.param.name);
