@@ -30,21 +30,6 @@ namespace detail {
     rt::fpu::DeferredArithmetic ar;
     long double f1, f2;
     Derivatives(ar, ar.Exp(x), y[1], y[2], x, f1, f2);
-    if (m == 2) {
-        // The model's own count, without the loop.
-        const long double y1 = ar.Add(ar.Mul(h, f1), y[1]);
-        const long double y2 = ar.Add(ar.Mul(h, f2), y[2]);
-        const long double nextX = ar.Add(x, h);
-        if (ar.Faulted()) {
-            return false;
-        }
-        f[1] = f1;
-        f[2] = f2;
-        y[1] = y1;
-        y[2] = y2;
-        x = nextX;
-        return true;
-    }
     long double next[TVector::kSize];
     for (std::uint16_t i = 1; i <= m; ++i) {
         const long double fi = i == 1 ? f1 : i == 2 ? f2 : f[i];
