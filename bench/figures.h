@@ -26,7 +26,6 @@ public:
                 auto it = seconds_.find(name);
                 if (it == seconds_.end() || ns < it->second) {
                     seconds_[name] = ns;
-                    counters_[name] = run.counters;
                 }
             }
         }
@@ -38,18 +37,9 @@ public:
         auto it = seconds_.find(name);
         return it == seconds_.end() ? 0.0 : it->second;
     }
-    double Counter(const std::string& name, const std::string& counter) const {
-        auto it = counters_.find(name);
-        if (it == counters_.end()) {
-            return 0.0;
-        }
-        auto c = it->second.find(counter);
-        return c == it->second.end() ? 0.0 : static_cast<double>(c->second);
-    }
 
 private:
     std::map<std::string, double> seconds_;
-    std::map<std::string, benchmark::UserCounters> counters_;
 };
 
 inline void PrintFigure(const char* name, double value) {
