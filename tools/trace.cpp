@@ -20,6 +20,8 @@
 #include "runtime/exceptions.h"
 #include "runtime/fpu.h"
 
+#include <QList>
+#include <QString>
 #include <cstdio>
 #include <cstdlib>
 #include <cxxabi.h>
@@ -36,36 +38,14 @@ int Usage() {
 }
 
 // The one character of a UTF-8 text, or 0 when the text is not exactly one well-formed
-// character.
+// character (a malformed sequence does not survive the round trip through QString).
 char32_t SingleCharacter(const std::string& text) {
-    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t size = text.size();
-    if (size == 0) {
+    const QString decoded = QString::fromStdString(text);
+    const QList<uint> characters = decoded.toUcs4();
+    if (characters.size() != 1 || decoded.toStdString() != text) {
         return 0;
     }
-    const std::size_t length = s[0] < 0x80             ? 1
-                               : (s[0] & 0xE0) == 0xC0 ? 2
-                               : (s[0] & 0xF0) == 0xE0 ? 3
-                               : (s[0] & 0xF8) == 0xF0 ? 4
-                                                       : 0;
-    if (length == 0 || length != size) {
-        return 0;
-    }
-    if (length == 1) {
-        return s[0];
-    }
-    char32_t c = s[0] & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((s[i] & 0xC0) != 0x80) {
-            return 0;
-        }
-        c = (c << 6) | (s[i] & 0x3F);
-    }
-    static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (c < kLeast[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-        return 0; // overlong, beyond Unicode, or a surrogate
-    }
-    return c;
+    return static_cast<char32_t>(characters.front());
 }
 
 std::string TypeName(const std::exception& e) {
