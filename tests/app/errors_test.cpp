@@ -187,11 +187,7 @@ TEST(ErrorDisplay, RealBoxIsShownAndDismissedWithEnter) {
     AnswerNextBoxWithEnter(seen);
     ShowError("Floating point overflow");
     ASSERT_TRUE(seen.seen);
-    EXPECT_EQ(seen.title, QCoreApplication::applicationName());
-    EXPECT_EQ(seen.text, "Floating point overflow.");
-    EXPECT_EQ(seen.icon, QMessageBox::Critical);
-    EXPECT_EQ(seen.buttons, QMessageBox::Ok);
-    EXPECT_EQ(seen.modality, Qt::ApplicationModal);
+    ExpectErrorBox(seen, "Floating point overflow.");
     EXPECT_FALSE(seen.hasParent);
 }
 

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <gtest/gtest.h>
 #include <vector>
 
 struct RecordedBox {
@@ -83,6 +84,16 @@ inline void AnswerNextBoxWithEnter(SeenBox& seen) {
         poll->deleteLater();
     });
     poll->start();
+}
+
+// The box of the error display, as the user sees it: titled with the application title, the
+// critical icon, one OK button, modal for the whole application, and the text.
+inline void ExpectErrorBox(const SeenBox& seen, const QString& text) {
+    EXPECT_EQ(seen.title, QCoreApplication::applicationName());
+    EXPECT_EQ(seen.text, text);
+    EXPECT_EQ(seen.icon, QMessageBox::Critical);
+    EXPECT_EQ(seen.buttons, QMessageBox::Ok);
+    EXPECT_EQ(seen.modality, Qt::ApplicationModal);
 }
 
 inline bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 2000) {

@@ -573,11 +573,7 @@ TEST_F(WindowTest, AfterOkTheFocusReturnsToTheControlThatHadIt) {
     AnswerNextBoxWithEnter(seen);
     Press(Qt::Key_Space);
     ASSERT_TRUE(seen.seen);
-    EXPECT_EQ(seen.title, QCoreApplication::applicationName());
-    EXPECT_EQ(seen.text, "'x' is not a valid floating point value.");
-    EXPECT_EQ(seen.icon, QMessageBox::Critical);
-    EXPECT_EQ(seen.buttons, QMessageBox::Ok);
-    EXPECT_EQ(seen.modality, Qt::ApplicationModal);
+    ExpectErrorBox(seen, "'x' is not a valid floating point value.");
     EXPECT_TRUE(WaitFor([this] { return Focus() == form->Button1; }));
     EXPECT_EQ(form->Edit1->text(), "x");
 
