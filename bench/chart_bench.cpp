@@ -72,12 +72,21 @@ BENCHMARK(BM_RunDescending)->Unit(benchmark::kMillisecond);
 double gFirstRunMs = std::numeric_limits<double>::infinity();
 double gHundredthRunMs = std::numeric_limits<double>::infinity();
 double gBytesPerPoint = 0;
+double gWorstRunMs = 0;
+double gMeanRunMs = 0;
+int gWorstRun = 0;
 std::unique_ptr<chart::TChart> gHundredRuns;
+
+// Heap in use: small blocks and the large ones that the allocator maps on their own.
+std::size_t HeapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
 
 void BM_HundredRuns(benchmark::State& state) {
     for (auto _ : state) {
         gHundredRuns.reset();
-        const std::size_t heapBefore = mallinfo2().uordblks;
+        const std::size_t heapBefore = HeapInUse();
         auto chart = NewChart();
         double total = 0;
         for (int run = 1; run <= kRuns; ++run) {
@@ -87,20 +96,28 @@ void BM_HundredRuns(benchmark::State& state) {
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                     .count();
             total += ms;
+            if (ms > gWorstRunMs) {
+                gWorstRunMs = ms;
+                gWorstRun = run;
+            }
             if (run == 1) {
                 gFirstRunMs = std::min(gFirstRunMs, ms);
             } else if (run == kRuns) {
                 gHundredthRunMs = std::min(gHundredthRunMs, ms);
             }
         }
-        const std::size_t heapAfter = mallinfo2().uordblks;
+        const std::size_t heapAfter = HeapInUse();
         gBytesPerPoint = static_cast<double>(heapAfter - heapBefore) / Points(*chart);
+        gMeanRunMs = total / kRuns;
         state.SetIterationTime(total / 1000);
         gHundredRuns = std::move(chart);
     }
     state.counters["points"] = static_cast<double>(Points(*gHundredRuns));
     state.counters["first_ms"] = gFirstRunMs;
     state.counters["hundredth_ms"] = gHundredthRunMs;
+    state.counters["mean_ms"] = gMeanRunMs;
+    state.counters["worst_ms"] = gWorstRunMs;
+    state.counters["worst_run"] = gWorstRun;
 }
 BENCHMARK(BM_HundredRuns)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 

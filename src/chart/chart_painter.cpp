@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace chart {
@@ -376,72 +377,187 @@ TChartLayout LayOut(const TChart& chart, QSize size, const QFontMetrics& metrics
     return layout;
 }
 
+namespace {
+
+using detail::MergeWalk;
+using detail::PointStore;
+using detail::Segment;
+
+// Where the walk through the sorted segments starts: with a window, at the last point before
+// the visible span (for the line that enters it) and at the first visible point of every
+// other segment; without one, at the beginning.
+std::vector<std::size_t> WalkStart(const PointStore& points, double from, bool window) {
+    std::vector<std::size_t> start(points.SegmentCount(), 0);
+    if (!window) {
+        return start;
+    }
+    std::size_t before = start.size();
+    double beforeX = 0;
+    for (std::size_t k = 0; k < start.size(); ++k) {
+        const Segment& s = points.SegmentAt(k);
+        start[k] = s.LowerBound(from);
+        // The last point before the span; on equal X the newer segment's point is later.
+        if (start[k] > 0 && (before == start.size() || !(s.X()[start[k] - 1] < beforeX))) {
+            before = k;
+            beforeX = s.X()[start[k] - 1];
+        }
+    }
+    if (before < start.size()) {
+        --start[before];
+    }
+    return start;
+}
+
+// Point by point, in list order.
+void DrawPoints(LineBuilder& line, const PointStore& points, const TChartLayout& layout,
+                const std::vector<std::size_t>& start, bool window) {
+    const double xEnd = layout.x.Span().max;
+    MergeWalk walk(points, start);
+    const Segment* s = nullptr;
+    std::size_t i = 0;
+    while (walk.Next(s, i)) {
+        const double x = s->X()[i];
+        const double y = s->Y()[i];
+        if (!std::isfinite(x) || !std::isfinite(y)) {
+            continue;
+        }
+        line.AddPoint(layout.x.Pixel(x), layout.y.Pixel(y), s->Colour(i));
+        if (window && x > xEnd) {
+            return;
+        }
+    }
+}
+
+// Pixel column by pixel column, when every point has one colour: each column is drawn from
+// its first, last, lowest and highest point, which gives the pixels of every stretch in it.
+// In each segment, the points of a column are found by doubling steps and bisection on X,
+// and their extremes come from the block summaries.
+void DrawColumns(LineBuilder& line, const PointStore& points, const TChartLayout& layout,
+                 const std::vector<std::size_t>& start, bool window, TColor colour) {
+    const TAxisMap& mx = layout.x;
+    const TAxisMap& my = layout.y;
+    const double xEnd = mx.Span().max;
+    struct Cursor {
+        const Segment* s;
+        std::size_t i;
+        std::size_t end;
+    };
+    std::vector<Cursor> cursors;
+    for (std::size_t k = 0; k < points.SegmentCount(); ++k) {
+        const Segment& s = points.SegmentAt(k);
+        // Infinite X are never drawn; they stand at the two ends of a segment.
+        const std::size_t first = std::max(start[k], s.LowerBound(-DBL_MAX));
+        const std::size_t end = s.LowerBound(std::numeric_limits<double>::infinity());
+        if (first < end) {
+            cursors.push_back(Cursor{&s, first, end});
+        }
+    }
+    for (;;) {
+        bool any = false;
+        std::int64_t col = 0;
+        for (const Cursor& c : cursors) {
+            if (c.i < c.end) {
+                const std::int64_t p = mx.Pixel(c.s->X()[c.i]);
+                col = any ? std::min(col, p) : p;
+                any = true;
+            }
+        }
+        if (!any) {
+            return;
+        }
+        bool found = false;
+        double firstX = 0, firstY = 0, lastX = 0, lastY = 0, low = 0, high = 0;
+        double greatestX = -DBL_MAX;
+        // Segments oldest first: on equal X the first point is the older one's, the last the
+        // newer one's.
+        for (Cursor& c : cursors) {
+            const double* x = c.s->X();
+            const double* y = c.s->Y();
+            if (c.i >= c.end || mx.Pixel(x[c.i]) != col) {
+                continue;
+            }
+            std::size_t lo = c.i; // in the column
+            std::size_t step = 1;
+            while (lo + step < c.end && mx.Pixel(x[lo + step]) == col) {
+                lo += step;
+                step *= 2;
+            }
+            std::size_t hi = std::min(lo + step, c.end); // past the column, or the end
+            while (hi - lo > 1) {
+                const std::size_t mid = lo + (hi - lo) / 2;
+                if (mx.Pixel(x[mid]) == col) {
+                    lo = mid;
+                } else {
+                    hi = mid;
+                }
+            }
+            const std::size_t j = hi;
+            greatestX = std::max(greatestX, x[j - 1]);
+            double a = 0, b = 0;
+            if (c.s->Extremes(c.i, j, a, b)) {
+                std::size_t f = c.i;
+                while (!std::isfinite(y[f])) {
+                    ++f;
+                }
+                std::size_t l = j - 1;
+                while (!std::isfinite(y[l])) {
+                    --l;
+                }
+                if (!found || x[f] < firstX) {
+                    firstX = x[f];
+                    firstY = y[f];
+                }
+                if (!found || !(x[l] < lastX)) {
+                    lastX = x[l];
+                    lastY = y[l];
+                }
+                low = found ? std::min(low, a) : a;
+                high = found ? std::max(high, b) : b;
+                found = true;
+            }
+            c.i = j;
+        }
+        if (found) {
+            line.AddRun(col, my.Pixel(firstY), my.Pixel(lastY), my.Pixel(low), my.Pixel(high),
+                        colour);
+        }
+        if (window && greatestX > xEnd) {
+            return;
+        }
+    }
+}
+
+} // namespace
+
 void DrawSeriesLine(QPainter& painter, const TLineSeries& series, const TChartLayout& layout,
                     bool reduce) {
     if (series.Count() == 0) {
         return;
     }
-    const TAxisMap& mx = layout.x;
-    const TAxisMap& my = layout.y;
+    const PointStore& points = series.Points();
     LineBuilder line(painter, layout.plot, ToQColor(series.SeriesColor), reduce);
-    const bool sorted = series.Sorted();
-    const double xEnd = mx.Span().max;
-    std::size_t from = 0;
-    if (sorted) {
-        // Start at the last point before the visible span, for the line that enters it.
-        from = series.LowerBound(mx.Span().min);
-        from = from > 0 ? from - 1 : 0;
+    // The points frozen before the last NaN X, in their order.
+    const Segment& frozen = points.Frozen();
+    for (std::size_t i = 0; i < frozen.Size(); ++i) {
+        const double x = frozen.X()[i];
+        const double y = frozen.Y()[i];
+        if (std::isfinite(x) && std::isfinite(y)) {
+            line.AddPoint(layout.x.Pixel(x), layout.y.Pixel(y), frozen.Colour(i));
+        }
     }
-    series.ForEachBlock(from, [&](const TPointBlock& block) {
-        const std::size_t n = block.count;
-        if (reduce && block.finite && n > 1 && !block.colours) {
-            std::int64_t col = mx.Pixel(block.x[0]);
-            if (block.whole && col == mx.Pixel(block.x[n - 1])) {
-                line.AddRun(col, my.Pixel(block.y[0]), my.Pixel(block.y[n - 1]),
-                            my.Pixel(block.minY), my.Pixel(block.maxY), block.colour);
-                return !(sorted && block.x[n - 1] > xEnd);
-            }
-            if (sorted) {
-                // Column by column: the end of each found by bisection, its extremes by a
-                // scan of Y alone.
-                for (std::size_t i = 0; i < n;) {
-                    std::size_t lo = i + 1;
-                    std::size_t hi = n;
-                    while (lo < hi) {
-                        const std::size_t mid = lo + (hi - lo) / 2;
-                        if (mx.Pixel(block.x[mid]) == col) {
-                            lo = mid + 1;
-                        } else {
-                            hi = mid;
-                        }
-                    }
-                    const auto [low, high] = std::minmax_element(block.y + i, block.y + lo);
-                    line.AddRun(col, my.Pixel(block.y[i]), my.Pixel(block.y[lo - 1]),
-                                my.Pixel(*low), my.Pixel(*high), block.colour);
-                    if (block.x[lo - 1] > xEnd) {
-                        return false;
-                    }
-                    i = lo;
-                    if (i < n) {
-                        col = mx.Pixel(block.x[i]);
-                    }
-                }
-                return true;
-            }
-        }
-        for (std::size_t i = 0; i < n; ++i) {
-            const double x = block.x[i];
-            const double y = block.y[i];
-            if (!std::isfinite(x) || !std::isfinite(y)) {
-                continue;
-            }
-            line.AddPoint(mx.Pixel(x), my.Pixel(y), block.Colour(i));
-            if (sorted && x > xEnd) {
-                return false;
-            }
-        }
-        return true;
-    });
+    // Then the sorted part: only what the X span shows when the whole list is sorted.
+    const bool window = frozen.Empty();
+    const std::vector<std::size_t> start = WalkStart(points, layout.x.Span().min, window);
+    bool uniform = reduce;
+    for (std::size_t k = 0; uniform && k < points.SegmentCount(); ++k) {
+        const Segment& s = points.SegmentAt(k);
+        uniform = s.Uniform() && s.UniformColour() == points.SegmentAt(0).UniformColour();
+    }
+    if (uniform && points.SegmentCount() > 0) {
+        DrawColumns(line, points, layout, start, window, points.SegmentAt(0).UniformColour());
+    } else {
+        DrawPoints(line, points, layout, start, window);
+    }
     line.Finish();
 }
 

@@ -1,705 +1,483 @@
 #include "chart/point_store.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <utility>
 
 namespace chart::detail {
 
-struct Inner {
-    std::uint16_t n = 0;
-    std::uint16_t level = 1; // 1: the children are leaves
-    void* child[PointStore::kInnerMax];
-    std::size_t count[PointStore::kInnerMax];
-    double maxX[PointStore::kInnerMax];
-};
-
 namespace {
 
-constexpr std::size_t kB = PointStore::kLeafMax;
-constexpr std::size_t kF = PointStore::kInnerMax;
-// Free room that a leaf inside the list gets when it must grow; leaves at the two ends of the
-// list, where runs append or prepend, get the whole kB at once.
-constexpr std::size_t kGrowth = 16;
-// Leaves that an addition may step over from the finger before it searches from the root.
-constexpr int kFingerSteps = 4;
+constexpr std::size_t kMinCap = 16;
+constexpr double kInf = std::numeric_limits<double>::infinity();
 
-std::size_t TightCap(std::size_t n) {
-    return std::min(kB, n + kGrowth);
-}
-
-void Note(Leaf& leaf, double x, double y) {
-    if (!std::isfinite(x) || !std::isfinite(y)) {
-        leaf.finite = false;
-    }
-    if (std::isfinite(y)) {
-        leaf.minY = std::min(leaf.minY, y);
-        leaf.maxY = std::max(leaf.maxY, y);
-    }
-}
-
-void Summarise(Leaf& leaf) {
-    leaf.finite = true;
-    leaf.minY = std::numeric_limits<double>::infinity();
-    leaf.maxY = -std::numeric_limits<double>::infinity();
-    const double* x = leaf.X();
-    const double* y = leaf.Y();
-    for (std::size_t i = 0; i < leaf.n; ++i) {
-        Note(leaf, x[i], y[i]);
-    }
-    if (leaf.n > 0) {
-        leaf.firstX = x[0];
-        leaf.lastX = x[leaf.n - 1];
-    }
-}
-
-// The first position of xs[0 .. n) whose X is greater than x, searched outwards from `from`
-// by doubling steps: a run's next place is near its last one.
-std::size_t UpperBoundFrom(const double* xs, std::size_t n, double x, std::size_t from) {
-    std::size_t lo = 0;
-    std::size_t hi = n;
-    if (from < n && !(xs[from] > x)) {
-        // The bound lies after from.
-        lo = from + 1;
-        std::size_t step = 1;
-        while (lo + step <= n && !(xs[lo + step - 1] > x)) {
-            lo += step;
-            step *= 2;
-        }
-        hi = std::min(n, lo + step - 1);
-    } else if (from < n) {
-        // At or before from.
-        hi = from;
-        std::size_t step = 1;
-        while (hi >= step && xs[hi - step] > x) {
-            hi -= step;
-            step *= 2;
-        }
-        lo = hi >= step ? hi - step + 1 : 0;
-    }
-    return std::upper_bound(xs + lo, xs + hi, x) - xs;
-}
-
-// A leaf with room for cap points and no points yet; its points will start at slot off.
-std::unique_ptr<Leaf> MakeLeaf(std::size_t cap, std::size_t off) {
-    auto leaf = std::make_unique<Leaf>();
-    leaf->xy = std::make_unique_for_overwrite<double[]>(2 * cap);
-    leaf->cap = static_cast<std::uint16_t>(cap);
-    leaf->off = static_cast<std::uint16_t>(off);
-    return leaf;
-}
-
-// Copies count points of src from slot s into dst from slot d (dst has the same arrays or
-// gets them here).
-void CopySlots(Leaf& dst, std::size_t d, Leaf& src, std::size_t s, std::size_t count) {
-    std::copy_n(src.xy.get() + s, count, dst.xy.get() + d);
-    std::copy_n(src.xy.get() + src.cap + s, count, dst.xy.get() + dst.cap + d);
-    if (src.colours) {
-        std::copy_n(src.colours.get() + s, count, dst.colours.get() + d);
-    }
-    if (src.labels) {
-        std::move(src.labels.get() + s, src.labels.get() + s + count, dst.labels.get() + d);
-    }
-}
-
-// A new leaf with the points [from, from + count) of src, starting at slot off of cap slots.
-// Colours and labels get arrays only when the points need them.
-std::unique_ptr<Leaf> Extract(Leaf& src, std::size_t from, std::size_t count, std::size_t cap,
-                              std::size_t off) {
-    auto leaf = MakeLeaf(cap, off);
-    leaf->n = static_cast<std::uint16_t>(count);
-    leaf->colour = src.colour;
-    const std::size_t s = src.off + from;
-    if (src.colours) {
-        const TColor* c = src.colours.get() + s;
-        if (std::all_of(c, c + count, [&](TColor v) { return v == c[0]; })) {
-            leaf->colour = count ? c[0] : src.colour;
-        } else {
-            leaf->colours = std::make_unique_for_overwrite<TColor[]>(cap);
-        }
-    }
-    bool labelled = false;
-    if (src.labels) {
-        const std::string* l = src.labels.get() + s;
-        labelled = std::any_of(l, l + count, [](const std::string& v) { return !v.empty(); });
-        if (labelled) {
-            leaf->labels = std::make_unique<std::string[]>(cap);
-        }
-    }
-    std::copy_n(src.xy.get() + s, count, leaf->xy.get() + off);
-    std::copy_n(src.xy.get() + src.cap + s, count, leaf->xy.get() + cap + off);
-    if (leaf->colours) {
-        std::copy_n(src.colours.get() + s, count, leaf->colours.get() + off);
-    }
-    if (labelled) {
-        std::move(src.labels.get() + s, src.labels.get() + s + count, leaf->labels.get() + off);
-    }
-    Summarise(*leaf);
-    return leaf;
-}
-
-// Takes over the points of src; dst keeps its place in the list.
-void Adopt(Leaf& dst, Leaf& src) {
-    dst.xy = std::move(src.xy);
-    dst.colours = std::move(src.colours);
-    dst.labels = std::move(src.labels);
-    dst.off = src.off;
-    dst.n = src.n;
-    dst.cap = src.cap;
-    dst.finite = src.finite;
-    dst.firstX = src.firstX;
-    dst.lastX = src.lastX;
-    dst.colour = src.colour;
-    dst.minY = src.minY;
-    dst.maxY = src.maxY;
-}
-
-// Moves the slots [s, s + count) of every array of the leaf to start at slot d.
-void MoveSlots(Leaf& leaf, std::size_t s, std::size_t d, std::size_t count) {
-    if (count == 0) {
-        return;
-    }
-    double* x = leaf.xy.get();
-    double* y = leaf.xy.get() + leaf.cap;
-    if (d < s) {
-        std::copy(x + s, x + s + count, x + d);
-        std::copy(y + s, y + s + count, y + d);
-        if (leaf.colours) {
-            TColor* c = leaf.colours.get();
-            std::copy(c + s, c + s + count, c + d);
-        }
-        if (leaf.labels) {
-            std::string* l = leaf.labels.get();
-            std::move(l + s, l + s + count, l + d);
-        }
-    } else {
-        std::copy_backward(x + s, x + s + count, x + d + count);
-        std::copy_backward(y + s, y + s + count, y + d + count);
-        if (leaf.colours) {
-            TColor* c = leaf.colours.get();
-            std::copy_backward(c + s, c + s + count, c + d + count);
-        }
-        if (leaf.labels) {
-            std::string* l = leaf.labels.get();
-            std::move_backward(l + s, l + s + count, l + d + count);
-        }
-    }
-}
-
-// Makes a free slot for a point at position p of a leaf that is not full and returns it.
-// `front` and `back` say that the point goes to the very front or end of the whole list.
-std::size_t MakeGap(Leaf& leaf, std::size_t p, bool front, bool back) {
-    const std::size_t n = leaf.n;
-    const bool roomFront = leaf.off > 0;
-    const bool roomBack = leaf.off + n < leaf.cap;
-    if (roomFront && (!roomBack || p < n - p)) {
-        MoveSlots(leaf, leaf.off, leaf.off - 1, p);
-        --leaf.off;
-        return leaf.off + p;
-    }
-    if (roomBack) {
-        MoveSlots(leaf, leaf.off + p, leaf.off + p + 1, n - p);
-        return leaf.off + p;
-    }
-    // Full buffer: move into a larger one with the gap at p.
-    const std::size_t cap = (front || back) ? kB : TightCap(n + 1);
-    const std::size_t slack = cap - (n + 1);
-    const std::size_t off = back ? 0 : front ? slack : slack / 2;
-    auto bigger = MakeLeaf(cap, off);
-    if (leaf.colours) {
-        bigger->colours = std::make_unique_for_overwrite<TColor[]>(cap);
-    }
-    if (leaf.labels) {
-        bigger->labels = std::make_unique<std::string[]>(cap);
-    }
-    CopySlots(*bigger, off, leaf, leaf.off, p);
-    CopySlots(*bigger, off + p + 1, leaf, leaf.off + p, n - p);
-    leaf.xy = std::move(bigger->xy);
-    leaf.colours = std::move(bigger->colours);
-    leaf.labels = std::move(bigger->labels);
-    leaf.cap = static_cast<std::uint16_t>(cap);
-    leaf.off = static_cast<std::uint16_t>(off);
-    return off + p;
-}
-
-void LeafInsert(Leaf& leaf, std::size_t p, double x, double y, TColor colour,
-                std::string_view label, bool front, bool back) {
-    const std::size_t slot = MakeGap(leaf, p, front, back);
-    leaf.xy[slot] = x;
-    leaf.xy[leaf.cap + slot] = y;
-    if (leaf.n == 0 && !leaf.colours) {
-        leaf.colour = colour;
-    } else if (!leaf.colours && colour != leaf.colour) {
-        leaf.colours = std::make_unique_for_overwrite<TColor[]>(leaf.cap);
-        std::fill_n(leaf.colours.get(), leaf.cap, leaf.colour);
-    }
-    if (leaf.colours) {
-        leaf.colours[slot] = colour;
-    }
-    if (!label.empty() && !leaf.labels) {
-        leaf.labels = std::make_unique<std::string[]>(leaf.cap);
-    }
-    if (leaf.labels) {
-        leaf.labels[slot] = std::string(label);
-    }
-    if (p == 0) {
-        leaf.firstX = x;
-    }
-    if (p == leaf.n) {
-        leaf.lastX = x;
-    }
-    ++leaf.n;
-    Note(leaf, x, y);
-}
-
-// Runs visit the leaves one after the other, and the leaves lie far apart in memory. On
-// entering the leaf at index i of its parent, ask ahead of time for the points of the leaf two
-// steps on (whose header was asked for two steps earlier) and for the header four steps on.
-constexpr std::size_t kPointsAhead = 2;
-constexpr std::size_t kHeaderAhead = 4;
-
-void Prefetch(const Inner& parent, std::size_t i, bool forward) {
-    const std::size_t n = parent.n;
-    const std::size_t points = forward ? i + kPointsAhead : i - kPointsAhead;
-    const std::size_t header = forward ? i + kHeaderAhead : i - kHeaderAhead;
-    if (header < n) {
-        __builtin_prefetch(parent.child[header]);
-    }
-    if (points < n) {
-        const Leaf* leaf = static_cast<const Leaf*>(parent.child[points]);
-        const char* x = reinterpret_cast<const char*>(leaf->xy.get() + leaf->off);
-        const char* y = reinterpret_cast<const char*>(leaf->xy.get() + leaf->cap + leaf->off);
-        const std::size_t bytes = leaf->n * sizeof(double);
-        for (std::size_t b = 0; b < bytes; b += 64) {
-            __builtin_prefetch(x + b);
-            __builtin_prefetch(y + b);
-        }
-    }
-}
-
-std::size_t Sum(const Inner& node) {
-    std::size_t s = 0;
-    for (std::size_t i = 0; i < node.n; ++i) {
-        s += node.count[i];
-    }
-    return s;
-}
-
-void PutEntry(Inner& node, std::size_t k, void* child, std::size_t count, double maxX) {
-    std::copy_backward(node.child + k, node.child + node.n, node.child + node.n + 1);
-    std::copy_backward(node.count + k, node.count + node.n, node.count + node.n + 1);
-    std::copy_backward(node.maxX + k, node.maxX + node.n, node.maxX + node.n + 1);
-    node.child[k] = child;
-    node.count[k] = count;
-    node.maxX[k] = maxX;
-    ++node.n;
+std::size_t Blocks(std::size_t cap) {
+    return (cap + Segment::kBlock - 1) / Segment::kBlock;
 }
 
 } // namespace
 
-PointStore::PointStore() = default;
+// ---- Segment ----------------------------------------------------------------------------------
 
-PointStore::~PointStore() {
-    Clear();
+void Segment::Reset() {
+    *this = Segment();
 }
 
-void PointStore::Destroy(void* node, int level) {
-    if (level == 0) {
-        delete static_cast<Leaf*>(node);
+Segment& Segment::operator=(Segment&& other) noexcept {
+    xy_ = std::move(other.xy_);
+    colours_ = std::move(other.colours_);
+    labels_ = std::move(other.labels_);
+    summary_ = std::move(other.summary_);
+    cap_ = std::exchange(other.cap_, 0);
+    off_ = std::exchange(other.off_, 0);
+    n_ = std::exchange(other.n_, 0);
+    colour_ = other.colour_;
+    appended_ = std::exchange(other.appended_, false);
+    prepended_ = std::exchange(other.prepended_, false);
+    return *this;
+}
+
+void Segment::Append(double x, double y, TColor colour, std::string_view label) {
+    if (off_ + n_ == cap_) {
+        Grow(false);
+    }
+    appended_ = appended_ || n_ > 0;
+    Store(off_ + n_, x, y, colour, label);
+    ++n_;
+}
+
+void Segment::Prepend(double x, double y, TColor colour, std::string_view label) {
+    if (off_ == 0) {
+        Grow(true);
+    }
+    prepended_ = prepended_ || n_ > 0;
+    Store(off_ - 1, x, y, colour, label);
+    --off_;
+    ++n_;
+}
+
+void Segment::Reserve(std::size_t n) {
+    if (cap_ < n) {
+        Relayout(n, 0);
+    }
+}
+
+void Segment::ShrinkToFit() {
+    if (cap_ != n_) {
+        Relayout(n_, 0);
+    }
+}
+
+void Segment::Grow(bool atFront) {
+    // Doubling; the free room goes to the side that grows, and is shared when points have
+    // been added on both sides.
+    const std::size_t cap = std::max(kMinCap, 2 * n_);
+    const std::size_t room = cap - n_;
+    std::size_t off = 0;
+    if (atFront) {
+        off = appended_ ? room / 2 : room;
+    } else {
+        off = prepended_ ? room / 2 : 0;
+    }
+    Relayout(cap, off);
+}
+
+void Segment::Relayout(std::size_t cap, std::size_t off) {
+    if (cap == 0) {
+        const TColor colour = colour_;
+        Reset();
+        colour_ = colour;
         return;
     }
-    Inner* inner = static_cast<Inner*>(node);
-    for (std::size_t i = 0; i < inner->n; ++i) {
-        Destroy(inner->child[i], level - 1);
+    auto xy = std::make_unique_for_overwrite<double[]>(2 * cap);
+    std::copy(X(), X() + n_, xy.get() + off);
+    std::copy(Y(), Y() + n_, xy.get() + cap + off);
+    if (colours_) {
+        auto colours = std::make_unique_for_overwrite<TColor[]>(cap);
+        std::copy(colours_.get() + off_, colours_.get() + off_ + n_, colours.get() + off);
+        colours_ = std::move(colours);
     }
-    delete inner;
+    if (labels_) {
+        auto labels = std::make_unique<std::string[]>(cap);
+        std::move(labels_.get() + off_, labels_.get() + off_ + n_, labels.get() + off);
+        labels_ = std::move(labels);
+    }
+    xy_ = std::move(xy);
+    cap_ = cap;
+    off_ = off;
+    Summarise();
 }
+
+void Segment::Store(std::size_t at, double x, double y, TColor colour, std::string_view label) {
+    xy_[at] = x;
+    xy_[cap_ + at] = y;
+    if (n_ == 0 && !colours_) {
+        colour_ = colour;
+    } else if (colours_) {
+        colours_[at] = colour;
+    } else if (colour != colour_) {
+        colours_ = std::make_unique_for_overwrite<TColor[]>(cap_);
+        std::fill(colours_.get() + off_, colours_.get() + off_ + n_, colour_);
+        colours_[at] = colour;
+    }
+    if (!label.empty()) {
+        if (!labels_) {
+            labels_ = std::make_unique<std::string[]>(cap_);
+        }
+        labels_[at] = label;
+    }
+    if (std::isfinite(x) && std::isfinite(y)) {
+        const std::size_t b = at / kBlock;
+        const std::size_t blocks = Blocks(cap_);
+        summary_[b] = std::min(summary_[b], y);
+        summary_[blocks + b] = std::max(summary_[blocks + b], y);
+    }
+}
+
+void Segment::Summarise() {
+    const std::size_t blocks = Blocks(cap_);
+    summary_ = std::make_unique_for_overwrite<double[]>(2 * blocks);
+    std::fill(summary_.get(), summary_.get() + blocks, kInf);
+    std::fill(summary_.get() + blocks, summary_.get() + 2 * blocks, -kInf);
+    const double* x = xy_.get();
+    const double* y = xy_.get() + cap_;
+    for (std::size_t i = off_; i < off_ + n_; ++i) {
+        if (std::isfinite(x[i]) && std::isfinite(y[i])) {
+            const std::size_t b = i / kBlock;
+            summary_[b] = std::min(summary_[b], y[i]);
+            summary_[blocks + b] = std::max(summary_[blocks + b], y[i]);
+        }
+    }
+}
+
+bool Segment::Extremes(std::size_t from, std::size_t to, double& low, double& high) const {
+    double lo = kInf;
+    double hi = -kInf;
+    std::size_t a = off_ + from;
+    const std::size_t b = off_ + to;
+    const double* x = xy_.get();
+    const double* y = xy_.get() + cap_;
+    auto scan = [&](std::size_t end) {
+        for (; a < end; ++a) {
+            if (std::isfinite(x[a]) && std::isfinite(y[a])) {
+                lo = std::min(lo, y[a]);
+                hi = std::max(hi, y[a]);
+            }
+        }
+    };
+    scan(std::min(b, (a + kBlock - 1) / kBlock * kBlock));
+    const std::size_t blocks = Blocks(cap_);
+    for (; a + kBlock <= b; a += kBlock) {
+        lo = std::min(lo, summary_[a / kBlock]);
+        hi = std::max(hi, summary_[blocks + a / kBlock]);
+    }
+    scan(b);
+    if (!(lo <= hi)) {
+        return false;
+    }
+    low = lo;
+    high = hi;
+    return true;
+}
+
+std::size_t Segment::UpperBound(double x, std::size_t hint, std::size_t guess) const {
+    const double* a = X();
+    const std::size_t n = n_;
+    if (guess <= n && (guess == 0 || !(x < a[guess - 1])) && (guess == n || x < a[guess])) {
+        return guess;
+    }
+    hint = std::min(hint, n);
+    if (hint < n && !(x < a[hint])) {
+        // After hint: double the step until past x.
+        std::size_t bound = 1;
+        while (hint + bound < n && !(x < a[hint + bound])) {
+            bound *= 2;
+        }
+        const std::size_t lo = hint + bound / 2 + 1;
+        const std::size_t hi = std::min(hint + bound, n);
+        return static_cast<std::size_t>(std::upper_bound(a + lo, a + hi, x) - a);
+    }
+    // At or before hint.
+    std::size_t bound = 1;
+    while (bound <= hint && x < a[hint - bound]) {
+        bound *= 2;
+    }
+    const std::size_t lo = bound > hint ? 0 : hint - bound + 1;
+    const std::size_t hi = hint - bound / 2;
+    return static_cast<std::size_t>(std::upper_bound(a + lo, a + hi, x) - a);
+}
+
+std::size_t Segment::LowerBound(double x) const {
+    return static_cast<std::size_t>(std::lower_bound(X(), X() + n_, x) - X());
+}
+
+namespace {
+
+// The first position of a[from, n) at which pred(a[i]) turns false, for a pred that is true
+// and then false along a; searched by doubling steps from `from`, since merged segments
+// interleave in long stretches.
+template <class Pred>
+std::size_t GallopFrom(const double* a, std::size_t from, std::size_t n, Pred pred) {
+    if (from >= n || !pred(a[from])) {
+        return from;
+    }
+    std::size_t lo = from; // pred true
+    std::size_t step = 1;
+    while (lo + step < n && pred(a[lo + step])) {
+        lo += step;
+        step *= 2;
+    }
+    std::size_t hi = std::min(lo + step, n); // pred false, or the end
+    while (hi - lo > 1) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (pred(a[mid])) {
+            lo = mid;
+        } else {
+            hi = mid;
+        }
+    }
+    return hi;
+}
+
+} // namespace
+
+std::unique_ptr<Segment> Segment::Merged(const Segment& older, const Segment& newer) {
+    auto out = std::make_unique<Segment>();
+    const std::size_t n = older.n_ + newer.n_;
+    if (n == 0) {
+        return out;
+    }
+    out->xy_ = std::make_unique_for_overwrite<double[]>(2 * n);
+    out->cap_ = n;
+    out->n_ = n;
+    out->appended_ = true;
+    out->colour_ = older.Empty() ? newer.colour_ : older.colour_;
+    const bool uniform = older.Uniform() && newer.Uniform() &&
+                         (older.Empty() || newer.Empty() || older.colour_ == newer.colour_);
+    if (!uniform) {
+        out->colours_ = std::make_unique_for_overwrite<TColor[]>(n);
+    }
+    if (older.labels_ || newer.labels_) {
+        out->labels_ = std::make_unique<std::string[]>(n);
+    }
+    double* x = out->xy_.get();
+    double* y = x + n;
+    std::size_t k = 0;
+    // Copies the points [from, to) of s to the end of the output.
+    auto take = [&](const Segment& s, std::size_t from, std::size_t to) {
+        std::copy(s.X() + from, s.X() + to, x + k);
+        std::copy(s.Y() + from, s.Y() + to, y + k);
+        if (out->colours_) {
+            for (std::size_t i = from; i < to; ++i) {
+                out->colours_[k + i - from] = s.Colour(i);
+            }
+        }
+        if (s.labels_) {
+            std::copy(s.labels_.get() + s.off_ + from, s.labels_.get() + s.off_ + to,
+                      out->labels_.get() + k);
+        }
+        k += to - from;
+    };
+    const double* ax = older.X();
+    const double* bx = newer.X();
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < older.n_ && j < newer.n_) {
+        // The older points up to the newer one's X (equal X: the older first), then the
+        // newer points below the older one's X.
+        const double b = bx[j];
+        const std::size_t i2 = GallopFrom(ax, i, older.n_, [b](double v) { return !(b < v); });
+        take(older, i, i2);
+        i = i2;
+        if (i == older.n_) {
+            break;
+        }
+        const double a = ax[i];
+        const std::size_t j2 = GallopFrom(bx, j, newer.n_, [a](double v) { return v < a; });
+        take(newer, j, j2);
+        j = j2;
+    }
+    take(older, i, older.n_);
+    take(newer, j, newer.n_);
+    out->Summarise();
+    return out;
+}
+
+// ---- PointStore -------------------------------------------------------------------------------
+
+PointStore::PointStore() = default;
+PointStore::~PointStore() = default;
 
 void PointStore::Clear() {
-    if (root_) {
-        Destroy(root_, depth_);
-    }
-    root_ = nullptr;
-    depth_ = 0;
-    first_ = last_ = nullptr;
+    frozen_.Reset();
+    segments_.clear();
+    cursors_.clear();
     size_ = 0;
-    frozen_ = 0;
-    fingerValid_ = false;
-    readLeaf_ = nullptr;
-}
-
-void PointStore::DescendByX(double x, Path& path) const {
-    path.start = 0;
-    Inner* node = root_;
-    for (int d = 0; d < depth_; ++d) {
-        path.node[d] = node;
-        std::size_t i = std::upper_bound(node->maxX, node->maxX + node->n, x) - node->maxX;
-        if (i == node->n) {
-            i = node->n - 1;
-        }
-        for (std::size_t j = 0; j < i; ++j) {
-            path.start += node->count[j];
-        }
-        path.idx[d] = static_cast<std::uint16_t>(i);
-        if (d + 1 < depth_) {
-            node = static_cast<Inner*>(node->child[i]);
-        } else {
-            path.leaf = static_cast<Leaf*>(node->child[i]);
-        }
-    }
-}
-
-void PointStore::DescendByRank(std::size_t r, Path& path) const {
-    path.start = 0;
-    Inner* node = root_;
-    for (int d = 0; d < depth_; ++d) {
-        path.node[d] = node;
-        std::size_t i = 0;
-        while (i + 1 < node->n && r >= path.start + node->count[i]) {
-            path.start += node->count[i];
-            ++i;
-        }
-        path.idx[d] = static_cast<std::uint16_t>(i);
-        if (d + 1 < depth_) {
-            node = static_cast<Inner*>(node->child[i]);
-        } else {
-            path.leaf = static_cast<Leaf*>(node->child[i]);
-        }
-    }
-}
-
-bool PointStore::StepNext(Path& path) const {
-    int d = depth_ - 1;
-    while (d >= 0 && path.idx[d] + 1u >= path.node[d]->n) {
-        --d;
-    }
-    if (d < 0) {
-        return false;
-    }
-    path.start += path.leaf->n;
-    ++path.idx[d];
-    for (int e = d; e + 1 < depth_; ++e) {
-        path.node[e + 1] = static_cast<Inner*>(path.node[e]->child[path.idx[e]]);
-        path.idx[e + 1] = 0;
-    }
-    path.leaf = static_cast<Leaf*>(path.node[depth_ - 1]->child[path.idx[depth_ - 1]]);
-    Prefetch(*path.node[depth_ - 1], path.idx[depth_ - 1], true);
-    return true;
-}
-
-bool PointStore::StepPrev(Path& path) const {
-    int d = depth_ - 1;
-    while (d >= 0 && path.idx[d] == 0) {
-        --d;
-    }
-    if (d < 0) {
-        return false;
-    }
-    --path.idx[d];
-    for (int e = d; e + 1 < depth_; ++e) {
-        path.node[e + 1] = static_cast<Inner*>(path.node[e]->child[path.idx[e]]);
-        path.idx[e + 1] = static_cast<std::uint16_t>(path.node[e + 1]->n - 1);
-    }
-    path.leaf = static_cast<Leaf*>(path.node[depth_ - 1]->child[path.idx[depth_ - 1]]);
-    path.start -= path.leaf->n;
-    Prefetch(*path.node[depth_ - 1], path.idx[depth_ - 1], false);
-    return true;
-}
-
-// Finds the place of x near the finger: in its leaf or a neighbour at most kFingerSteps away.
-bool PointStore::LocateNear(double x, std::size_t& p) {
-    std::size_t from = hint_;
-    for (int step = 0; step <= kFingerSteps; ++step) {
-        const Leaf& leaf = *finger_.leaf;
-        const std::size_t n = leaf.n;
-        if (!(x < leaf.lastX)) {
-            if (!leaf.next || x < leaf.next->firstX) {
-                p = n;
-                return true;
-            }
-            if (step == kFingerSteps || !StepNext(finger_)) {
-                return false;
-            }
-            from = 0;
-        } else if (x < leaf.firstX) {
-            if (!leaf.prev || !(x < leaf.prev->lastX)) {
-                p = 0;
-                return true;
-            }
-            if (step == kFingerSteps || !StepPrev(finger_)) {
-                return false;
-            }
-            from = finger_.leaf->n - 1;
-        } else {
-            p = UpperBoundFrom(leaf.X(), n, x, std::min(from, n - 1));
-            return true;
-        }
-    }
-    return false;
-}
-
-std::size_t PointStore::UpperBoundInTail(double x) const {
-    std::size_t lo = frozen_;
-    std::size_t hi = size_;
-    while (lo < hi) {
-        const std::size_t mid = lo + (hi - lo) / 2;
-        if (X(mid) > x) {
-            hi = mid;
-        } else {
-            lo = mid + 1;
-        }
-    }
-    return lo;
 }
 
 std::size_t PointStore::Insert(double x, double y, TColor colour, std::string_view label) {
-    std::size_t p = 0;
-    if (size_ == 0) {
-        Clear();
-        root_ = new Inner;
-        depth_ = 1;
-        auto leaf = std::make_unique<Leaf>();
-        first_ = last_ = leaf.get();
-        PutEntry(*root_, 0, leaf.release(), 0, -std::numeric_limits<double>::infinity());
-        finger_.node[0] = root_;
-        finger_.idx[0] = 0;
-        finger_.leaf = first_;
-        finger_.start = 0;
-    } else if (frozen_ > 0 || std::isnan(x)) {
-        // The walk from the end stops at the last NaN at the latest; after it the points
-        // stand in X order.
-        const std::size_t r = std::isnan(x) ? size_ : UpperBoundInTail(x);
-        DescendByRank(r, finger_);
-        p = r - finger_.start;
-    } else if (!fingerValid_ || !LocateNear(x, p)) {
-        DescendByX(x, finger_);
-        const double* xs = finger_.leaf->X();
-        p = std::upper_bound(xs, xs + finger_.leaf->n, x) - xs;
-    }
-    const std::size_t r = InsertAt(p, x, y, colour, label);
     if (std::isnan(x)) {
-        frozen_ = r + 1;
-    }
-    return r;
-}
-
-std::size_t PointStore::InsertAt(std::size_t p, double x, double y, TColor colour,
-                                 std::string_view label) {
-    const std::size_t r = finger_.start + p;
-    Leaf* full = finger_.leaf;
-    if (full->n == kB) {
-        const bool append = p == kB && !full->next;
-        const bool prepend = p == 0 && !full->prev;
-        if (append || prepend) {
-            // A rising run at the end of the list, or a falling one at its front: a new leaf
-            // with room for a whole leaf of them takes the point.
-            auto fresh = MakeLeaf(kB, append ? 0 : kB);
-            LeafInsert(*fresh, 0, x, y, colour, label, prepend, append);
-            Leaf* made = fresh.release();
-            if (append) {
-                made->prev = full;
-                full->next = made;
-                last_ = made;
-            } else {
-                made->next = full;
-                full->prev = made;
-                first_ = made;
+        // Appended after everything; everything before it keeps its place from now on.
+        if (!segments_.empty()) {
+            Compact();
+            const Segment& s = *segments_[0];
+            for (std::size_t i = 0; i < s.Size(); ++i) {
+                frozen_.Append(s.X()[i], s.Y()[i], s.Colour(i), s.LabelView(i));
             }
-            const int d = depth_ - 1;
-            for (int e = 0; e < d; ++e) {
-                ++finger_.node[e]->count[finger_.idx[e]];
-            }
-            fingerValid_ = false;
-            InsertEntry(finger_, d, append ? finger_.idx[d] + 1u : finger_.idx[d], made, 1, x);
-            ++size_;
-            DescendByRank(r, finger_);
-            if (append) {
-                UpdateMaxX(x);
-            }
-            fingerValid_ = true;
-            hint_ = 0;
-            readLeaf_ = nullptr;
-            return r;
+            segments_.clear();
+            cursors_.clear();
         }
-        if (p == kB && full->next->n < kB) {
-            // Just as well at the front of the next leaf.
-            StepNext(finger_);
-            p = 0;
-        } else if (p == 0 && full->prev->n < kB) {
-            StepPrev(finger_);
-            p = finger_.leaf->n;
-        } else {
-            SplitLeaf();
-            // The half that holds the point before the new one, or the first half.
-            DescendByRank(p == 0 ? r : r - 1, finger_);
-            p = r - finger_.start;
+        frozen_.Append(x, y, colour, label);
+        return size_++;
+    }
+    Segment* open = segments_.empty() ? nullptr : segments_.back().get();
+    std::size_t inOpen = 0;
+    if (open && !open->Empty() && !(x < open->X()[open->Size() - 1])) {
+        inOpen = open->Size();
+        open->Append(x, y, colour, label);
+    } else if (open && !open->Empty() && x < open->X()[0]) {
+        open->Prepend(x, y, colour, label);
+    } else {
+        if (open && !open->Empty()) {
+            Close();
+            open = nullptr;
         }
-    }
-    Leaf& leaf = *finger_.leaf;
-    assert(leaf.n < kB && p <= leaf.n);
-    const std::size_t before = leaf.n;
-    LeafInsert(leaf, p, x, y, colour, label, !leaf.prev && p == 0, !leaf.next && p == before);
-    for (int d = 0; d < depth_; ++d) {
-        ++finger_.node[d]->count[finger_.idx[d]];
-    }
-    if (p == before) {
-        UpdateMaxX(x);
+        if (!open) {
+            segments_.push_back(std::make_unique<Segment>());
+            open = segments_.back().get();
+        }
+        open->Append(x, y, colour, label);
     }
     ++size_;
-    fingerValid_ = true;
-    hint_ = p;
-    readLeaf_ = nullptr;
-    return r;
+    return frozen_.Size() + Rank(x) + inOpen;
 }
 
-// The finger's leaf got x as its last X: so did every subtree that the leaf ends.
-void PointStore::UpdateMaxX(double x) {
-    for (int d = depth_ - 1; d >= 0; --d) {
-        finger_.node[d]->maxX[finger_.idx[d]] = x;
-        if (finger_.idx[d] + 1u != finger_.node[d]->n) {
+void PointStore::Close() {
+    segments_.back()->ShrinkToFit();
+    cursors_.push_back(Cursor{});
+    // Like a binary counter: merge while the newer of the last two is not the smaller.
+    while (segments_.size() >= 2) {
+        const std::size_t k = segments_.size();
+        if (segments_[k - 2]->Size() > segments_[k - 1]->Size()) {
             break;
         }
+        auto merged = Segment::Merged(*segments_[k - 2], *segments_[k - 1]);
+        const Cursor cursor{cursors_[k - 2].at + cursors_[k - 1].at, 0};
+        segments_.pop_back();
+        cursors_.pop_back();
+        segments_.back() = std::move(merged);
+        cursors_.back() = cursor;
     }
 }
 
-// Splits the full finger leaf in halves, to make room for a point. The finger is
-// left invalid.
-void PointStore::SplitLeaf() {
-    Leaf& leaf = *finger_.leaf;
-    const std::size_t n = leaf.n;
-    const std::size_t h = n / 2;
-    std::unique_ptr<Leaf> fresh =
-        Extract(leaf, h, n - h, TightCap(n - h), (TightCap(n - h) - (n - h)) / 2);
-    std::unique_ptr<Leaf> kept = Extract(leaf, 0, h, TightCap(h), (TightCap(h) - h) / 2);
-    Adopt(leaf, *kept);
-
-    Leaf* made = fresh.release();
-    made->prev = &leaf;
-    made->next = leaf.next;
-    (leaf.next ? leaf.next->prev : last_) = made;
-    leaf.next = made;
-    const int d = depth_ - 1;
-    Inner& parent = *finger_.node[d];
-    const std::size_t i = finger_.idx[d];
-    parent.count[i] = leaf.n;
-    parent.maxX[i] = leaf.lastX;
-    fingerValid_ = false;
-    InsertEntry(finger_, d, i + 1, made, made->n, made->lastX);
+void PointStore::Compact() const {
+    while (segments_.size() >= 2) {
+        const std::size_t k = segments_.size();
+        auto merged = Segment::Merged(*segments_[k - 2], *segments_[k - 1]);
+        segments_.pop_back();
+        segments_.back() = std::move(merged);
+    }
+    // The one segment left is the open one.
+    cursors_.clear();
 }
 
-// Puts a child entry at index k of the path's node at depth d, splitting nodes upwards as
-// needed. The counts above are unchanged: the points were in that subtree already.
-void PointStore::InsertEntry(Path& path, int d, std::size_t k, void* child, std::size_t count,
-                             double maxX) {
-    Inner* node = path.node[d];
-    if (node->n < kF) {
-        PutEntry(*node, k, child, count, maxX);
-        return;
-    }
-    Inner* sibling = new Inner;
-    sibling->level = node->level;
-    const std::size_t h = kF / 2;
-    sibling->n = static_cast<std::uint16_t>(kF - h);
-    std::copy(node->child + h, node->child + kF, sibling->child);
-    std::copy(node->count + h, node->count + kF, sibling->count);
-    std::copy(node->maxX + h, node->maxX + kF, sibling->maxX);
-    node->n = static_cast<std::uint16_t>(h);
-    if (k <= h) {
-        PutEntry(*node, k, child, count, maxX);
-    } else {
-        PutEntry(*sibling, k - h, child, count, maxX);
-    }
-    if (d == 0) {
-        Inner* root = new Inner;
-        root->level = static_cast<std::uint16_t>(node->level + 1);
-        PutEntry(*root, 0, node, Sum(*node), node->maxX[node->n - 1]);
-        PutEntry(*root, 1, sibling, Sum(*sibling), sibling->maxX[sibling->n - 1]);
-        root_ = root;
-        ++depth_;
-        return;
-    }
-    Inner& parent = *path.node[d - 1];
-    const std::size_t j = path.idx[d - 1];
-    parent.count[j] = Sum(*node);
-    parent.maxX[j] = node->maxX[node->n - 1];
-    InsertEntry(path, d - 1, j + 1, sibling, Sum(*sibling), sibling->maxX[sibling->n - 1]);
-}
-
-const Leaf* PointStore::LeafAt(std::size_t i, std::size_t& offset) const {
-    if (i >= size_) {
-        throw std::out_of_range("List index out of bounds (" + std::to_string(i) + ")");
-    }
-    if (readLeaf_) {
-        if (i >= readStart_ && i < readStart_ + readLeaf_->n) {
-            offset = i - readStart_;
-            return readLeaf_;
+std::size_t PointStore::Rank(double x) {
+    std::size_t rank = 0;
+    for (std::size_t k = 0; k < cursors_.size(); ++k) {
+        Cursor& c = cursors_[k];
+        const Segment& s = *segments_[k];
+        const std::ptrdiff_t guess = static_cast<std::ptrdiff_t>(c.at) + c.step;
+        const std::size_t at =
+            s.UpperBound(x, c.at, guess < 0 ? s.Size() + 1 : static_cast<std::size_t>(guess));
+        c.step = static_cast<std::ptrdiff_t>(at) - static_cast<std::ptrdiff_t>(c.at);
+        c.at = at;
+        // The next addition of a run most likely looks one step further.
+        const std::ptrdiff_t next = static_cast<std::ptrdiff_t>(at) + c.step;
+        if (next > 0 && static_cast<std::size_t>(next) < s.Size()) {
+            __builtin_prefetch(s.X() + next - 1);
         }
-        const Leaf* next = readLeaf_->next;
-        const std::size_t nextStart = readStart_ + readLeaf_->n;
-        if (next && i >= nextStart && i < nextStart + next->n) {
-            readLeaf_ = next;
-            readStart_ = nextStart;
-            offset = i - readStart_;
-            return readLeaf_;
-        }
+        rank += at;
     }
-    Path path;
-    DescendByRank(i, path);
-    readLeaf_ = path.leaf;
-    readStart_ = path.start;
-    offset = i - readStart_;
-    return readLeaf_;
-}
-
-double PointStore::X(std::size_t i) const {
-    std::size_t k = 0;
-    const Leaf* leaf = LeafAt(i, k);
-    return leaf->X()[k];
-}
-
-double PointStore::Y(std::size_t i) const {
-    std::size_t k = 0;
-    const Leaf* leaf = LeafAt(i, k);
-    return leaf->Y()[k];
-}
-
-TColor PointStore::Colour(std::size_t i) const {
-    std::size_t k = 0;
-    const Leaf* leaf = LeafAt(i, k);
-    return leaf->ColourAt(k);
-}
-
-std::string PointStore::Label(std::size_t i) const {
-    std::size_t k = 0;
-    const Leaf* leaf = LeafAt(i, k);
-    return leaf->labels ? leaf->labels[leaf->off + k] : std::string();
+    return rank;
 }
 
 std::size_t PointStore::LowerBound(double x) const {
-    if (size_ == 0) {
-        return 0;
+    std::size_t r = frozen_.Size();
+    for (const auto& s : segments_) {
+        r += s->LowerBound(x);
     }
-    Path path;
-    path.start = 0;
-    Inner* node = root_;
-    for (int d = 0; d < depth_; ++d) {
-        std::size_t i = std::lower_bound(node->maxX, node->maxX + node->n, x) - node->maxX;
-        if (i == node->n) {
-            i = node->n - 1;
-        }
-        for (std::size_t j = 0; j < i; ++j) {
-            path.start += node->count[j];
-        }
-        if (d + 1 < depth_) {
-            node = static_cast<Inner*>(node->child[i]);
-        } else {
-            path.leaf = static_cast<Leaf*>(node->child[i]);
+    return r;
+}
+
+const Segment& PointStore::Locate(std::size_t i, std::size_t& at) const {
+    if (i >= size_) {
+        throw std::out_of_range("List index out of bounds (" + std::to_string(i) + ")");
+    }
+    if (i < frozen_.Size()) {
+        at = i;
+        return frozen_;
+    }
+    Compact();
+    at = i - frozen_.Size();
+    return *segments_[0];
+}
+
+double PointStore::X(std::size_t i) const {
+    std::size_t at = 0;
+    const Segment& s = Locate(i, at);
+    return s.X()[at];
+}
+
+double PointStore::Y(std::size_t i) const {
+    std::size_t at = 0;
+    const Segment& s = Locate(i, at);
+    return s.Y()[at];
+}
+
+TColor PointStore::Colour(std::size_t i) const {
+    std::size_t at = 0;
+    const Segment& s = Locate(i, at);
+    return s.Colour(at);
+}
+
+std::string PointStore::Label(std::size_t i) const {
+    std::size_t at = 0;
+    const Segment& s = Locate(i, at);
+    return s.Label(at);
+}
+
+// ---- MergeWalk --------------------------------------------------------------------------------
+
+MergeWalk::MergeWalk(const PointStore& store) {
+    for (std::size_t k = 0; k < store.SegmentCount(); ++k) {
+        heads_.push_back(Head{&store.SegmentAt(k), 0});
+    }
+}
+
+MergeWalk::MergeWalk(const PointStore& store, const std::vector<std::size_t>& from) {
+    for (std::size_t k = 0; k < store.SegmentCount(); ++k) {
+        heads_.push_back(Head{&store.SegmentAt(k), from[k]});
+    }
+}
+
+bool MergeWalk::Next(const Segment*& segment, std::size_t& at) {
+    std::size_t best = heads_.size();
+    double bestX = 0;
+    for (std::size_t k = 0; k < heads_.size(); ++k) {
+        const Head& h = heads_[k];
+        if (h.at < h.segment->Size() && (best == heads_.size() || h.segment->X()[h.at] < bestX)) {
+            best = k;
+            bestX = h.segment->X()[h.at];
         }
     }
-    const double* xs = path.leaf->X();
-    return path.start + (std::lower_bound(xs, xs + path.leaf->n, x) - xs);
+    if (best == heads_.size()) {
+        return false;
+    }
+    segment = heads_[best].segment;
+    at = heads_[best].at++;
+    return true;
 }
 
 } // namespace chart::detail

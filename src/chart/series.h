@@ -142,11 +142,8 @@ public:
         points_.ForEach(f);
     }
 
-    // For painting: the points in stretches with summaries, from position `from` on.
-    template <class F>
-    void ForEachBlock(std::size_t from, F f) const {
-        points_.ForEachBlock(from, f);
-    }
+    // For painting: the points as they are stored.
+    const detail::PointStore& Points() const { return points_; }
     bool Sorted() const { return points_.Sorted(); }
     std::size_t LowerBound(double x) const { return points_.LowerBound(x); }
 
