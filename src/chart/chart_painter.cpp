@@ -397,9 +397,9 @@ std::vector<std::size_t> WalkStart(const PointStore& points, double from, bool w
         const Segment& s = points.SegmentAt(k);
         start[k] = s.LowerBound(from);
         // The last point before the span; on equal X the newer segment's point is later.
-        if (start[k] > 0 && (before == start.size() || !(s.X()[start[k] - 1] < beforeX))) {
+        if (start[k] > 0 && (before == start.size() || !(s.X(start[k] - 1) < beforeX))) {
             before = k;
-            beforeX = s.X()[start[k] - 1];
+            beforeX = s.X(start[k] - 1);
         }
     }
     if (before < start.size()) {
@@ -416,8 +416,8 @@ void DrawPoints(LineBuilder& line, const PointStore& points, const TChartLayout&
     const Segment* s = nullptr;
     std::size_t i = 0;
     while (walk.Next(s, i)) {
-        const double x = s->X()[i];
-        const double y = s->Y()[i];
+        const double x = s->X(i);
+        const double y = s->Y(i);
         if (!std::isfinite(x) || !std::isfinite(y)) {
             continue;
         }
@@ -457,7 +457,7 @@ void DrawColumns(LineBuilder& line, const PointStore& points, const TChartLayout
         std::int64_t col = 0;
         for (const Cursor& c : cursors) {
             if (c.i < c.end) {
-                const std::int64_t p = mx.Pixel(c.s->X()[c.i]);
+                const std::int64_t p = mx.Pixel(c.s->X(c.i));
                 col = any ? std::min(col, p) : p;
                 any = true;
             }
@@ -471,45 +471,44 @@ void DrawColumns(LineBuilder& line, const PointStore& points, const TChartLayout
         // Segments oldest first: on equal X the first point is the older one's, the last the
         // newer one's.
         for (Cursor& c : cursors) {
-            const double* x = c.s->X();
-            const double* y = c.s->Y();
-            if (c.i >= c.end || mx.Pixel(x[c.i]) != col) {
+            const Segment& s = *c.s;
+            if (c.i >= c.end || mx.Pixel(s.X(c.i)) != col) {
                 continue;
             }
             std::size_t lo = c.i; // in the column
             std::size_t step = 1;
-            while (lo + step < c.end && mx.Pixel(x[lo + step]) == col) {
+            while (lo + step < c.end && mx.Pixel(s.X(lo + step)) == col) {
                 lo += step;
                 step *= 2;
             }
             std::size_t hi = std::min(lo + step, c.end); // past the column, or the end
             while (hi - lo > 1) {
                 const std::size_t mid = lo + (hi - lo) / 2;
-                if (mx.Pixel(x[mid]) == col) {
+                if (mx.Pixel(s.X(mid)) == col) {
                     lo = mid;
                 } else {
                     hi = mid;
                 }
             }
             const std::size_t j = hi;
-            greatestX = std::max(greatestX, x[j - 1]);
+            greatestX = std::max(greatestX, s.X(j - 1));
             double a = 0, b = 0;
             if (c.s->Extremes(c.i, j, a, b)) {
                 std::size_t f = c.i;
-                while (!std::isfinite(y[f])) {
+                while (!std::isfinite(s.Y(f))) {
                     ++f;
                 }
                 std::size_t l = j - 1;
-                while (!std::isfinite(y[l])) {
+                while (!std::isfinite(s.Y(l))) {
                     --l;
                 }
-                if (!found || x[f] < firstX) {
-                    firstX = x[f];
-                    firstY = y[f];
+                if (!found || s.X(f) < firstX) {
+                    firstX = s.X(f);
+                    firstY = s.Y(f);
                 }
-                if (!found || !(x[l] < lastX)) {
-                    lastX = x[l];
-                    lastY = y[l];
+                if (!found || !(s.X(l) < lastX)) {
+                    lastX = s.X(l);
+                    lastY = s.Y(l);
                 }
                 low = found ? std::min(low, a) : a;
                 high = found ? std::max(high, b) : b;
@@ -539,8 +538,8 @@ void DrawSeriesLine(QPainter& painter, const TLineSeries& series, const TChartLa
     // The points frozen before the last NaN X, in their order.
     const Segment& frozen = points.Frozen();
     for (std::size_t i = 0; i < frozen.Size(); ++i) {
-        const double x = frozen.X()[i];
-        const double y = frozen.Y()[i];
+        const double x = frozen.X(i);
+        const double y = frozen.Y(i);
         if (std::isfinite(x) && std::isfinite(y)) {
             line.AddPoint(layout.x.Pixel(x), layout.y.Pixel(y), frozen.Colour(i));
         }

@@ -10,229 +10,27 @@ namespace chart::detail {
 
 namespace {
 
-constexpr std::size_t kMinCap = 16;
-constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr std::size_t kC = Segment::kChunk;
+// A segment's X get an index of their distinct values when there are at most one in this many.
+constexpr std::size_t kGroupShare = 8;
 
-std::size_t Blocks(std::size_t cap) {
-    return (cap + Segment::kBlock - 1) / Segment::kBlock;
-}
-
-} // namespace
-
-// ---- Segment ----------------------------------------------------------------------------------
-
-void Segment::Reset() {
-    *this = Segment();
-}
-
-Segment& Segment::operator=(Segment&& other) noexcept {
-    xy_ = std::move(other.xy_);
-    colours_ = std::move(other.colours_);
-    labels_ = std::move(other.labels_);
-    summary_ = std::move(other.summary_);
-    cap_ = std::exchange(other.cap_, 0);
-    off_ = std::exchange(other.off_, 0);
-    n_ = std::exchange(other.n_, 0);
-    colour_ = other.colour_;
-    appended_ = std::exchange(other.appended_, false);
-    prepended_ = std::exchange(other.prepended_, false);
-    return *this;
-}
-
-void Segment::Append(double x, double y, TColor colour, std::string_view label) {
-    if (off_ + n_ == cap_) {
-        Grow(false);
-    }
-    appended_ = appended_ || n_ > 0;
-    Store(off_ + n_, x, y, colour, label);
-    ++n_;
-}
-
-void Segment::Prepend(double x, double y, TColor colour, std::string_view label) {
-    if (off_ == 0) {
-        Grow(true);
-    }
-    prepended_ = prepended_ || n_ > 0;
-    Store(off_ - 1, x, y, colour, label);
-    --off_;
-    ++n_;
-}
-
-void Segment::Reserve(std::size_t n) {
-    if (cap_ < n) {
-        Relayout(n, 0);
-    }
-}
-
-void Segment::ShrinkToFit() {
-    if (cap_ != n_) {
-        Relayout(n_, 0);
-    }
-}
-
-void Segment::Grow(bool atFront) {
-    // Doubling; the free room goes to the side that grows, and is shared when points have
-    // been added on both sides.
-    const std::size_t cap = std::max(kMinCap, 2 * n_);
-    const std::size_t room = cap - n_;
-    std::size_t off = 0;
-    if (atFront) {
-        off = appended_ ? room / 2 : room;
-    } else {
-        off = prepended_ ? room / 2 : 0;
-    }
-    Relayout(cap, off);
-}
-
-void Segment::Relayout(std::size_t cap, std::size_t off) {
-    if (cap == 0) {
-        const TColor colour = colour_;
-        Reset();
-        colour_ = colour;
-        return;
-    }
-    auto xy = std::make_unique_for_overwrite<double[]>(2 * cap);
-    std::copy(X(), X() + n_, xy.get() + off);
-    std::copy(Y(), Y() + n_, xy.get() + cap + off);
-    if (colours_) {
-        auto colours = std::make_unique_for_overwrite<TColor[]>(cap);
-        std::copy(colours_.get() + off_, colours_.get() + off_ + n_, colours.get() + off);
-        colours_ = std::move(colours);
-    }
-    if (labels_) {
-        auto labels = std::make_unique<std::string[]>(cap);
-        std::move(labels_.get() + off_, labels_.get() + off_ + n_, labels.get() + off);
-        labels_ = std::move(labels);
-    }
-    xy_ = std::move(xy);
-    cap_ = cap;
-    off_ = off;
-    Summarise();
-}
-
-void Segment::Store(std::size_t at, double x, double y, TColor colour, std::string_view label) {
-    xy_[at] = x;
-    xy_[cap_ + at] = y;
-    if (n_ == 0 && !colours_) {
-        colour_ = colour;
-    } else if (colours_) {
-        colours_[at] = colour;
-    } else if (colour != colour_) {
-        colours_ = std::make_unique_for_overwrite<TColor[]>(cap_);
-        std::fill(colours_.get() + off_, colours_.get() + off_ + n_, colour_);
-        colours_[at] = colour;
-    }
-    if (!label.empty()) {
-        if (!labels_) {
-            labels_ = std::make_unique<std::string[]>(cap_);
-        }
-        labels_[at] = label;
-    }
-    if (std::isfinite(x) && std::isfinite(y)) {
-        const std::size_t b = at / kBlock;
-        const std::size_t blocks = Blocks(cap_);
-        summary_[b] = std::min(summary_[b], y);
-        summary_[blocks + b] = std::max(summary_[blocks + b], y);
-    }
-}
-
-void Segment::Summarise() {
-    const std::size_t blocks = Blocks(cap_);
-    summary_ = std::make_unique_for_overwrite<double[]>(2 * blocks);
-    std::fill(summary_.get(), summary_.get() + blocks, kInf);
-    std::fill(summary_.get() + blocks, summary_.get() + 2 * blocks, -kInf);
-    const double* x = xy_.get();
-    const double* y = xy_.get() + cap_;
-    for (std::size_t i = off_; i < off_ + n_; ++i) {
-        if (std::isfinite(x[i]) && std::isfinite(y[i])) {
-            const std::size_t b = i / kBlock;
-            summary_[b] = std::min(summary_[b], y[i]);
-            summary_[blocks + b] = std::max(summary_[blocks + b], y[i]);
-        }
-    }
-}
-
-bool Segment::Extremes(std::size_t from, std::size_t to, double& low, double& high) const {
-    double lo = kInf;
-    double hi = -kInf;
-    std::size_t a = off_ + from;
-    const std::size_t b = off_ + to;
-    const double* x = xy_.get();
-    const double* y = xy_.get() + cap_;
-    auto scan = [&](std::size_t end) {
-        for (; a < end; ++a) {
-            if (std::isfinite(x[a]) && std::isfinite(y[a])) {
-                lo = std::min(lo, y[a]);
-                hi = std::max(hi, y[a]);
-            }
-        }
-    };
-    scan(std::min(b, (a + kBlock - 1) / kBlock * kBlock));
-    const std::size_t blocks = Blocks(cap_);
-    for (; a + kBlock <= b; a += kBlock) {
-        lo = std::min(lo, summary_[a / kBlock]);
-        hi = std::max(hi, summary_[blocks + a / kBlock]);
-    }
-    scan(b);
-    if (!(lo <= hi)) {
-        return false;
-    }
-    low = lo;
-    high = hi;
-    return true;
-}
-
-std::size_t Segment::UpperBound(double x, std::size_t hint, std::size_t guess) const {
-    const double* a = X();
-    const std::size_t n = n_;
-    if (guess <= n && (guess == 0 || !(x < a[guess - 1])) && (guess == n || x < a[guess])) {
-        return guess;
-    }
-    hint = std::min(hint, n);
-    if (hint < n && !(x < a[hint])) {
-        // After hint: double the step until past x.
-        std::size_t bound = 1;
-        while (hint + bound < n && !(x < a[hint + bound])) {
-            bound *= 2;
-        }
-        const std::size_t lo = hint + bound / 2 + 1;
-        const std::size_t hi = std::min(hint + bound, n);
-        return static_cast<std::size_t>(std::upper_bound(a + lo, a + hi, x) - a);
-    }
-    // At or before hint.
-    std::size_t bound = 1;
-    while (bound <= hint && x < a[hint - bound]) {
-        bound *= 2;
-    }
-    const std::size_t lo = bound > hint ? 0 : hint - bound + 1;
-    const std::size_t hi = hint - bound / 2;
-    return static_cast<std::size_t>(std::upper_bound(a + lo, a + hi, x) - a);
-}
-
-std::size_t Segment::LowerBound(double x) const {
-    return static_cast<std::size_t>(std::lower_bound(X(), X() + n_, x) - X());
-}
-
-namespace {
-
-// The first position of a[from, n) at which pred(a[i]) turns false, for a pred that is true
-// and then false along a; searched by doubling steps from `from`, since merged segments
-// interleave in long stretches.
-template <class Pred>
-std::size_t GallopFrom(const double* a, std::size_t from, std::size_t n, Pred pred) {
-    if (from >= n || !pred(a[from])) {
+// The first position of [from, n) at which pred(at(i)) turns false, for a pred that is true
+// and then false along the positions; searched by doubling steps from `from`.
+template <class At, class Pred>
+std::size_t GallopFrom(At at, std::size_t from, std::size_t n, Pred pred) {
+    if (from >= n || !pred(at(from))) {
         return from;
     }
     std::size_t lo = from; // pred true
     std::size_t step = 1;
-    while (lo + step < n && pred(a[lo + step])) {
+    while (lo + step < n && pred(at(lo + step))) {
         lo += step;
         step *= 2;
     }
     std::size_t hi = std::min(lo + step, n); // pred false, or the end
     while (hi - lo > 1) {
         const std::size_t mid = lo + (hi - lo) / 2;
-        if (pred(a[mid])) {
+        if (pred(at(mid))) {
             lo = mid;
         } else {
             hi = mid;
@@ -243,65 +41,338 @@ std::size_t GallopFrom(const double* a, std::size_t from, std::size_t n, Pred pr
 
 } // namespace
 
-std::unique_ptr<Segment> Segment::Merged(const Segment& older, const Segment& newer) {
-    auto out = std::make_unique<Segment>();
-    const std::size_t n = older.n_ + newer.n_;
-    if (n == 0) {
-        return out;
+// ---- Segment ----------------------------------------------------------------------------------
+
+Segment::Chunk::Chunk() {
+    std::fill(minY, minY + kBlocks, kInf);
+    std::fill(maxY, maxY + kBlocks, -kInf);
+}
+
+void Segment::Chunk::Note(std::size_t at, double px, double py) {
+    if (std::isfinite(px) && std::isfinite(py)) {
+        const std::size_t b = at / kBlock;
+        minY[b] = std::min(minY[b], py);
+        maxY[b] = std::max(maxY[b], py);
     }
-    out->xy_ = std::make_unique_for_overwrite<double[]>(2 * n);
-    out->cap_ = n;
-    out->n_ = n;
-    out->appended_ = true;
-    out->colour_ = older.Empty() ? newer.colour_ : older.colour_;
-    const bool uniform = older.Uniform() && newer.Uniform() &&
-                         (older.Empty() || newer.Empty() || older.colour_ == newer.colour_);
-    if (!uniform) {
-        out->colours_ = std::make_unique_for_overwrite<TColor[]>(n);
+}
+
+Segment::~Segment() {
+    Reset();
+}
+
+void Segment::Reset() {
+    for (std::size_t k = first_; k < chunks_.size(); ++k) {
+        delete chunks_[k];
     }
-    if (older.labels_ || newer.labels_) {
-        out->labels_ = std::make_unique<std::string[]>(n);
+    chunks_ = {};
+    first_ = 0;
+    head_ = 0;
+    n_ = 0;
+    colour_ = 0;
+    mixed_ = false;
+    groups_ = {};
+}
+
+Segment& Segment::operator=(Segment&& other) noexcept {
+    if (this != &other) {
+        Reset();
+        chunks_ = std::move(other.chunks_);
+        first_ = std::exchange(other.first_, 0);
+        head_ = std::exchange(other.head_, 0);
+        n_ = std::exchange(other.n_, 0);
+        colour_ = std::exchange(other.colour_, 0);
+        mixed_ = std::exchange(other.mixed_, false);
+        groups_ = std::move(other.groups_);
+        other.groups_.clear();
+        other.chunks_.clear();
     }
-    double* x = out->xy_.get();
-    double* y = x + n;
-    std::size_t k = 0;
-    // Copies the points [from, to) of s to the end of the output.
-    auto take = [&](const Segment& s, std::size_t from, std::size_t to) {
-        std::copy(s.X() + from, s.X() + to, x + k);
-        std::copy(s.Y() + from, s.Y() + to, y + k);
-        if (out->colours_) {
-            for (std::size_t i = from; i < to; ++i) {
-                out->colours_[k + i - from] = s.Colour(i);
+    return *this;
+}
+
+TColor Segment::Colour(std::size_t i) const {
+    std::size_t o = 0;
+    const Chunk& c = ChunkAt(i, o);
+    return c.colours ? c.colours[o] : colour_;
+}
+
+std::string_view Segment::Label(std::size_t i) const {
+    std::size_t o = 0;
+    const Chunk& c = ChunkAt(i, o);
+    return c.labels ? std::string_view(c.labels[o]) : std::string_view();
+}
+
+void Segment::Store(Chunk& chunk, std::size_t offset, double x, double y, TColor colour,
+                    std::string_view label) {
+    if (!groups_.empty()) {
+        groups_.clear();
+    }
+    chunk.x[offset] = x;
+    chunk.y[offset] = y;
+    chunk.Note(offset, x, y);
+    if (n_ == 0 && !mixed_) {
+        colour_ = colour;
+    } else if (colour != colour_ || chunk.colours) {
+        if (!chunk.colours) {
+            chunk.colours = std::make_unique_for_overwrite<TColor[]>(kC);
+            std::fill(chunk.colours.get(), chunk.colours.get() + kC, colour_);
+        }
+        chunk.colours[offset] = colour;
+        mixed_ = mixed_ || colour != colour_;
+    }
+    if (!label.empty()) {
+        if (!chunk.labels) {
+            chunk.labels = std::make_unique<std::string[]>(kC);
+        }
+        chunk.labels[offset] = label;
+    }
+}
+
+void Segment::Append(double x, double y, TColor colour, std::string_view label) {
+    const std::size_t slot = head_ + n_;
+    if (slot == (chunks_.size() - first_) * kC) {
+        chunks_.push_back(new Chunk);
+    }
+    Store(*chunks_[first_ + slot / kC], slot % kC, x, y, colour, label);
+    ++n_;
+}
+
+void Segment::Prepend(double x, double y, TColor colour, std::string_view label) {
+    if (head_ == 0) {
+        if (first_ == 0) {
+            // Room for as many chunks again in front.
+            const std::size_t room = std::max<std::size_t>(4, chunks_.size());
+            chunks_.insert(chunks_.begin(), room, nullptr);
+            first_ = room;
+        }
+        --first_;
+        chunks_[first_] = new Chunk;
+        head_ = kC;
+    }
+    --head_;
+    Store(*chunks_[first_], head_, x, y, colour, label);
+    ++n_;
+}
+
+void Segment::PopFront(std::size_t k) {
+    if (!groups_.empty()) {
+        groups_.clear();
+    }
+    n_ -= k;
+    head_ += k;
+    while (head_ >= kC) {
+        delete chunks_[first_];
+        chunks_[first_] = nullptr;
+        ++first_;
+        head_ -= kC;
+    }
+    if (n_ == 0) {
+        Reset();
+    }
+}
+
+void Segment::MoveFrontTo(std::size_t k, Segment& to) {
+    while (k > 0) {
+        std::size_t from = 0;
+        Chunk& src = ChunkAt(0, from);
+        const std::size_t slot = to.head_ + to.n_;
+        if (slot == (to.chunks_.size() - to.first_) * kC) {
+            to.chunks_.push_back(new Chunk);
+        }
+        Chunk& dst = *to.chunks_[to.first_ + slot / kC];
+        const std::size_t at = slot % kC;
+        const std::size_t len = std::min({k, kC - from, kC - at});
+        std::copy(src.x + from, src.x + from + len, dst.x + at);
+        std::copy(src.y + from, src.y + from + len, dst.y + at);
+        for (std::size_t i = 0; i < len; ++i) {
+            dst.Note(at + i, dst.x[at + i], dst.y[at + i]);
+        }
+        const bool sameColour = !mixed_ && !to.mixed_ && (to.n_ == 0 || colour_ == to.colour_);
+        if (to.n_ == 0 && !to.mixed_) {
+            to.colour_ = src.colours ? src.colours[from] : colour_;
+        }
+        if (!sameColour || src.labels) {
+            for (std::size_t i = 0; i < len; ++i) {
+                const TColor c = src.colours ? src.colours[from + i] : colour_;
+                if (c != to.colour_ || dst.colours) {
+                    if (!dst.colours) {
+                        dst.colours = std::make_unique_for_overwrite<TColor[]>(kC);
+                        std::fill(dst.colours.get(), dst.colours.get() + kC, to.colour_);
+                    }
+                    dst.colours[at + i] = c;
+                    to.mixed_ = to.mixed_ || c != to.colour_;
+                }
+                if (src.labels && !src.labels[from + i].empty()) {
+                    if (!dst.labels) {
+                        dst.labels = std::make_unique<std::string[]>(kC);
+                    }
+                    dst.labels[at + i] = std::move(src.labels[from + i]);
+                }
             }
         }
-        if (s.labels_) {
-            std::copy(s.labels_.get() + s.off_ + from, s.labels_.get() + s.off_ + to,
-                      out->labels_.get() + k);
+        to.n_ += len;
+        PopFront(len);
+        k -= len;
+    }
+}
+
+bool Segment::Extremes(std::size_t from, std::size_t to, double& low, double& high) const {
+    double lo = kInf;
+    double hi = -kInf;
+    while (from < to) {
+        std::size_t a = 0;
+        const Chunk& c = ChunkAt(from, a);
+        const std::size_t b = std::min(kC, a + (to - from));
+        from += b - a;
+        auto scan = [&](std::size_t end) {
+            for (; a < end; ++a) {
+                if (std::isfinite(c.x[a]) && std::isfinite(c.y[a])) {
+                    lo = std::min(lo, c.y[a]);
+                    hi = std::max(hi, c.y[a]);
+                }
+            }
+        };
+        scan(std::min(b, (a + kBlock - 1) / kBlock * kBlock));
+        for (; a + kBlock <= b; a += kBlock) {
+            lo = std::min(lo, c.minY[a / kBlock]);
+            hi = std::max(hi, c.maxY[a / kBlock]);
         }
-        k += to - from;
-    };
-    const double* ax = older.X();
-    const double* bx = newer.X();
-    std::size_t i = 0;
-    std::size_t j = 0;
-    while (i < older.n_ && j < newer.n_) {
+        scan(b);
+    }
+    if (!(lo <= hi)) {
+        return false;
+    }
+    low = lo;
+    high = hi;
+    return true;
+}
+
+namespace {
+
+// How many look-ups ahead a cursor fetches the points it will most likely compare.
+constexpr std::ptrdiff_t kAhead = 8;
+
+// The first position in [0, n) at which x < at(i), searched from the cursor: at the cursor
+// moved by its last step first, then by doubling steps in the direction that the cursor's
+// position shows, then by bisection. Moves the cursor there.
+template <class At>
+std::size_t UpperBoundNear(double x, std::size_t n, At at, Segment::Cursor& c) {
+    auto notGreater = [x](double v) { return !(x < v); };
+    const std::ptrdiff_t guess = static_cast<std::ptrdiff_t>(c.at) + c.step;
+    std::size_t r = 0;
+    if (guess >= 0 && static_cast<std::size_t>(guess) <= n &&
+        (guess == 0 || notGreater(at(static_cast<std::size_t>(guess) - 1))) &&
+        (static_cast<std::size_t>(guess) == n || x < at(static_cast<std::size_t>(guess)))) {
+        r = static_cast<std::size_t>(guess);
+    } else {
+        const std::size_t hint = std::min(c.at, n);
+        if (hint < n && notGreater(at(hint))) {
+            r = GallopFrom(at, hint, n, notGreater);
+        } else {
+            // At or before hint: double the step backwards, then bisect.
+            std::size_t bound = 1;
+            while (bound <= hint && x < at(hint - bound)) {
+                bound *= 2;
+            }
+            std::size_t lo = bound > hint ? 0 : hint - bound + 1;
+            std::size_t hi = hint - bound / 2;
+            while (lo < hi) {
+                const std::size_t mid = lo + (hi - lo) / 2;
+                if (x < at(mid)) {
+                    hi = mid;
+                } else {
+                    lo = mid + 1;
+                }
+            }
+            r = lo;
+        }
+    }
+    c.step = static_cast<std::ptrdiff_t>(r) - static_cast<std::ptrdiff_t>(c.at);
+    c.at = r;
+    return r;
+}
+
+} // namespace
+
+std::size_t Segment::UpperBound(double x, Cursor& cursor) const {
+    if (!groups_.empty()) {
+        const Group* g = groups_.data();
+        const std::size_t r = UpperBoundNear(
+            x, groups_.size(), [g](std::size_t i) { return g[i].x; }, cursor);
+        return r == 0 ? 0 : g[r - 1].end;
+    }
+    const std::size_t r = UpperBoundNear(
+        x, n_, [this](std::size_t i) { return X(i); }, cursor);
+    // A run's later look-ups most likely go on by the same step: fetch the two points that
+    // the guess compares a few look-ups ahead.
+    const std::ptrdiff_t ahead = static_cast<std::ptrdiff_t>(r) + kAhead * cursor.step;
+    if (ahead > 0) {
+        Prefetch(static_cast<std::size_t>(ahead) - 1);
+        Prefetch(static_cast<std::size_t>(ahead));
+    }
+    return r;
+}
+
+void Segment::IndexGroups() {
+    groups_.clear();
+    std::size_t groups = 0;
+    for (std::size_t i = 0; i < n_; ++i) {
+        groups += (i == 0 || X(i) != X(i - 1)) ? 1 : 0;
+    }
+    // Worth it when the index is a small part of the points.
+    if (groups == 0 || groups * kGroupShare > n_) {
+        return;
+    }
+    groups_.reserve(groups);
+    for (std::size_t i = 0; i < n_; ++i) {
+        const double x = X(i);
+        if (groups_.empty() || x != groups_.back().x) {
+            groups_.push_back(Group{x, i + 1});
+        } else {
+            groups_.back().end = i + 1;
+        }
+    }
+}
+
+std::size_t Segment::LowerBound(double x) const {
+    std::size_t lo = 0;
+    std::size_t hi = n_;
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (X(mid) < x) {
+            lo = mid + 1;
+        } else {
+            hi = mid;
+        }
+    }
+    return lo;
+}
+
+void Segment::Prefetch(std::size_t i) const {
+    if (i < n_) {
+        std::size_t o = 0;
+        const Chunk& c = ChunkAt(i, o);
+        __builtin_prefetch(c.x + o);
+    }
+}
+
+std::unique_ptr<Segment> Segment::Merged(Segment& older, Segment& newer) {
+    auto out = std::make_unique<Segment>();
+    out->chunks_.reserve((older.n_ + newer.n_) / kC + 1);
+    auto ax = [&older](std::size_t i) { return older.X(i); };
+    auto bx = [&newer](std::size_t i) { return newer.X(i); };
+    while (!older.Empty() && !newer.Empty()) {
         // The older points up to the newer one's X (equal X: the older first), then the
         // newer points below the older one's X.
-        const double b = bx[j];
-        const std::size_t i2 = GallopFrom(ax, i, older.n_, [b](double v) { return !(b < v); });
-        take(older, i, i2);
-        i = i2;
-        if (i == older.n_) {
+        const double b = newer.X(0);
+        older.MoveFrontTo(GallopFrom(ax, 0, older.n_, [b](double v) { return !(b < v); }), *out);
+        if (older.Empty()) {
             break;
         }
-        const double a = ax[i];
-        const std::size_t j2 = GallopFrom(bx, j, newer.n_, [a](double v) { return v < a; });
-        take(newer, j, j2);
-        j = j2;
+        const double a = older.X(0);
+        newer.MoveFrontTo(GallopFrom(bx, 0, newer.n_, [a](double v) { return v < a; }), *out);
     }
-    take(older, i, older.n_);
-    take(newer, j, newer.n_);
-    out->Summarise();
+    older.MoveFrontTo(older.n_, *out);
+    newer.MoveFrontTo(newer.n_, *out);
     return out;
 }
 
@@ -322,9 +393,11 @@ std::size_t PointStore::Insert(double x, double y, TColor colour, std::string_vi
         // Appended after everything; everything before it keeps its place from now on.
         if (!segments_.empty()) {
             Compact();
-            const Segment& s = *segments_[0];
-            for (std::size_t i = 0; i < s.Size(); ++i) {
-                frozen_.Append(s.X()[i], s.Y()[i], s.Colour(i), s.LabelView(i));
+            Segment& s = *segments_[0];
+            if (frozen_.Empty()) {
+                frozen_ = std::move(s);
+            } else {
+                s.MoveFrontTo(s.Size(), frozen_);
             }
             segments_.clear();
             cursors_.clear();
@@ -334,10 +407,10 @@ std::size_t PointStore::Insert(double x, double y, TColor colour, std::string_vi
     }
     Segment* open = segments_.empty() ? nullptr : segments_.back().get();
     std::size_t inOpen = 0;
-    if (open && !open->Empty() && !(x < open->X()[open->Size() - 1])) {
+    if (open && !open->Empty() && !(x < open->X(open->Size() - 1))) {
         inOpen = open->Size();
         open->Append(x, y, colour, label);
-    } else if (open && !open->Empty() && x < open->X()[0]) {
+    } else if (open && !open->Empty() && x < open->X(0)) {
         open->Prepend(x, y, colour, label);
     } else {
         if (open && !open->Empty()) {
@@ -355,8 +428,8 @@ std::size_t PointStore::Insert(double x, double y, TColor colour, std::string_vi
 }
 
 void PointStore::Close() {
-    segments_.back()->ShrinkToFit();
-    cursors_.push_back(Cursor{});
+    segments_.back()->IndexGroups();
+    cursors_.push_back(Segment::Cursor{});
     // Like a binary counter: merge while the newer of the last two is not the smaller.
     while (segments_.size() >= 2) {
         const std::size_t k = segments_.size();
@@ -364,11 +437,11 @@ void PointStore::Close() {
             break;
         }
         auto merged = Segment::Merged(*segments_[k - 2], *segments_[k - 1]);
-        const Cursor cursor{cursors_[k - 2].at + cursors_[k - 1].at, 0};
+        merged->IndexGroups();
         segments_.pop_back();
         cursors_.pop_back();
         segments_.back() = std::move(merged);
-        cursors_.back() = cursor;
+        cursors_.back() = Segment::Cursor{};
     }
 }
 
@@ -386,19 +459,7 @@ void PointStore::Compact() const {
 std::size_t PointStore::Rank(double x) {
     std::size_t rank = 0;
     for (std::size_t k = 0; k < cursors_.size(); ++k) {
-        Cursor& c = cursors_[k];
-        const Segment& s = *segments_[k];
-        const std::ptrdiff_t guess = static_cast<std::ptrdiff_t>(c.at) + c.step;
-        const std::size_t at =
-            s.UpperBound(x, c.at, guess < 0 ? s.Size() + 1 : static_cast<std::size_t>(guess));
-        c.step = static_cast<std::ptrdiff_t>(at) - static_cast<std::ptrdiff_t>(c.at);
-        c.at = at;
-        // The next addition of a run most likely looks one step further.
-        const std::ptrdiff_t next = static_cast<std::ptrdiff_t>(at) + c.step;
-        if (next > 0 && static_cast<std::size_t>(next) < s.Size()) {
-            __builtin_prefetch(s.X() + next - 1);
-        }
-        rank += at;
+        rank += segments_[k]->UpperBound(x, cursors_[k]);
     }
     return rank;
 }
@@ -427,13 +488,13 @@ const Segment& PointStore::Locate(std::size_t i, std::size_t& at) const {
 double PointStore::X(std::size_t i) const {
     std::size_t at = 0;
     const Segment& s = Locate(i, at);
-    return s.X()[at];
+    return s.X(at);
 }
 
 double PointStore::Y(std::size_t i) const {
     std::size_t at = 0;
     const Segment& s = Locate(i, at);
-    return s.Y()[at];
+    return s.Y(at);
 }
 
 TColor PointStore::Colour(std::size_t i) const {
@@ -445,7 +506,7 @@ TColor PointStore::Colour(std::size_t i) const {
 std::string PointStore::Label(std::size_t i) const {
     std::size_t at = 0;
     const Segment& s = Locate(i, at);
-    return s.Label(at);
+    return std::string(s.Label(at));
 }
 
 // ---- MergeWalk --------------------------------------------------------------------------------
@@ -467,9 +528,9 @@ bool MergeWalk::Next(const Segment*& segment, std::size_t& at) {
     double bestX = 0;
     for (std::size_t k = 0; k < heads_.size(); ++k) {
         const Head& h = heads_[k];
-        if (h.at < h.segment->Size() && (best == heads_.size() || h.segment->X()[h.at] < bestX)) {
+        if (h.at < h.segment->Size() && (best == heads_.size() || h.segment->X(h.at) < bestX)) {
             best = k;
-            bestX = h.segment->X()[h.at];
+            bestX = h.segment->X(h.at);
         }
     }
     if (best == heads_.size()) {

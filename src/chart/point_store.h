@@ -29,6 +29,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -40,67 +41,111 @@ using TColor = std::uint32_t;
 
 namespace detail {
 
-// Points in a buffer with free room on both sides, so that they can be added at either end.
+// A sequence of points kept in chunks of kChunk, so that it grows at either end without moving
+// what it holds, and gives each chunk back as soon as its points have been moved on.
 class Segment {
 public:
     static constexpr std::size_t kBlock = 64;
+    static constexpr std::size_t kChunk = 1024;
 
+private:
+    static constexpr std::size_t kBlocks = kChunk / kBlock;
+    static constexpr double kInf = std::numeric_limits<double>::infinity();
+
+    struct Chunk {
+        double x[kChunk];
+        double y[kChunk];
+        // Per block of kBlock places: the least and greatest Y of the points with finite X
+        // and Y.
+        double minY[kBlocks];
+        double maxY[kBlocks];
+        std::unique_ptr<TColor[]> colours;     // only when the segment's points differ in colour
+        std::unique_ptr<std::string[]> labels; // only when a point of the chunk has a label
+
+        Chunk();
+        void Note(std::size_t at, double px, double py);
+    };
+
+public:
     Segment() = default;
+    ~Segment();
     Segment(const Segment&) = delete;
     Segment& operator=(const Segment&) = delete;
     Segment& operator=(Segment&& other) noexcept;
 
     // Empties the segment and gives its memory back.
     void Reset();
-    // The merge of two sorted segments, the older one's point first on equal X.
-    static std::unique_ptr<Segment> Merged(const Segment& older, const Segment& newer);
 
     std::size_t Size() const { return n_; }
     bool Empty() const { return n_ == 0; }
-    const double* X() const { return xy_.get() + off_; }
-    const double* Y() const { return xy_.get() + cap_ + off_; }
-    TColor Colour(std::size_t i) const { return colours_ ? colours_[off_ + i] : colour_; }
-    // Every point has the colour UniformColour().
-    bool Uniform() const { return !colours_; }
-    TColor UniformColour() const { return colour_; }
-    std::string Label(std::size_t i) const { return labels_ ? labels_[off_ + i] : std::string(); }
-    std::string_view LabelView(std::size_t i) const {
-        return labels_ ? std::string_view(labels_[off_ + i]) : std::string_view();
+    double X(std::size_t i) const {
+        const std::size_t slot = head_ + i;
+        return chunks_[first_ + slot / kChunk]->x[slot % kChunk];
     }
+    double Y(std::size_t i) const {
+        const std::size_t slot = head_ + i;
+        return chunks_[first_ + slot / kChunk]->y[slot % kChunk];
+    }
+    TColor Colour(std::size_t i) const;
+    // Every point has the colour UniformColour().
+    bool Uniform() const { return !mixed_; }
+    TColor UniformColour() const { return colour_; }
+    std::string_view Label(std::size_t i) const;
 
     void Append(double x, double y, TColor colour, std::string_view label);
     void Prepend(double x, double y, TColor colour, std::string_view label);
-    // Room for n points in all, without free room at the front.
-    void Reserve(std::size_t n);
-    void ShrinkToFit();
+    // Moves the first k points to the end of `to`.
+    void MoveFrontTo(std::size_t k, Segment& to);
 
     // The least and greatest Y of the points in [from, to) whose X and Y are both finite;
     // false when there is none.
     bool Extremes(std::size_t from, std::size_t to, double& low, double& high) const;
 
-    // The first position whose X is greater than x, searched from `hint`, trying `guess`
-    // first (sorted segments only).
-    std::size_t UpperBound(double x, std::size_t hint, std::size_t guess) const;
+    // Where the last look-up of a run ended, and how far it moved from the one before.
+    struct Cursor {
+        std::size_t at = 0;
+        std::ptrdiff_t step = 0;
+    };
+    // The number of points whose X is not greater than x (sorted segments only), searched
+    // from the cursor: first at the cursor moved by its last step, then by doubling steps.
+    std::size_t UpperBound(double x, Cursor& cursor) const;
     // The first position whose X is not less than x (sorted segments only).
     std::size_t LowerBound(double x) const;
 
-private:
-    void Grow(bool atFront);
-    void Relayout(std::size_t cap, std::size_t off);
-    void Store(std::size_t at, double x, double y, TColor colour, std::string_view label);
-    void Summarise();
+    // For a sorted segment that takes no more points: when its X values repeat a lot (the
+    // nodes of runs over one grid), an index of its distinct X, which UpperBound then
+    // searches in place of the points.
+    void IndexGroups();
 
-    std::unique_ptr<double[]> xy_;          // X at [0, cap), Y at [cap, 2 cap)
-    std::unique_ptr<TColor[]> colours_;     // only when the points differ in colour
-    std::unique_ptr<std::string[]> labels_; // only when a point has a label
-    // Per block of kBlock buffer places: least Y at [0, blocks), greatest at [blocks, 2 blocks).
-    std::unique_ptr<double[]> summary_;
-    std::size_t cap_ = 0;
-    std::size_t off_ = 0;
+    // The merge of two sorted segments, the older one's point first on equal X; both are
+    // emptied.
+    static std::unique_ptr<Segment> Merged(Segment& older, Segment& newer);
+
+private:
+    Chunk& ChunkAt(std::size_t i, std::size_t& offset) const {
+        const std::size_t slot = head_ + i;
+        offset = slot % kChunk;
+        return *chunks_[first_ + slot / kChunk];
+    }
+    void Store(Chunk& chunk, std::size_t offset, double x, double y, TColor colour,
+               std::string_view label);
+    void PopFront(std::size_t k);
+    void Prefetch(std::size_t i) const;
+
+    // A stretch of points with one X, and the position after its last point.
+    struct Group {
+        double x;
+        std::size_t end;
+    };
+
+    // chunks_[first_ ..] hold the points; the first one stands at place head_ of its chunk.
+    std::vector<Chunk*> chunks_;
+    std::size_t first_ = 0;
+    std::size_t head_ = 0;
     std::size_t n_ = 0;
     TColor colour_ = 0;
-    bool appended_ = false;
-    bool prepended_ = false;
+    bool mixed_ = false;        // the points differ in colour
+    std::vector<Group> groups_; // empty, or every point's X in order
 };
 
 class PointStore {
@@ -158,7 +203,7 @@ private:
     // merges them.
     mutable std::vector<std::unique_ptr<Segment>> segments_;
     // One per closed segment.
-    mutable std::vector<Cursor> cursors_;
+    mutable std::vector<Segment::Cursor> cursors_;
     std::size_t size_ = 0;
 };
 
@@ -182,25 +227,14 @@ private:
 
 template <class F>
 void PointStore::ForEach(F f) const {
-    const double* fx = frozen_.X();
-    const double* fy = frozen_.Y();
     for (std::size_t i = 0; i < frozen_.Size(); ++i) {
-        f(fx[i], fy[i], frozen_.Colour(i));
-    }
-    if (segments_.size() == 1) {
-        const Segment& s = *segments_[0];
-        const double* x = s.X();
-        const double* y = s.Y();
-        for (std::size_t i = 0; i < s.Size(); ++i) {
-            f(x[i], y[i], s.Colour(i));
-        }
-        return;
+        f(frozen_.X(i), frozen_.Y(i), frozen_.Colour(i));
     }
     MergeWalk walk(*this);
     const Segment* s = nullptr;
     std::size_t i = 0;
     while (walk.Next(s, i)) {
-        f(s->X()[i], s->Y()[i], s->Colour(i));
+        f(s->X(i), s->Y(i), s->Colour(i));
     }
 }
 
