@@ -77,10 +77,11 @@ double gMeanRunMs = 0;
 int gWorstRun = 0;
 std::unique_ptr<chart::TChart> gHundredRuns;
 
-// Heap in use: small blocks and the large ones that the allocator maps on their own.
+// Memory in use: the heap's small blocks, the large ones that the allocator maps on their
+// own, and the slabs of the points' chunks.
 std::size_t HeapInUse() {
     const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
+    return info.uordblks + info.hblkhd + chart::detail::ChunkBytesMapped();
 }
 
 void BM_HundredRuns(benchmark::State& state) {

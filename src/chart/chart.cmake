@@ -1,5 +1,5 @@
 # The chart: the series model (no Qt) and the widget that paints it.
-add_library(chart_model STATIC point_store.cpp series.cpp)
+add_library(chart_model STATIC chunk_pool.cpp point_store.cpp series.cpp)
 target_include_directories(chart_model PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/..)
 
 add_library(chart_view STATIC chart_view.cpp chart_view.h chart_painter.cpp chart_painter.h)

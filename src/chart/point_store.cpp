@@ -1,5 +1,7 @@
 #include "chart/point_store.h"
 
+#include "chart/chunk_pool.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -41,6 +43,32 @@ std::size_t GallopFrom(At at, std::size_t from, std::size_t n, Pred pred) {
 
 } // namespace
 
+// The pool lives as long as the program, so that series in static objects may still give
+// their chunks back at exit.
+BlockPool& Segment::Pool() {
+    static BlockPool* pool = new BlockPool(sizeof(Chunk));
+    return *pool;
+}
+
+std::size_t Segment::BytesMapped() {
+    return Pool().MappedBytes();
+}
+
+std::size_t ChunkBytesMapped() {
+    return Segment::BytesMapped();
+}
+
+Segment::Chunk* Segment::NewChunk() {
+    return new (Pool().Allocate()) Chunk;
+}
+
+void Segment::DeleteChunk(Chunk* chunk) {
+    if (chunk) {
+        chunk->~Chunk();
+        Pool().Free(chunk);
+    }
+}
+
 // ---- Segment ----------------------------------------------------------------------------------
 
 Segment::Chunk::Chunk() {
@@ -62,7 +90,7 @@ Segment::~Segment() {
 
 void Segment::Reset() {
     for (std::size_t k = first_; k < chunks_.size(); ++k) {
-        delete chunks_[k];
+        DeleteChunk(chunks_[k]);
     }
     chunks_ = {};
     first_ = 0;
@@ -130,7 +158,7 @@ void Segment::Store(Chunk& chunk, std::size_t offset, double x, double y, TColor
 void Segment::Append(double x, double y, TColor colour, std::string_view label) {
     const std::size_t slot = head_ + n_;
     if (slot == (chunks_.size() - first_) * kC) {
-        chunks_.push_back(new Chunk);
+        chunks_.push_back(NewChunk());
     }
     Store(*chunks_[first_ + slot / kC], slot % kC, x, y, colour, label);
     ++n_;
@@ -145,7 +173,7 @@ void Segment::Prepend(double x, double y, TColor colour, std::string_view label)
             first_ = room;
         }
         --first_;
-        chunks_[first_] = new Chunk;
+        chunks_[first_] = NewChunk();
         head_ = kC;
     }
     --head_;
@@ -160,7 +188,7 @@ void Segment::PopFront(std::size_t k) {
     n_ -= k;
     head_ += k;
     while (head_ >= kC) {
-        delete chunks_[first_];
+        DeleteChunk(chunks_[first_]);
         chunks_[first_] = nullptr;
         ++first_;
         head_ -= kC;
@@ -176,7 +204,7 @@ void Segment::MoveFrontTo(std::size_t k, Segment& to) {
         Chunk& src = ChunkAt(0, from);
         const std::size_t slot = to.head_ + to.n_;
         if (slot == (to.chunks_.size() - to.first_) * kC) {
-            to.chunks_.push_back(new Chunk);
+            to.chunks_.push_back(NewChunk());
         }
         Chunk& dst = *to.chunks_[to.first_ + slot / kC];
         const std::size_t at = slot % kC;

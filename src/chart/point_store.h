@@ -41,6 +41,8 @@ using TColor = std::uint32_t;
 
 namespace detail {
 
+class BlockPool;
+
 // A sequence of points kept in chunks of kChunk, so that it grows at either end without moving
 // what it holds, and gives each chunk back as soon as its points have been moved on.
 class Segment {
@@ -117,6 +119,9 @@ public:
     // searches in place of the points.
     void IndexGroups();
 
+    // The memory that the chunks of all segments take from the system.
+    static std::size_t BytesMapped();
+
     // The merge of two sorted segments, the older one's point first on equal X; both are
     // emptied.
     static std::unique_ptr<Segment> Merged(Segment& older, Segment& newer);
@@ -131,6 +136,9 @@ private:
                std::string_view label);
     void PopFront(std::size_t k);
     void Prefetch(std::size_t i) const;
+    static BlockPool& Pool();
+    static Chunk* NewChunk();
+    static void DeleteChunk(Chunk* chunk);
 
     // A stretch of points with one X, and the position after its last point.
     struct Group {
@@ -147,6 +155,9 @@ private:
     bool mixed_ = false;        // the points differ in colour
     std::vector<Group> groups_; // empty, or every point's X in order
 };
+
+// The memory that the chunks of all series take from the system.
+std::size_t ChunkBytesMapped();
 
 class PointStore {
 public:
