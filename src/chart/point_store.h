@@ -10,17 +10,25 @@
 // or right before it when X falls. The newest segment (the open one) takes every addition that
 // goes after its last point or before its first point, in O(1). Any other addition closes it
 // and opens a new one; closed segments of about equal size are then merged, as in a binary
-// counter, so there are O(log n) of them and a point is copied O(log n) times. A run into a
-// series that holds earlier runs is thus written once, into its own segment, and never moves
-// the points that are there already. Its positions are found with a cursor per closed segment
-// that moves along with the run and first tries the step it took last time, so it touches about
-// one cache line of each closed segment per addition.
+// counter, so there are O(log n) of them and a point is moved O(log n) times in all. A run
+// into a series that holds earlier runs is thus written once, into its own segment, and never
+// moves the points that are there already.
+//
+// The position that an addition returns is the sum, over the closed segments, of the points not
+// greater than its X. Each closed segment keeps a cursor that moves along with the run and first
+// tries the step it took last time. A closed segment whose X repeat a lot (runs over one grid)
+// also keeps an index of its distinct X, so that the cursor reads a small dense array instead of
+// one far-apart point per addition.
+//
+// Segments keep their points in chunks of Segment::kChunk from a pool of 2 MiB slabs (see
+// chunk_pool.h); a merge gives each chunk of its inputs back as soon as it has moved its
+// points on, so merging needs hardly any memory beyond the points themselves.
 //
 // A NaN X is never greater than anything: it is appended after everything, and the walk of
 // every later addition stops at it. The points up to the last NaN are then frozen in their
 // order, and the sorted segments follow them.
 //
-// For painting, every segment keeps the least and greatest Y of each block of kBlock points, so
+// For painting, every chunk keeps the least and greatest Y of each block of kBlock points, so
 // the extremes of a pixel column come from the summaries of the blocks it covers.
 //
 // Reading a point by its position merges the sorted segments into one first; painting and

@@ -14,7 +14,11 @@
 #include <QTest>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <optional>
+#include <ostream>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -290,6 +294,88 @@ TEST_F(LineRules, ReducedDrawingOfManyRunsGivesThePixelsOfEveryStretch) {
         EXPECT_EQ(reduced, full) << runs.Series(i).Name();
     }
 }
+
+// Many overlapping runs, rising and falling, keep their points in several sorted parts; the
+// same points added once in list order keep them in one. Both must draw the same pixels,
+// with the automatic spans and zoomed into spans that begin and end anywhere, also exactly
+// at an X that several runs share.
+struct PartsCase {
+    const char* name;
+    bool colourPerRun;
+    int sameGridEvery; // runs on the one grid: every run, or every fifth, ...
+};
+
+void PrintTo(const PartsCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PartsAgainstOneList : public testing::TestWithParam<PartsCase> {};
+
+TEST_P(PartsAgainstOneList, DrawTheSamePixelsAtEveryZoom) {
+    const bool colourPerRun = GetParam().colourPerRun;
+    TChart chart;
+    chart.BackWall.Brush.Style = chart::bsClear;
+    chart::TLineSeries& parts = chart.AddSeries("Series1");
+    chart::TLineSeries& one = chart.AddSeries("Series2");
+    one.Active = false;
+    const chart::TColor colours[] = {chart::clRed, chart::clBlue, chart::clGreen};
+    std::mt19937_64 rng(5);
+    std::uniform_real_distribution<double> noise(-1.0, 1.0);
+    for (int run = 0; run < 40; ++run) {
+        // Every fifth run on one grid; the others on grids of their own.
+        const bool sameGrid = run % GetParam().sameGridEvery == 0;
+        const int nodes = sameGrid ? 2000 : 2000 + 97 * run;
+        const bool falling = run % 4 == 3;
+        const double a = sameGrid ? 0.0 : noise(rng);
+        for (int k = 0; k <= nodes; ++k) {
+            const int m = falling ? nodes - k : k;
+            const double x = a + 4.0 * m / nodes;
+            const double y = std::sin(3 * x) + 0.1 * run + (k % 50 == 0 ? noise(rng) : 0.0);
+            parts.AddXY(x, y, "", colourPerRun ? colours[run % 3] : chart::clRed);
+        }
+    }
+    parts.ForEach([&](double x, double y, chart::TColor c) { one.AddXY(x, y, "", c); });
+    ASSERT_GT(parts.Points().SegmentCount(), 2u);
+    ASSERT_EQ(one.Points().SegmentCount(), 1u);
+
+    TChartView view;
+    view.resize(700, 320);
+    view.setChart(&chart);
+    const QFontMetrics metrics(view.font());
+    std::vector<std::optional<chart::TAxisSpan>> spans = {std::nullopt,
+                                                          chart::TAxisSpan{0.0, 4.0 * 7 / 2000},
+                                                          chart::TAxisSpan{1.0, 1.2},
+                                                          chart::TAxisSpan{4.0 * 700 / 2000, 1.6},
+                                                          chart::TAxisSpan{-0.3, 0.9},
+                                                          chart::TAxisSpan{2.0001, 2.00011},
+                                                          chart::TAxisSpan{3.9, 10.0}};
+    for (const auto& span : spans) {
+        const chart::TChartLayout layout = chart::LayOut(chart, view.size(), metrics, span, {});
+        for (const bool reduce : {true, false}) {
+            QImage a(view.size(), QImage::Format_RGB32);
+            QImage b(view.size(), QImage::Format_RGB32);
+            a.fill(Qt::white);
+            b.fill(Qt::white);
+            {
+                QPainter pa(&a);
+                chart::DrawSeriesLine(pa, parts, layout, reduce);
+                QPainter pb(&b);
+                chart::DrawSeriesLine(pb, one, layout, reduce);
+            }
+            EXPECT_EQ(a, b) << "span " << (span ? span->min : 0) << " .. " << (span ? span->max : 0)
+                            << (reduce ? " reduced" : " full");
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, PartsAgainstOneList,
+                         testing::Values(PartsCase{"one_grid", false, 1},
+                                         PartsCase{"one_grid_colour_per_run", true, 1},
+                                         PartsCase{"many_grids", false, 5},
+                                         PartsCase{"many_grids_colour_per_run", true, 5}),
+                         [](const testing::TestParamInfo<PartsCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(LineRules, AxesFromLeastToGreatestOfActiveSeriesOnly) {
     series->AddXY(-3, 10, "", chart::clRed);
