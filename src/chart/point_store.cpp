@@ -341,24 +341,24 @@ std::size_t Segment::UpperBound(double x, Cursor& cursor) const {
 }
 
 void Segment::IndexGroups() {
-    groups_.clear();
-    std::size_t groups = 0;
-    for (std::size_t i = 0; i < n_; ++i) {
-        groups += (i == 0 || X(i) != X(i - 1)) ? 1 : 0;
-    }
-    // Worth it when the index is a small part of the points.
-    if (groups == 0 || groups * kGroupShare > n_) {
+    if (!groups_.empty()) {
         return;
     }
-    groups_.reserve(groups);
+    // Worth it when the index is a small part of the points.
+    const std::size_t most = n_ / kGroupShare;
     for (std::size_t i = 0; i < n_; ++i) {
         const double x = X(i);
         if (groups_.empty() || x != groups_.back().x) {
+            if (groups_.size() == most) {
+                groups_ = {};
+                return;
+            }
             groups_.push_back(Group{x, i + 1});
         } else {
             groups_.back().end = i + 1;
         }
     }
+    groups_.shrink_to_fit();
 }
 
 std::size_t Segment::LowerBound(double x) const {
@@ -386,6 +386,37 @@ void Segment::Prefetch(std::size_t i) const {
 std::unique_ptr<Segment> Segment::Merged(Segment& older, Segment& newer) {
     auto out = std::make_unique<Segment>();
     out->chunks_.reserve((older.n_ + newer.n_) / kC + 1);
+    if (!older.groups_.empty() && !newer.groups_.empty()) {
+        // Both indexed: merge stretch of one X by stretch, the older first on equal X, and
+        // index the result on the way.
+        const std::vector<Group> a = std::move(older.groups_);
+        const std::vector<Group> b = std::move(newer.groups_);
+        older.groups_.clear();
+        newer.groups_.clear();
+        std::vector<Group>& groups = out->groups_;
+        groups.reserve(std::max(a.size(), b.size()));
+        std::size_t i = 0;
+        std::size_t j = 0;
+        while (i < a.size() || j < b.size()) {
+            double x = 0;
+            if (j == b.size() || (i < a.size() && !(b[j].x < a[i].x))) {
+                older.MoveFrontTo(a[i].end - (i > 0 ? a[i - 1].end : 0), *out);
+                x = a[i++].x;
+            } else {
+                newer.MoveFrontTo(b[j].end - (j > 0 ? b[j - 1].end : 0), *out);
+                x = b[j++].x;
+            }
+            if (!groups.empty() && groups.back().x == x) {
+                groups.back().end = out->n_;
+            } else {
+                groups.push_back(Group{x, out->n_});
+            }
+        }
+        if (groups.size() > out->n_ / kGroupShare) {
+            groups = {};
+        }
+        return out;
+    }
     auto ax = [&older](std::size_t i) { return older.X(i); };
     auto bx = [&newer](std::size_t i) { return newer.X(i); };
     while (!older.Empty() && !newer.Empty()) {
