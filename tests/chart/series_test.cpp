@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{"infinities", {1, INFINITY, -INFINITY, 1}, {0, 1, 0, 2}, {2, 0, 3, 1}}),
     [](const testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.name); });
 
-// The patterns of solve runs, long enough to split leaves and inner nodes over several levels.
+// The patterns of solve runs, long enough to fill many chunks and to merge runs several times.
 // Run j adds the nodes x_0 .. x_N of one grid, rising or falling; node m of run j then goes
 // after the j earlier copies of x_0 .. x_m and, in a rising run, after the nodes of this run
 // already added.
@@ -167,8 +167,8 @@ TEST(SeriesModel, RandomAdditionsWithDuplicatesAndLabelsMatchTheWalk) {
 }
 
 TEST(SeriesModel, OverlappingRunsBothWaysMatchTheOrderRule) {
-    // Runs over shifted intervals, rising and falling: additions land at leaf ends, at the
-    // front of the next leaf and in the middle, next to full leaves.
+    // Runs over shifted intervals, rising and falling: additions land after and before the
+    // open part and in between, and runs that do not share a grid are merged.
     TLineSeries s("Series3");
     std::vector<double> xs, ys;
     for (int run = 0; run < 30; ++run) {
