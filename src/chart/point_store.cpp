@@ -445,6 +445,7 @@ void PointStore::Clear() {
     segments_.clear();
     cursors_.clear();
     size_ = 0;
+    greatest_ = -std::numeric_limits<double>::infinity();
 }
 
 std::size_t PointStore::Insert(double x, double y, TColor colour, std::string_view label) {
@@ -460,6 +461,7 @@ std::size_t PointStore::Insert(double x, double y, TColor colour, std::string_vi
             }
             segments_.clear();
             cursors_.clear();
+            greatest_ = -std::numeric_limits<double>::infinity();
         }
         frozen_.Append(x, y, colour, label);
         return size_++;
@@ -483,6 +485,11 @@ std::size_t PointStore::Insert(double x, double y, TColor colour, std::string_vi
         open->Append(x, y, colour, label);
     }
     ++size_;
+    if (!(x < greatest_)) {
+        // After every point: an append costs O(1) however many segments there are.
+        greatest_ = x;
+        return size_ - 1;
+    }
     return frozen_.Size() + Rank(x) + inOpen;
 }
 

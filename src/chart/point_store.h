@@ -224,6 +224,7 @@ private:
     // One per closed segment.
     mutable std::vector<Segment::Cursor> cursors_;
     std::size_t size_ = 0;
+    double greatest_ = -std::numeric_limits<double>::infinity(); // of the sorted points
 };
 
 // Visits the sorted segments' points in list order: the older segment first on equal X.
