@@ -45,8 +45,17 @@ struct BlockPool::Slab {
     bool listed = false;
 };
 
+#ifdef CHART_POOL_ASAN
+// Under AddressSanitizer every block is followed by a poisoned zone, so that a write past a
+// block is caught.
+constexpr std::size_t kRedZone = 64;
+#else
+constexpr std::size_t kRedZone = 0;
+#endif
+
 BlockPool::BlockPool(std::size_t size)
-    : size_(RoundUp(size, kAlign)), perSlab_((kSlab - RoundUp(sizeof(Slab), kAlign)) / size_) {}
+    : request_(size), size_(RoundUp(size + kRedZone, kAlign)),
+      perSlab_((kSlab - RoundUp(sizeof(Slab), kAlign)) / size_) {}
 
 BlockPool::~BlockPool() {
     // Blocks still in use belong to objects that outlive the pool; their slabs stay mapped.
@@ -112,11 +121,12 @@ void* BlockPool::Allocate() {
     void* block = nullptr;
     if (s->free) {
         block = s->free;
-        CHART_UNPOISON(block, size_);
+        CHART_UNPOISON(block, sizeof(void*));
         s->free = *static_cast<void**>(block);
+        CHART_UNPOISON(block, request_);
     } else {
         block = base + s->fresh * size_;
-        CHART_UNPOISON(block, size_);
+        CHART_UNPOISON(block, request_);
         ++s->fresh;
     }
     if (s->used++ == 0) {
@@ -134,8 +144,9 @@ void BlockPool::Free(void* block) {
     }
     std::lock_guard lock(mutex_);
     auto* s = reinterpret_cast<Slab*>(reinterpret_cast<std::uintptr_t>(block) & ~(kSlab - 1));
+    CHART_UNPOISON(block, sizeof(void*));
     *static_cast<void**>(block) = s->free;
-    CHART_POISON(static_cast<char*>(block) + sizeof(void*), size_ - sizeof(void*));
+    CHART_POISON(block, size_);
     s->free = block;
     if (!s->listed) {
         s->listed = true;

@@ -37,6 +37,7 @@ private:
     void Unlist(Slab* slab);
 
     mutable std::mutex mutex_;
+    std::size_t request_;
     std::size_t size_;
     std::size_t perSlab_;
     Slab* partial_ = nullptr; // the slabs with a free block, in a doubly linked list
