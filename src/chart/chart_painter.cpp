@@ -383,35 +383,50 @@ using detail::MergeWalk;
 using detail::PointStore;
 using detail::Segment;
 
-// Where the walk through the sorted segments starts: with a window, at the last point before
-// the visible span (for the line that enters it) and at the first visible point of every
-// other segment; without one, at the beginning.
-std::vector<std::size_t> WalkStart(const PointStore& points, double from, bool window) {
+// Where the walk through the sorted segments starts. With a window: at every point from two
+// pixel columns left of the plot on, and at the last drawn point (finite X and Y) before them,
+// for the line that enters; the points before that one only make stretches left of the plot.
+// Without a window: at the beginning.
+std::vector<std::size_t> WalkStart(const PointStore& points, const TChartLayout& layout,
+                                   bool window) {
     std::vector<std::size_t> start(points.SegmentCount(), 0);
     if (!window) {
         return start;
     }
+    const double from = layout.x.Value(layout.plot.left() - 2);
     std::size_t before = start.size();
+    std::size_t beforeAt = 0;
     double beforeX = 0;
     for (std::size_t k = 0; k < start.size(); ++k) {
         const Segment& s = points.SegmentAt(k);
         start[k] = s.LowerBound(from);
-        // The last point before the span; on equal X the newer segment's point is later.
-        if (start[k] > 0 && (before == start.size() || !(s.X(start[k] - 1) < beforeX))) {
+        std::size_t p = start[k];
+        while (p > 0 && !(std::isfinite(s.X(p - 1)) && std::isfinite(s.Y(p - 1)))) {
+            --p;
+        }
+        // On equal X the newer segment's point is the later one.
+        if (p > 0 && (before == start.size() || !(s.X(p - 1) < beforeX))) {
             before = k;
-            beforeX = s.X(start[k] - 1);
+            beforeAt = p - 1;
+            beforeX = s.X(p - 1);
         }
     }
     if (before < start.size()) {
-        --start[before];
+        start[before] = beforeAt;
     }
     return start;
+}
+
+// The last pixel column that the clip of the plot area shows; with a window, the walk ends at
+// the first drawn point beyond it.
+std::int64_t LastColumn(const TChartLayout& layout) {
+    return layout.plot.right() + 1;
 }
 
 // Point by point, in list order.
 void DrawPoints(LineBuilder& line, const PointStore& points, const TChartLayout& layout,
                 const std::vector<std::size_t>& start, bool window) {
-    const double xEnd = layout.x.Span().max;
+    const std::int64_t lastColumn = LastColumn(layout);
     MergeWalk walk(points, start);
     const Segment* s = nullptr;
     std::size_t i = 0;
@@ -421,8 +436,9 @@ void DrawPoints(LineBuilder& line, const PointStore& points, const TChartLayout&
         if (!std::isfinite(x) || !std::isfinite(y)) {
             continue;
         }
-        line.AddPoint(layout.x.Pixel(x), layout.y.Pixel(y), s->Colour(i));
-        if (window && x > xEnd) {
+        const std::int64_t col = layout.x.Pixel(x);
+        line.AddPoint(col, layout.y.Pixel(y), s->Colour(i));
+        if (window && col > lastColumn) {
             return;
         }
     }
@@ -436,7 +452,7 @@ void DrawColumns(LineBuilder& line, const PointStore& points, const TChartLayout
                  const std::vector<std::size_t>& start, bool window, TColor colour) {
     const TAxisMap& mx = layout.x;
     const TAxisMap& my = layout.y;
-    const double xEnd = mx.Span().max;
+    const std::int64_t lastColumn = LastColumn(layout);
     struct Cursor {
         const Segment* s;
         std::size_t i;
@@ -467,7 +483,6 @@ void DrawColumns(LineBuilder& line, const PointStore& points, const TChartLayout
         }
         bool found = false;
         double firstX = 0, firstY = 0, lastX = 0, lastY = 0, low = 0, high = 0;
-        double greatestX = -DBL_MAX;
         // Segments oldest first: on equal X the first point is the older one's, the last the
         // newer one's.
         for (Cursor& c : cursors) {
@@ -491,7 +506,6 @@ void DrawColumns(LineBuilder& line, const PointStore& points, const TChartLayout
                 }
             }
             const std::size_t j = hi;
-            greatestX = std::max(greatestX, s.X(j - 1));
             double a = 0, b = 0;
             if (c.s->Extremes(c.i, j, a, b)) {
                 std::size_t f = c.i;
@@ -520,7 +534,7 @@ void DrawColumns(LineBuilder& line, const PointStore& points, const TChartLayout
             line.AddRun(col, my.Pixel(firstY), my.Pixel(lastY), my.Pixel(low), my.Pixel(high),
                         colour);
         }
-        if (window && greatestX > xEnd) {
+        if (window && found && col > lastColumn) {
             return;
         }
     }
@@ -546,7 +560,7 @@ void DrawSeriesLine(QPainter& painter, const TLineSeries& series, const TChartLa
     }
     // Then the sorted part: only what the X span shows when the whole list is sorted.
     const bool window = frozen.Empty();
-    const std::vector<std::size_t> start = WalkStart(points, layout.x.Span().min, window);
+    const std::vector<std::size_t> start = WalkStart(points, layout, window);
     bool uniform = reduce;
     for (std::size_t k = 0; uniform && k < points.SegmentCount(); ++k) {
         const Segment& s = points.SegmentAt(k);

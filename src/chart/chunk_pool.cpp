@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <new>
+#include <stdexcept>
 #include <sys/mman.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -13,12 +14,21 @@
 #endif
 
 #ifdef CHART_POOL_ASAN
+#include <cstdio>
+#include <cstdlib>
 #include <sanitizer/asan_interface.h>
+#include <sanitizer/lsan_interface.h>
 #define CHART_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
 #define CHART_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+// The leak checker does not look into mapped memory by itself: what the blocks point to would
+// look leaked.
+#define CHART_ROOT(p, n) __lsan_register_root_region(p, n)
+#define CHART_UNROOT(p, n) __lsan_unregister_root_region(p, n)
 #else
 #define CHART_POISON(p, n) ((void)(p), (void)(n))
 #define CHART_UNPOISON(p, n) ((void)(p), (void)(n))
+#define CHART_ROOT(p, n) ((void)(p), (void)(n))
+#define CHART_UNROOT(p, n) ((void)(p), (void)(n))
 #endif
 
 namespace chart::detail {
@@ -55,7 +65,11 @@ constexpr std::size_t kRedZone = 0;
 
 BlockPool::BlockPool(std::size_t size)
     : request_(size), size_(RoundUp(size + kRedZone, kAlign)),
-      perSlab_((kSlab - RoundUp(sizeof(Slab), kAlign)) / size_) {}
+      perSlab_((kSlab - RoundUp(sizeof(Slab), kAlign)) / size_) {
+    if (perSlab_ == 0) {
+        throw std::invalid_argument("BlockPool: blocks larger than a slab");
+    }
+}
 
 BlockPool::~BlockPool() {
     // Blocks still in use belong to objects that outlive the pool; their slabs stay mapped.
@@ -63,6 +77,7 @@ BlockPool::~BlockPool() {
         Slab* next = s->next;
         if (s->used == 0) {
             CHART_UNPOISON(s, kSlab);
+            CHART_UNROOT(s, kSlab);
             munmap(s, kSlab);
         }
         s = next;
@@ -89,6 +104,7 @@ BlockPool::Slab* BlockPool::NewSlab() {
     madvise(slab, kSlab, MADV_HUGEPAGE);
 #endif
     Slab* s = new (slab) Slab;
+    CHART_ROOT(slab, kSlab);
     CHART_POISON(reinterpret_cast<char*>(slab) + RoundUp(sizeof(Slab), kAlign),
                  kSlab - RoundUp(sizeof(Slab), kAlign));
     ++slabs_;
@@ -144,6 +160,12 @@ void BlockPool::Free(void* block) {
     }
     std::lock_guard lock(mutex_);
     auto* s = reinterpret_cast<Slab*>(reinterpret_cast<std::uintptr_t>(block) & ~(kSlab - 1));
+#ifdef CHART_POOL_ASAN
+    if (__asan_address_is_poisoned(block)) {
+        std::fprintf(stderr, "BlockPool: block %p freed twice\n", block);
+        std::abort();
+    }
+#endif
     CHART_UNPOISON(block, sizeof(void*));
     *static_cast<void**>(block) = s->free;
     CHART_POISON(block, size_);
@@ -162,6 +184,7 @@ void BlockPool::Free(void* block) {
             Unlist(s);
             --slabs_;
             CHART_UNPOISON(s, kSlab);
+            CHART_UNROOT(s, kSlab);
             munmap(s, kSlab);
         } else {
             ++emptySlabs_;

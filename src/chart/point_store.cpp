@@ -131,6 +131,7 @@ std::string_view Segment::Label(std::size_t i) const {
 
 void Segment::Store(Chunk& chunk, std::size_t offset, double x, double y, TColor colour,
                     std::string_view label) {
+    // Only a closed segment has an index, and it takes no more points; kept as a guard.
     if (!groups_.empty()) {
         groups_.clear();
     }
@@ -155,10 +156,18 @@ void Segment::Store(Chunk& chunk, std::size_t offset, double x, double y, TColor
     }
 }
 
+void Segment::PushChunk() {
+    // Room first, so that a chunk is never lost to a failing push_back.
+    if (chunks_.size() == chunks_.capacity()) {
+        chunks_.reserve(2 * chunks_.size() + 4);
+    }
+    chunks_.push_back(NewChunk());
+}
+
 void Segment::Append(double x, double y, TColor colour, std::string_view label) {
     const std::size_t slot = head_ + n_;
     if (slot == (chunks_.size() - first_) * kC) {
-        chunks_.push_back(NewChunk());
+        PushChunk();
     }
     Store(*chunks_[first_ + slot / kC], slot % kC, x, y, colour, label);
     ++n_;
@@ -204,7 +213,7 @@ void Segment::MoveFrontTo(std::size_t k, Segment& to) {
         Chunk& src = ChunkAt(0, from);
         const std::size_t slot = to.head_ + to.n_;
         if (slot == (to.chunks_.size() - to.first_) * kC) {
-            to.chunks_.push_back(NewChunk());
+            to.PushChunk();
         }
         Chunk& dst = *to.chunks_[to.first_ + slot / kC];
         const std::size_t at = slot % kC;

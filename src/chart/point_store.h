@@ -14,11 +14,12 @@
 // into a series that holds earlier runs is thus written once, into its own segment, and never
 // moves the points that are there already.
 //
-// The position that an addition returns is the sum, over the closed segments, of the points not
-// greater than its X. Each closed segment keeps a cursor that moves along with the run and first
-// tries the step it took last time. A closed segment whose X repeat a lot (runs over one grid)
-// also keeps an index of its distinct X, so that the cursor reads a small dense array instead of
-// one far-apart point per addition.
+// The position that an addition returns is the number of frozen points (below), plus the sum,
+// over the closed segments, of the points not greater than its X, plus its place in the open
+// segment; an addition after every point is simply the last. Each closed segment keeps a cursor
+// that moves along with the run and first tries the step it took last time. A closed segment whose
+// X repeat a lot (runs over one grid) also keeps an index of its distinct X, so that the cursor
+// reads a small dense array instead of one far-apart point per addition.
 //
 // Segments keep their points in chunks of Segment::kChunk from a pool of 2 MiB slabs (see
 // chunk_pool.h); a merge gives each chunk of its inputs back as soon as it has moved its
@@ -31,8 +32,9 @@
 // For painting, every chunk keeps the least and greatest Y of each block of kBlock points, so
 // the extremes of a pixel column come from the summaries of the blocks it covers.
 //
-// Reading a point by its position merges the sorted segments into one first; painting and
-// ForEach read the segments as they are.
+// Reading a point by its position, and ForEach, merge the sorted segments into one first
+// (which ends any MergeWalk and every reference from SegmentAt); painting reads the segments as
+// they are.
 #pragma once
 
 #include <cstddef>
@@ -146,6 +148,8 @@ private:
     void Prefetch(std::size_t i) const;
     static BlockPool& Pool();
     static Chunk* NewChunk();
+    // A new chunk at the end of chunks_.
+    void PushChunk();
     static void DeleteChunk(Chunk* chunk);
 
     // A stretch of points with one X, and the position after its last point.
@@ -205,11 +209,6 @@ public:
     const Segment& SegmentAt(std::size_t k) const { return *segments_[k]; }
 
 private:
-    struct Cursor {
-        std::size_t at = 0;      // the upper bound of the last X looked up
-        std::ptrdiff_t step = 0; // how far it moved last time
-    };
-
     // Closes the open segment and merges the closed ones of about equal size.
     void Close();
     // Merges every sorted segment into one.
@@ -247,14 +246,16 @@ private:
 
 template <class F>
 void PointStore::ForEach(F f) const {
+    // Merged first, so that f may read points by position (which merges) on the way.
+    Compact();
     for (std::size_t i = 0; i < frozen_.Size(); ++i) {
         f(frozen_.X(i), frozen_.Y(i), frozen_.Colour(i));
     }
-    MergeWalk walk(*this);
-    const Segment* s = nullptr;
-    std::size_t i = 0;
-    while (walk.Next(s, i)) {
-        f(s->X(i), s->Y(i), s->Colour(i));
+    if (!segments_.empty()) {
+        const Segment& s = *segments_[0];
+        for (std::size_t i = 0; i < s.Size(); ++i) {
+            f(s.X(i), s.Y(i), s.Colour(i));
+        }
     }
 }
 

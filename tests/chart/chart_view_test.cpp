@@ -14,6 +14,7 @@
 #include <QTest>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 #include <optional>
 #include <ostream>
 #include <random>
@@ -295,10 +296,12 @@ TEST_F(LineRules, ReducedDrawingOfManyRunsGivesThePixelsOfEveryStretch) {
     }
 }
 
-// Many overlapping runs, rising and falling, keep their points in several sorted parts; the
-// same points added once in list order keep them in one. Both must draw the same pixels,
-// with the automatic spans and zoomed into spans that begin and end anywhere, also exactly
-// at an X that several runs share.
+// Many overlapping runs, rising and falling, keep their points in several sorted parts, and a
+// zoomed view draws only the points near its span. The reference is the same list drawn whole:
+// the same points added in list order after a leading NaN X, which keeps them in their order
+// and turns the window off. Both must give the same pixels, with the automatic spans and
+// zoomed into spans that begin and end anywhere, also at an X that several runs share, with
+// points of non-finite Y and with many points in the columns at the plot's edges.
 struct PartsCase {
     const char* name;
     bool colourPerRun;
@@ -313,42 +316,56 @@ class PartsAgainstOneList : public testing::TestWithParam<PartsCase> {};
 
 TEST_P(PartsAgainstOneList, DrawTheSamePixelsAtEveryZoom) {
     const bool colourPerRun = GetParam().colourPerRun;
+    const chart::TColor colours[] = {chart::clRed, chart::clBlue, chart::clGreen};
+    auto fill = [&](chart::TLineSeries& series) {
+        std::mt19937_64 rng(5);
+        std::uniform_real_distribution<double> noise(-1.0, 1.0);
+        for (int run = 0; run < 40; ++run) {
+            // On the one grid, or on grids of their own.
+            const bool sameGrid = run % GetParam().sameGridEvery == 0;
+            const int nodes = sameGrid ? 2000 : 2000 + 97 * run;
+            const bool falling = run % 4 == 3;
+            const double a = sameGrid ? 0.0 : noise(rng);
+            for (int k = 0; k <= nodes; ++k) {
+                const int m = falling ? nodes - k : k;
+                const double x = a + 4.0 * m / nodes;
+                double y = std::sin(3 * x) + 0.1 * run + (k % 50 == 0 ? noise(rng) : 0.0);
+                if (k % 331 == 7) {
+                    y = k % 2 ? std::numeric_limits<double>::quiet_NaN() : INFINITY;
+                }
+                series.AddXY(x, y, "", colourPerRun ? colours[run % 3] : chart::clRed);
+            }
+        }
+    };
     TChart chart;
     chart.BackWall.Brush.Style = chart::bsClear;
     chart::TLineSeries& parts = chart.AddSeries("Series1");
-    chart::TLineSeries& one = chart.AddSeries("Series2");
-    one.Active = false;
-    const chart::TColor colours[] = {chart::clRed, chart::clBlue, chart::clGreen};
-    std::mt19937_64 rng(5);
-    std::uniform_real_distribution<double> noise(-1.0, 1.0);
-    for (int run = 0; run < 40; ++run) {
-        // Every fifth run on one grid; the others on grids of their own.
-        const bool sameGrid = run % GetParam().sameGridEvery == 0;
-        const int nodes = sameGrid ? 2000 : 2000 + 97 * run;
-        const bool falling = run % 4 == 3;
-        const double a = sameGrid ? 0.0 : noise(rng);
-        for (int k = 0; k <= nodes; ++k) {
-            const int m = falling ? nodes - k : k;
-            const double x = a + 4.0 * m / nodes;
-            const double y = std::sin(3 * x) + 0.1 * run + (k % 50 == 0 ? noise(rng) : 0.0);
-            parts.AddXY(x, y, "", colourPerRun ? colours[run % 3] : chart::clRed);
-        }
-    }
-    parts.ForEach([&](double x, double y, chart::TColor c) { one.AddXY(x, y, "", c); });
+    chart::TLineSeries& whole = chart.AddSeries("Series2");
+    whole.Active = false;
+    fill(parts);
     ASSERT_GT(parts.Points().SegmentCount(), 2u);
-    ASSERT_EQ(one.Points().SegmentCount(), 1u);
+    {
+        chart::TLineSeries twin("twin");
+        fill(twin);
+        whole.AddXY(std::numeric_limits<double>::quiet_NaN(), 0, "", chart::clRed);
+        twin.ForEach([&](double x, double y, chart::TColor c) { whole.AddXY(x, y, "", c); });
+    }
+    ASSERT_FALSE(whole.Sorted());
+    ASSERT_EQ(whole.Count(), parts.Count() + 1);
 
     TChartView view;
     view.resize(700, 320);
     view.setChart(&chart);
     const QFontMetrics metrics(view.font());
-    std::vector<std::optional<chart::TAxisSpan>> spans = {std::nullopt,
-                                                          chart::TAxisSpan{0.0, 4.0 * 7 / 2000},
-                                                          chart::TAxisSpan{1.0, 1.2},
-                                                          chart::TAxisSpan{4.0 * 700 / 2000, 1.6},
-                                                          chart::TAxisSpan{-0.3, 0.9},
-                                                          chart::TAxisSpan{2.0001, 2.00011},
-                                                          chart::TAxisSpan{3.9, 10.0}};
+    std::vector<std::optional<chart::TAxisSpan>> spans = {
+        std::nullopt,
+        chart::TAxisSpan{0.0, 4.0 * 7 / 2000},
+        chart::TAxisSpan{1.0, 1.2},
+        chart::TAxisSpan{4.0 * 700 / 2000, 1.6},
+        chart::TAxisSpan{4.0 * 701 / 2000, 4.0 * 900 / 2000},
+        chart::TAxisSpan{-0.3, 0.9},
+        chart::TAxisSpan{2.0001, 2.00011},
+        chart::TAxisSpan{3.9, 10.0}};
     for (const auto& span : spans) {
         const chart::TChartLayout layout = chart::LayOut(chart, view.size(), metrics, span, {});
         for (const bool reduce : {true, false}) {
@@ -360,7 +377,7 @@ TEST_P(PartsAgainstOneList, DrawTheSamePixelsAtEveryZoom) {
                 QPainter pa(&a);
                 chart::DrawSeriesLine(pa, parts, layout, reduce);
                 QPainter pb(&b);
-                chart::DrawSeriesLine(pb, one, layout, reduce);
+                chart::DrawSeriesLine(pb, whole, layout, false);
             }
             EXPECT_EQ(a, b) << "span " << (span ? span->min : 0) << " .. " << (span ? span->max : 0)
                             << (reduce ? " reduced" : " full");

@@ -211,6 +211,25 @@ TEST(SeriesModel, NaNXStaysWhereTheWalkLeavesIt) {
     EXPECT_TRUE(s.Sorted());
 }
 
+TEST(SeriesModel, PointsMayBeReadByPositionWhileWalkingThem) {
+    // Two runs keep two parts; a read by position merges them, which must not pull the list
+    // from under the walk.
+    TLineSeries s("Series3");
+    for (int run = 0; run < 2; ++run) {
+        for (int k = 0; k <= 2000; ++k) {
+            s.AddXY(1 + 3.0 * k / 2000, k, "", chart::clGreen);
+        }
+    }
+    std::size_t i = 0;
+    bool same = true;
+    s.ForEach([&](double x, double, TColor) {
+        same = same && x == s.XValue(i);
+        ++i;
+    });
+    EXPECT_TRUE(same);
+    EXPECT_EQ(i, s.Count());
+}
+
 TEST(SeriesModel, ClearEmptiesAndTheSeriesFillsAgain) {
     TLineSeries s("Series1");
     for (int k = 0; k < 1000; ++k) {
