@@ -490,22 +490,10 @@ void DrawColumns(LineBuilder& line, const PointStore& points, const TChartLayout
             if (c.i >= c.end || mx.Pixel(s.X(c.i)) != col) {
                 continue;
             }
-            std::size_t lo = c.i; // in the column
-            std::size_t step = 1;
-            while (lo + step < c.end && mx.Pixel(s.X(lo + step)) == col) {
-                lo += step;
-                step *= 2;
-            }
-            std::size_t hi = std::min(lo + step, c.end); // past the column, or the end
-            while (hi - lo > 1) {
-                const std::size_t mid = lo + (hi - lo) / 2;
-                if (mx.Pixel(s.X(mid)) == col) {
-                    lo = mid;
-                } else {
-                    hi = mid;
-                }
-            }
-            const std::size_t j = hi;
+            // Past the column, or the end.
+            const std::size_t j =
+                detail::GallopFrom([&s](std::size_t i) { return s.X(i); }, c.i, c.end,
+                                   [&](double v) { return mx.Pixel(v) == col; });
             double a = 0, b = 0;
             if (c.s->Extremes(c.i, j, a, b)) {
                 std::size_t f = c.i;

@@ -16,31 +16,6 @@ constexpr std::size_t kC = Segment::kChunk;
 // A segment's X get an index of their distinct values when there are at most one in this many.
 constexpr std::size_t kGroupShare = 8;
 
-// The first position of [from, n) at which pred(at(i)) turns false, for a pred that is true
-// and then false along the positions; searched by doubling steps from `from`.
-template <class At, class Pred>
-std::size_t GallopFrom(At at, std::size_t from, std::size_t n, Pred pred) {
-    if (from >= n || !pred(at(from))) {
-        return from;
-    }
-    std::size_t lo = from; // pred true
-    std::size_t step = 1;
-    while (lo + step < n && pred(at(lo + step))) {
-        lo += step;
-        step *= 2;
-    }
-    std::size_t hi = std::min(lo + step, n); // pred false, or the end
-    while (hi - lo > 1) {
-        const std::size_t mid = lo + (hi - lo) / 2;
-        if (pred(at(mid))) {
-            lo = mid;
-        } else {
-            hi = mid;
-        }
-    }
-    return hi;
-}
-
 } // namespace
 
 // The pool lives as long as the program, so that series in static objects may still give
@@ -305,22 +280,13 @@ std::size_t UpperBoundNear(double x, std::size_t n, At at, Segment::Cursor& c) {
         if (hint < n && notGreater(at(hint))) {
             r = GallopFrom(at, hint, n, notGreater);
         } else {
-            // At or before hint: double the step backwards, then bisect.
+            // At or before hint: double the step backwards, then search forwards from there.
             std::size_t bound = 1;
             while (bound <= hint && x < at(hint - bound)) {
                 bound *= 2;
             }
-            std::size_t lo = bound > hint ? 0 : hint - bound + 1;
-            std::size_t hi = hint - bound / 2;
-            while (lo < hi) {
-                const std::size_t mid = lo + (hi - lo) / 2;
-                if (x < at(mid)) {
-                    hi = mid;
-                } else {
-                    lo = mid + 1;
-                }
-            }
-            r = lo;
+            const std::size_t lo = bound > hint ? 0 : hint - bound + 1;
+            r = GallopFrom(at, lo, hint - bound / 2, notGreater);
         }
     }
     c.step = static_cast<std::ptrdiff_t>(r) - static_cast<std::ptrdiff_t>(c.at);
@@ -371,17 +337,8 @@ void Segment::IndexGroups() {
 }
 
 std::size_t Segment::LowerBound(double x) const {
-    std::size_t lo = 0;
-    std::size_t hi = n_;
-    while (lo < hi) {
-        const std::size_t mid = lo + (hi - lo) / 2;
-        if (X(mid) < x) {
-            lo = mid + 1;
-        } else {
-            hi = mid;
-        }
-    }
-    return lo;
+    return GallopFrom([this](std::size_t i) { return X(i); }, 0, n_,
+                      [x](double v) { return v < x; });
 }
 
 void Segment::Prefetch(std::size_t i) const {

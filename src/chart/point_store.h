@@ -37,6 +37,7 @@
 // they are.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -52,6 +53,31 @@ using TColor = std::uint32_t;
 namespace detail {
 
 class BlockPool;
+
+// The first position of [from, n) at which pred(at(i)) turns false, for a pred that is true
+// and then false along the positions; searched by doubling steps from `from`.
+template <class At, class Pred>
+std::size_t GallopFrom(At at, std::size_t from, std::size_t n, Pred pred) {
+    if (from >= n || !pred(at(from))) {
+        return from;
+    }
+    std::size_t lo = from; // pred true
+    std::size_t step = 1;
+    while (lo + step < n && pred(at(lo + step))) {
+        lo += step;
+        step *= 2;
+    }
+    std::size_t hi = std::min(lo + step, n); // pred false, or the end
+    while (hi - lo > 1) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (pred(at(mid))) {
+            lo = mid;
+        } else {
+            hi = mid;
+        }
+    }
+    return hi;
+}
 
 // A sequence of points kept in chunks of kChunk, so that it grows at either end without moving
 // what it holds, and gives each chunk back as soon as its points have been moved on.
