@@ -81,7 +81,7 @@ std::unique_ptr<chart::TChart> gHundredRuns;
 // own, and the slabs of the points' chunks.
 std::size_t HeapInUse() {
     const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd + chart::detail::ChunkBytesMapped();
+    return info.uordblks + info.hblkhd + chart::detail::Segment::BytesMapped();
 }
 
 void BM_HundredRuns(benchmark::State& state) {

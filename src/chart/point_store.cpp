@@ -29,10 +29,6 @@ std::size_t Segment::BytesMapped() {
     return Pool().MappedBytes();
 }
 
-std::size_t ChunkBytesMapped() {
-    return Segment::BytesMapped();
-}
-
 Segment::Chunk* Segment::NewChunk() {
     return new (Pool().Allocate()) Chunk;
 }
@@ -542,12 +538,6 @@ std::string PointStore::Label(std::size_t i) const {
 }
 
 // ---- MergeWalk --------------------------------------------------------------------------------
-
-MergeWalk::MergeWalk(const PointStore& store) {
-    for (std::size_t k = 0; k < store.SegmentCount(); ++k) {
-        heads_.push_back(Head{&store.SegmentAt(k), 0});
-    }
-}
 
 MergeWalk::MergeWalk(const PointStore& store, const std::vector<std::size_t>& from) {
     for (std::size_t k = 0; k < store.SegmentCount(); ++k) {

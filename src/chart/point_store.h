@@ -194,9 +194,6 @@ private:
     std::vector<Group> groups_; // empty, or every point's X in order
 };
 
-// The memory that the chunks of all series take from the system.
-std::size_t ChunkBytesMapped();
-
 class PointStore {
 public:
     PointStore();
@@ -255,7 +252,6 @@ private:
 // Visits the sorted segments' points in list order: the older segment first on equal X.
 class MergeWalk {
 public:
-    explicit MergeWalk(const PointStore& store);
     // From position from[k] of segment k on.
     MergeWalk(const PointStore& store, const std::vector<std::size_t>& from);
 

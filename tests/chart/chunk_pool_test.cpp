@@ -64,16 +64,16 @@ TEST(BlockPool, FreedBlocksAreUsedAgainAndEmptySlabsGoBack) {
 }
 
 TEST(BlockPool, EmptyingASeriesGivesItsMemoryBack) {
-    const std::size_t before = chart::detail::ChunkBytesMapped();
+    const std::size_t before = chart::detail::Segment::BytesMapped();
     chart::TLineSeries s("Series3");
     for (int run = 0; run < 8; ++run) {
         for (int k = 0; k <= 65535; ++k) {
             s.AddXY(1 + 3.0 * k / 65535, k, "", chart::clGreen);
         }
     }
-    EXPECT_GE(chart::detail::ChunkBytesMapped(), before + 8u * 65536 * 16);
+    EXPECT_GE(chart::detail::Segment::BytesMapped(), before + 8u * 65536 * 16);
     s.Clear();
-    EXPECT_LE(chart::detail::ChunkBytesMapped(), before + 2 * BlockPool::kSlab);
+    EXPECT_LE(chart::detail::Segment::BytesMapped(), before + 2 * BlockPool::kSlab);
 }
 
 } // namespace
