@@ -2,8 +2,8 @@
 // chart: one run into a fresh chart rising and falling, 100 successive default runs whose
 // reference curves grow to 6.5 million points each, a repaint after one run and after the
 // 100, and the memory held per point.
-#include "app/plot_node.h"
 #include "chart/chart_view.h"
+#include "core/plot_node.h"
 #include "figures.h"
 #include "runtime/fpu.h"
 #include "solver/euler.h"
@@ -28,12 +28,12 @@ void Solve(chart::TChart& chart, long double a, long double b) {
     chart.Series(1).Clear();
     solver::TVector y, f;
     solver::SetInitialState(y, a);
-    solver::EulerSolve(y, f, 2, a, b, kNodes, chart, PlotNode);
+    solver::EulerSolve(y, f, 2, a, b, kNodes, chart, core::PlotNode);
 }
 
 std::unique_ptr<chart::TChart> NewChart() {
     auto chart = std::make_unique<chart::TChart>();
-    CreateChart1(*chart);
+    core::CreateChart1(*chart);
     return chart;
 }
 

@@ -13,10 +13,10 @@
 //   SeriesK COUNT
 //   X Y COLOUR                (the doubles as %a, COLOUR six upper-case hex digits, 0x00BBGGRR)
 // Exits 0 when the runs were made, whatever their outcome; 2 with a usage line on bad use.
-#include "app/decimal_separator.h"
-#include "app/plot_node.h"
-#include "app/solve_command.h"
 #include "chart/series.h"
+#include "core/plot_node.h"
+#include "core/solve_command.h"
+#include "regional/decimal_separator.h"
 #include "runtime/exceptions.h"
 #include "runtime/fpu.h"
 
@@ -86,11 +86,11 @@ int main(int argc, char** argv) {
         ++next;
     }
     if (separator == 0) {
-        separator = SystemDecimalSeparator();
+        separator = regional::SystemDecimalSeparator();
     }
 
     chart::TChart chart1;
-    CreateChart1(chart1);
+    core::CreateChart1(chart1);
     chart::TLineSeries& series1 = chart1.Series(0);
     chart::TLineSeries& series2 = chart1.Series(1);
 
@@ -101,11 +101,11 @@ int main(int argc, char** argv) {
         auto report = [&](const solver::TVector& y, std::uint16_t m, chart::TChart& chart,
                           long double x) {
             std::printf("node %lu %lu %La %La %La\n", run, node++, x, y[1], y[2]);
-            PlotNode(y, m, chart, x);
+            core::PlotNode(y, m, chart, x);
         };
         try {
-            SolveCommandWith([&](int k) { return texts[static_cast<std::size_t>(k - 1)]; },
-                             separator, chart1, series1, series2, report);
+            core::SolveCommandWith([&](int k) { return texts[static_cast<std::size_t>(k - 1)]; },
+                                   separator, chart1, series1, series2, report);
             std::printf("run %lu ok\n", run);
         } catch (const rt::Exception& e) {
             std::printf("run %lu error %s: %s\n", run, e.ClassName(), e.Message().c_str());

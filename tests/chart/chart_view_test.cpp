@@ -1,8 +1,8 @@
 // The chart widget on the offscreen platform: what lands where in the picture, the drawing
 // rules of the lines, zoom and pan, and the keys.
-#include "app/plot_node.h"
 #include "chart/chart_painter.h"
 #include "chart/chart_view.h"
+#include "core/plot_node.h"
 #include "runtime/fpu.h"
 #include "solver/euler.h"
 
@@ -68,14 +68,14 @@ void Solve(TChart& chart, long double a, long double b, std::uint16_t m, std::ui
     chart.Series(1).Clear();
     solver::TVector y, f;
     solver::SetInitialState(y, a);
-    solver::EulerSolve(y, f, m, a, b, n, chart, PlotNode);
+    solver::EulerSolve(y, f, m, a, b, n, chart, core::PlotNode);
 }
 
 class ChartView : public testing::Test {
 protected:
     void SetUp() override {
         rt::fpu::Initialise();
-        CreateChart1(chart);
+        core::CreateChart1(chart);
         view.resize(825, 353);
         view.setChart(&chart);
     }
@@ -275,7 +275,7 @@ TEST_F(LineRules, ReducedDrawingGivesThePixelsOfEveryStretch) {
 TEST_F(LineRules, ReducedDrawingOfManyRunsGivesThePixelsOfEveryStretch) {
     // Reference curves of many runs: whole leaves fall into one pixel column.
     TChart runs;
-    CreateChart1(runs);
+    core::CreateChart1(runs);
     rt::fpu::Initialise();
     for (int r = 0; r < 30; ++r) {
         Solve(runs, 1 + r * 0.01L, 4 - r * 0.02L, 2, 5000);
@@ -529,7 +529,7 @@ protected:
 TEST(ChartViewRepaint, ARunRepaintsOnceAfterwards) {
     rt::fpu::Initialise();
     TChart chart;
-    CreateChart1(chart);
+    core::CreateChart1(chart);
     CountingView view;
     view.resize(400, 300);
     view.setChart(&chart);
@@ -545,7 +545,7 @@ TEST(ChartViewRepaint, ARunRepaintsOnceAfterwards) {
 
 TEST(ChartViewLifetime, TheChartMayOutliveTheView) {
     TChart chart;
-    CreateChart1(chart);
+    core::CreateChart1(chart);
     {
         TChartView view;
         view.setChart(&chart);

@@ -1,8 +1,0 @@
-// The decimal separator that the user types: the first character of the decimal symbol of
-// the system's regional settings, or "." when they give none.
-#pragma once
-
-class QLocale;
-
-char32_t DecimalSeparatorOf(const QLocale& locale);
-char32_t SystemDecimalSeparator();

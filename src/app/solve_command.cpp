@@ -1,6 +1,0 @@
-#include "app/solve_command.h"
-
-void SolveCommand(const EditReader& readEdit, char32_t decimalSeparator, chart::TChart& chart1,
-                  chart::TLineSeries& series1, chart::TLineSeries& series2) {
-    SolveCommandWith(readEdit, decimalSeparator, chart1, series1, series2, PlotNode);
-}

@@ -1,0 +1,55 @@
+#include "core/plot_node.h"
+
+#include "runtime/fpu.h"
+
+#include <cassert>
+
+namespace core {
+
+void PlotNode(const solver::TVector& y, std::uint16_t /*m*/, chart::TChart& chart, long double x) {
+    using rt::fpu::ToDouble;
+    // Narrowing x gives the same double, or the same overflow, at every position: once is
+    // enough, before the first position.
+    const double nodeX = ToDouble(x);
+
+    const double y1 = ToDouble(y[1]);
+    chart.Series(0).AddXY(nodeX, y1, "", chart::clRed);
+
+    const double y2 = ToDouble(y[2]);
+    chart.Series(1).AddXY(nodeX, y2, "", chart::clBlue);
+
+    const double twoX = ToDouble(solver::ExactY1(x));
+    chart.Series(2).AddXY(nodeX, twoX, "", chart::clGreen);
+
+    const double expX = ToDouble(solver::ExactY2(x));
+    chart.Series(3).AddXY(nodeX, expX, "", chart::clFuchsia);
+}
+
+namespace {
+
+void ApplySeriesSettings(chart::TLineSeries& s, chart::TColor colour) {
+    s.Marks.ArrowLength = 8;
+    s.Marks.Visible = false;
+    s.Pointer.InflateMargins = true;
+    s.Pointer.Style = chart::psRectangle;
+    s.Pointer.Visible = false;
+    s.XValues = chart::TChartValueList{"X", 1.0, chart::loAscending, false};
+    s.YValues = chart::TChartValueList{"Y", 1.0, chart::loNone, false};
+    s.SeriesColor = colour;
+}
+
+} // namespace
+
+void CreateChart1(chart::TChart& chart) {
+    assert(chart.SeriesCount() == 0);
+    chart.BackWall.Brush.Color = chart::clWhite;
+    chart.BackWall.Brush.Style = chart::bsClear;
+    chart.Title.Text = {"TChart"};
+    chart.View3D = false;
+    ApplySeriesSettings(chart.AddSeries("Series1"), chart::clRed);
+    ApplySeriesSettings(chart.AddSeries("Series2"), chart::clGreen);
+    ApplySeriesSettings(chart.AddSeries("Series3"), chart::clYellow);
+    ApplySeriesSettings(chart.AddSeries("Series4"), chart::clBlue);
+}
+
+} // namespace core

@@ -1,0 +1,22 @@
+// Unit1 without Qt: the stored chart layout of the main window and the node plotter that turns
+// every node of a solve run into one point of each of the chart's four series.
+#pragma once
+
+#include "chart/series.h"
+#include "solver/model.h"
+
+#include <cstdint>
+
+namespace core {
+
+// Adds the node at x to the series at positions 0 to 3 of the chart, in this order: y1 (red),
+// y2 (blue), 2x (green) and e^x (fuchsia), X and Y narrowed to double. m is not read. A value
+// beyond the double range throws EOverflow before that position's series gets its point; the
+// series at lower positions keep theirs.
+void PlotNode(const solver::TVector& y, std::uint16_t m, chart::TChart& chart, long double x);
+
+// Applies the chart's stored settings to an empty chart and attaches Series1 to Series4, in
+// this order, with their stored settings.
+void CreateChart1(chart::TChart& chart);
+
+} // namespace core

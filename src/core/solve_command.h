@@ -1,0 +1,58 @@
+// The solve command behind "Решить систему": one run of the solver from the four input texts.
+#pragma once
+
+#include "chart/series.h"
+#include "core/plot_node.h"
+#include "runtime/convert.h"
+#include "runtime/fpu.h"
+#include "solver/euler.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace core {
+
+// Gives the current text of Edit1 to Edit4 for 1 to 4, at the moment it is asked for.
+using EditReader = std::function<std::string(int)>;
+
+// The low 16 bits of a converted count: the value modulo 65536, a negative value taken in
+// two's complement.
+inline std::uint16_t LowWord(std::int32_t value) {
+    return static_cast<std::uint16_t>(static_cast<std::uint32_t>(value) & 0xFFFFu);
+}
+
+// The command with the node report of the caller's choice, called as report(y, m, chart1, x)
+// for every node; SolveCommand passes PlotNode.
+//
+//  1-4. Each text is read and converted before the next is read: Edit1 and Edit2 to the
+//       extended interval ends a and b, Edit3 and Edit4 to 32-bit integers whose low 16 bits
+//       are the equation count m and the node count n. The first text that is not a number
+//       ends the command with EConvertError before anything else happens.
+//    5. An equation count above 20 is refused with ERangeError; nothing has been emptied.
+//  6-8. Series1, then Series2 are emptied; the initial state y1 = 2a, y2 = e^a is set; the
+//       solver reports every node. A fault of the arithmetic ends the run where it happens:
+//       the series keep the points added so far.
+template <class NodeReport>
+void SolveCommandWith(const EditReader& readEdit, char32_t decimalSeparator, chart::TChart& chart1,
+                      chart::TLineSeries& series1, chart::TLineSeries& series2,
+                      NodeReport&& report) {
+    const long double a = rt::TextToExtended(readEdit(1), decimalSeparator);
+    const long double b = rt::TextToExtended(readEdit(2), decimalSeparator);
+    const std::uint16_t m = LowWord(rt::TextToInteger(readEdit(3)));
+    const std::uint16_t n = LowWord(rt::TextToInteger(readEdit(4)));
+    solver::CheckEquationCount(m);
+
+    series1.Clear();
+    series2.Clear();
+
+    rt::fpu::ClearFlags();
+    solver::TVector y, f;
+    solver::SetInitialState(y, a);
+    solver::EulerSolve(y, f, m, a, b, n, chart1, report);
+}
+
+void SolveCommand(const EditReader& readEdit, char32_t decimalSeparator, chart::TChart& chart1,
+                  chart::TLineSeries& series1, chart::TLineSeries& series2);
+
+} // namespace core

@@ -1,0 +1,40 @@
+// The program's frame: the application object, the start-up of the main window, the message
+// loop, and the box that reports a main window that could not be created.
+#pragma once
+
+#include "window/error_display.h"
+
+#include <QApplication>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace window {
+
+// The application object. Its notify override is the last resort of the error display: an
+// error that escapes every handler's own boundary is shown there, and the loop goes on.
+class TApplication : public QApplication {
+public:
+    TApplication(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+// The text of the "Application Error" box: two lines, each ended by a line break,
+// "Exception <class> in module <module> at <location>." and the message, with "." appended
+// when the message is not empty and does not end in one.
+QString StartupFailureText(const ErrorReport& error, const QString& module,
+                           const QString& location);
+
+using MainWindowFactory = std::function<std::unique_ptr<QWidget>()>;
+
+// Everything after the application object exists: names the application after its file
+// (ApplicationTitle), gives it its icon, creates the main window with create, shows it (its
+// taskbar entry named with the title) and runs the message loop until the window is closed; gives
+// the loop's exit code, 0 after a normal close. When create throws, the "Application Error" box
+// names the error's class, the module, location (where the window was being created) and its
+// message, and the result is 1.
+int RunApplication(const MainWindowFactory& create, const QString& location);
+
+} // namespace window

@@ -1,0 +1,92 @@
+// Unit1: the main window TForm1, built from its stored layout (unit1.ui), and the global
+// reference Form1 to the one window.
+#pragma once
+
+#include "chart/series.h"
+
+#include <QWidget>
+#include <memory>
+
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+
+class TChartView;
+
+namespace Ui {
+class TForm1;
+}
+
+namespace window {
+
+class TBitBtn;
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // The controls of the stored layout, which creates and owns them.
+    QLineEdit* Edit1;
+    QLineEdit* Edit2;
+    QLineEdit* Edit3;
+    QLineEdit* Edit4;
+    TChartView* Chart1;
+    QPushButton* Button1;
+    TBitBtn* BitBtn1;
+    // The four curves: positions 0 to 3 of the chart that Chart1 shows.
+    chart::TLineSeries* Series1;
+    chart::TLineSeries* Series2;
+    chart::TLineSeries* Series3;
+    chart::TLineSeries* Series4;
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label3;
+
+    // The chart that Chart1 shows, with its four series; the window owns it.
+    chart::TChart& Chart1Model() { return chart1_; }
+
+    // The decimal separator of the system's regional settings, taken at creation and again
+    // whenever the system announces a change of its settings.
+    char32_t DecimalSeparator() const { return decimalSeparator_; }
+
+    // The scroll box that fills the window and holds the controls at their stored places.
+    QScrollArea* ScrollBox() const;
+
+    // The controls in tab order, Chart1 included: the order in which the arrow keys move
+    // the focus from a button.
+    QList<QWidget*> ArrowOrder() const;
+
+public slots:
+    // The solve command: one run from the four texts into the chart. Sender is not used.
+    // Errors leave it as exceptions.
+    void Button1Click(QObject* Sender);
+
+private slots:
+    // Button1's click as the stored layout binds it: runs Button1Click and shows its error.
+    void Button1Clicked();
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool HandleEvent(QEvent* event);
+    bool HandleControlKey(QWidget* control, const QKeyEvent& key);
+    void FitFrameToDesignedSize();
+
+    chart::TChart chart1_;
+    std::unique_ptr<Ui::TForm1> ui_;
+    char32_t decimalSeparator_ = U'.';
+    QSize designedSize_;
+    bool frameFitted_ = false;
+};
+
+// The one window, set when it is created.
+extern TForm1* Form1;
+
+} // namespace window

@@ -1,0 +1,270 @@
+// The error display, the application title and the start-up failure box.
+#include "runtime/exceptions.h"
+#include "test_support.h"
+#include "window/application_title.h"
+#include "window/error_display.h"
+#include "window/pictures.h"
+#include "window/program.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMessageBox>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <new>
+#include <ostream>
+#include <stdexcept>
+
+namespace {
+
+struct PeriodCase {
+    const char* message;
+    const char* shown;
+};
+
+void PrintTo(const PeriodCase& c, std::ostream* os) {
+    *os << '"' << c.message << '"';
+}
+
+class PeriodRule : public testing::TestWithParam<PeriodCase> {};
+
+TEST_P(PeriodRule, AppendsAPeriodOnlyAfterACharacterAboveThePoint) {
+    const PeriodCase& c = GetParam();
+    EXPECT_EQ(window::WithPeriod(QString::fromUtf8(c.message)), QString::fromUtf8(c.shown));
+}
+
+INSTANTIATE_TEST_SUITE_P(Messages, PeriodRule,
+                         testing::Values(PeriodCase{"Floating point division by zero",
+                                                    "Floating point division by zero."},
+                                         PeriodCase{"value 42", "value 42."},
+                                         PeriodCase{"why?", "why?."}, PeriodCase{"done.", "done."},
+                                         PeriodCase{"stop!", "stop!"}, PeriodCase{"(x)", "(x)"},
+                                         PeriodCase{"'x'", "'x'"}, PeriodCase{"", ""},
+                                         PeriodCase{"ошибка", "ошибка."}, PeriodCase{"a:", "a:."},
+                                         PeriodCase{"a/", "a/."}, PeriodCase{"a,", "a,"},
+                                         PeriodCase{"a-", "a-"}, PeriodCase{"a ", "a "},
+                                         PeriodCase{"\xF0\x9D\x90\x80", "\xF0\x9D\x90\x80."},
+                                         PeriodCase{"'1.5' is not a valid floating point value",
+                                                    "'1.5' is not a valid floating point value."}));
+
+struct TitleCase {
+    const char* file;
+    const char* title;
+};
+
+void PrintTo(const TitleCase& c, std::ostream* os) {
+    *os << '"' << c.file << '"';
+}
+
+class TitleRule : public testing::TestWithParam<TitleCase> {};
+
+TEST_P(TitleRule, CutsAtTheFirstPointAndLowersAllButTheFirstCharacter) {
+    const TitleCase& c = GetParam();
+    EXPECT_EQ(window::ApplicationTitle(QString::fromUtf8(c.file)), QString::fromUtf8(c.title));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, TitleRule,
+    testing::Values(TitleCase{"ODE.EXE", "Ode"}, TitleCase{"SOLVE.V2.EXE", "Solve"},
+                    TitleCase{"my.tool.exe", "my"}, TitleCase{"/usr/local/bin/Euler", "Euler"},
+                    TitleCase{"euler", "euler"}, TitleCase{"EULER", "Euler"},
+                    TitleCase{"/opt/v1.2/PROG", "Prog"}, TitleCase{"ПРОГРАММА.EXE", "Программа"},
+                    TitleCase{".hidden", ""}, TitleCase{"", ""}));
+
+TEST(ModuleName, IsTheFileNameWithoutItsFolder) {
+    EXPECT_EQ(window::ModuleName("/usr/local/bin/Euler"), "Euler");
+    EXPECT_EQ(window::ModuleName("SOLVE.V2.EXE"), "SOLVE.V2.EXE");
+}
+
+// The message of whatever f throws, as the error box would show it.
+template <class F>
+window::ErrorReport Describe(F f) {
+    try {
+        f();
+    } catch (...) {
+        return window::DescribeCurrentException();
+    }
+    return {};
+}
+
+TEST(DescribeCurrentException, GivesTheProgramsErrorsWithTheirClassAndMessage) {
+    const window::ErrorReport convert =
+        Describe([] { throw rt::EConvertError("'x' is not a valid integer value"); });
+    EXPECT_EQ(convert.className, "EConvertError");
+    EXPECT_EQ(convert.message, "'x' is not a valid integer value");
+
+    const window::ErrorReport zero = Describe([] { throw rt::EZeroDivide(); });
+    EXPECT_EQ(zero.className, "EZeroDivide");
+    EXPECT_EQ(zero.message, "Floating point division by zero");
+
+    const window::ErrorReport text = Describe([] { throw rt::Exception("ёлка"); });
+    EXPECT_EQ(text.message, QString::fromUtf8("ёлка"));
+}
+
+TEST(DescribeCurrentException, GivesAPlainMessageForAnyOtherError) {
+    const window::ErrorReport memory = Describe([] { throw std::bad_alloc(); });
+    EXPECT_EQ(memory.className, "std::bad_alloc");
+    EXPECT_EQ(memory.message, "Out of memory");
+
+    const window::ErrorReport runtime = Describe([] { throw std::runtime_error("disk full"); });
+    EXPECT_EQ(runtime.className, "std::runtime_error");
+    EXPECT_EQ(runtime.message, "disk full");
+
+    const window::ErrorReport number = Describe([] { throw 42; });
+    EXPECT_EQ(number.className, "int");
+    EXPECT_EQ(number.message, "Unknown error");
+}
+
+TEST(ErrorBox, IsAnApplicationModalCriticalBoxWithOneOkButtonAndNoOwner) {
+    const auto box = window::MakeErrorBox("Euler", "'x' is not a valid integer value.");
+    EXPECT_EQ(box->windowTitle(), "Euler");
+    EXPECT_EQ(box->text(), "'x' is not a valid integer value.");
+    EXPECT_EQ(box->icon(), QMessageBox::Critical);
+    EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
+    EXPECT_EQ(box->windowModality(), Qt::ApplicationModal);
+    EXPECT_EQ(box->parentWidget(), nullptr);
+}
+
+// Every error that leaves a handler, whatever it is, ends in one box with the application
+// title, and the program goes on.
+TEST(Guarded, ShowsEveryKindOfErrorInOneBoxTitledWithTheApplicationTitle) {
+    RecordingPresenter boxes;
+    window::Guarded([] { throw rt::EOverflow(); });
+    window::Guarded([] { throw std::bad_alloc(); });
+    window::Guarded([] { throw std::out_of_range("index 7"); });
+    window::Guarded([] { throw 3.5; });
+    window::Guarded([] { throw rt::Exception(""); });
+    EXPECT_EQ(window::Guarded(7, []() -> int { throw rt::EInvalidOp(); }), 7);
+    EXPECT_EQ(window::Guarded(7, [] { return 8; }), 8);
+
+    ASSERT_EQ(boxes.boxes.size(), 6u);
+    const char* texts[] = {
+        "Floating point overflow.",         "Out of memory.", "index 7.", "Unknown error.", "",
+        "Invalid floating point operation."};
+    for (std::size_t i = 0; i < boxes.boxes.size(); ++i) {
+        EXPECT_EQ(boxes.boxes[i].title, QCoreApplication::applicationName());
+        EXPECT_EQ(boxes.boxes[i].text, texts[i]);
+    }
+}
+
+TEST(GuardedLater, ShowsTheErrorOnlyOnceBackInTheEventLoop) {
+    RecordingPresenter boxes;
+    window::GuardedLater([] { throw rt::EOverflow(); });
+    EXPECT_TRUE(boxes.boxes.empty());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text, "Floating point overflow.");
+}
+
+// An event handler that throws: the application's notify is the last resort.
+class ThrowingWidget : public QWidget {
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::User) {
+            throw std::bad_alloc();
+        }
+        return QWidget::event(e);
+    }
+};
+
+TEST(ApplicationNotify, ShowsAnErrorThatEscapesAHandlerAndGoesOn) {
+    ASSERT_NE(dynamic_cast<window::TApplication*>(QCoreApplication::instance()), nullptr);
+    RecordingPresenter boxes;
+    ThrowingWidget widget;
+    QEvent event(QEvent::User);
+    EXPECT_FALSE(QCoreApplication::sendEvent(&widget, &event));
+    QCoreApplication::postEvent(&widget, new QEvent(QEvent::User));
+    QCoreApplication::processEvents();
+
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[0].text, "Out of memory.");
+    EXPECT_EQ(boxes.boxes[1].text, "Out of memory.");
+}
+
+TEST(ErrorDisplay, RealBoxIsShownAndDismissedWithEnter) {
+    RealBoxes real;
+    SeenBox seen;
+    AnswerNextBoxWithEnter(seen);
+    window::ShowError("Floating point overflow");
+    ASSERT_TRUE(seen.seen);
+    ExpectErrorBox(seen, "Floating point overflow.");
+    EXPECT_FALSE(seen.hasParent);
+}
+
+struct StartupCase {
+    const char* name;
+    std::function<void()> fail;
+    const char* text;
+};
+
+void PrintTo(const StartupCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class StartupFailure : public testing::TestWithParam<StartupCase> {};
+
+TEST_P(StartupFailure, ShowsTheApplicationErrorBoxAndGivesExitCode1) {
+    RecordingPresenter boxes;
+    const StartupCase& c = GetParam();
+    const int code = window::RunApplication(
+        [&c]() -> std::unique_ptr<QWidget> {
+            c.fail();
+            return nullptr;
+        },
+        "TForm1::TForm1");
+    EXPECT_EQ(code, 1);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].title, "Application Error");
+    EXPECT_EQ(boxes.boxes[0].text, QString::fromUtf8(c.text));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, StartupFailure,
+    testing::Values(
+        StartupCase{"ConvertError",
+                    [] { throw rt::EConvertError("'x' is not a valid integer value"); },
+                    "Exception EConvertError in module window_tests at TForm1::TForm1.\n"
+                    "'x' is not a valid integer value.\n"},
+        StartupCase{"MessageWithPeriod", [] { throw rt::Exception("Bad layout."); },
+                    "Exception Exception in module window_tests at TForm1::TForm1.\nBad layout.\n"},
+        // This box's period rule differs from the error display's: only "." counts.
+        StartupCase{"MessageEndingInBang", [] { throw rt::Exception("Bad!"); },
+                    "Exception Exception in module window_tests at TForm1::TForm1.\nBad!.\n"},
+        StartupCase{"EmptyMessage", [] { throw rt::EMathError(""); },
+                    "Exception EMathError in module window_tests at TForm1::TForm1.\n\n"},
+        StartupCase{"OutOfMemory", [] { throw std::bad_alloc(); },
+                    "Exception std::bad_alloc in module window_tests at TForm1::TForm1.\n"
+                    "Out of memory.\n"}),
+    [](const testing::TestParamInfo<StartupCase>& info) { return info.param.name; });
+
+TEST(RunApplication, ShowsTheWindowAndGivesExitCode0AfterANormalClose) {
+    RecordingPresenter boxes;
+    QPointer<QWidget> shown;
+    const int code = window::RunApplication(
+        [&shown] {
+            auto window = std::make_unique<QWidget>();
+            shown = window.get();
+            QTimer::singleShot(0, window.get(), [w = window.get()] {
+                EXPECT_TRUE(w->isVisible());
+                EXPECT_EQ(w->windowIconText(), "window_tests");
+                w->close();
+            });
+            return window;
+        },
+        "TForm1::TForm1");
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_TRUE(shown.isNull()); // destroyed after the loop
+    EXPECT_EQ(QCoreApplication::applicationName(), "window_tests");
+    EXPECT_FALSE(QApplication::windowIcon().isNull());
+}
+
+TEST(MainIcon, HasAPictureInEverySize) {
+    const QIcon icon = window::MainIcon();
+    for (const int size : {16, 32, 48, 64}) {
+        EXPECT_EQ(icon.pixmap(size, size).size(), QSize(size, size)) << size;
+    }
+    EXPECT_FALSE(icon.pixmap(32, 32).toImage().allGray());
+}
+
+} // namespace

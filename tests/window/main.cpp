@@ -1,0 +1,19 @@
+// Widget tests run on the offscreen platform, under the program's own application object.
+#include "runtime/fpu.h"
+#include "window/application_title.h"
+#include "window/program.h"
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    rt::fpu::Initialise();
+    testing::InitGoogleTest(&argc, argv);
+    int qtArgc = 1;
+    window::TApplication application(qtArgc, argv);
+    QCoreApplication::setApplicationName(
+        window::ApplicationTitle(QCoreApplication::applicationFilePath()));
+    return RUN_ALL_TESTS();
+}
