@@ -4,6 +4,7 @@
 // 100, and the memory held per point.
 #include "chart/chart_view.h"
 #include "core/plot_node.h"
+#include "core/solve_command.h"
 #include "figures.h"
 #include "runtime/fpu.h"
 #include "solver/euler.h"
@@ -22,13 +23,8 @@ namespace {
 constexpr std::uint16_t kNodes = 65535;
 constexpr int kRuns = 100;
 
-// What one click of the solve button does once the texts are converted.
 void Solve(chart::TChart& chart, long double a, long double b) {
-    chart.Series(0).Clear();
-    chart.Series(1).Clear();
-    solver::TVector y, f;
-    solver::SetInitialState(y, a);
-    solver::EulerSolve(y, f, 2, a, b, kNodes, chart, core::PlotNode);
+    core::SolveConverted(a, b, 2, kNodes, chart, chart.Series(0), chart.Series(1), core::PlotNode);
 }
 
 std::unique_ptr<chart::TChart> NewChart() {

@@ -19,12 +19,11 @@
 #include "regional/decimal_separator.h"
 #include "runtime/exceptions.h"
 #include "runtime/fpu.h"
+#include "runtime/type_name.h"
 
 #include <QList>
 #include <QString>
 #include <cstdio>
-#include <cstdlib>
-#include <cxxabi.h>
 #include <exception>
 #include <string>
 #include <typeinfo>
@@ -46,14 +45,6 @@ char32_t SingleCharacter(const std::string& text) {
         return 0;
     }
     return static_cast<char32_t>(characters.front());
-}
-
-std::string TypeName(const std::exception& e) {
-    int status = 0;
-    char* name = abi::__cxa_demangle(typeid(e).name(), nullptr, nullptr, &status);
-    std::string result = status == 0 && name != nullptr ? name : typeid(e).name();
-    std::free(name);
-    return result;
 }
 
 } // namespace
@@ -110,7 +101,7 @@ int main(int argc, char** argv) {
         } catch (const rt::Exception& e) {
             std::printf("run %lu error %s: %s\n", run, e.ClassName(), e.Message().c_str());
         } catch (const std::exception& e) {
-            std::printf("run %lu error %s: %s\n", run, TypeName(e).c_str(), e.what());
+            std::printf("run %lu error %s: %s\n", run, rt::TypeName(typeid(e)).c_str(), e.what());
         }
     }
 

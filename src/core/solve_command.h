@@ -22,6 +22,23 @@ inline std::uint16_t LowWord(std::int32_t value) {
     return static_cast<std::uint16_t>(static_cast<std::uint32_t>(value) & 0xFFFFu);
 }
 
+// Steps 5 to 8 of the command below from the converted interval ends a, b and counts m, n:
+// what one click of "Решить систему" does once its texts are read.
+template <class NodeReport>
+void SolveConverted(long double a, long double b, std::uint16_t m, std::uint16_t n,
+                    chart::TChart& chart1, chart::TLineSeries& series1, chart::TLineSeries& series2,
+                    NodeReport&& report) {
+    solver::CheckEquationCount(m);
+
+    series1.Clear();
+    series2.Clear();
+
+    rt::fpu::ClearFlags();
+    solver::TVector y, f;
+    solver::SetInitialState(y, a);
+    solver::EulerSolve(y, f, m, a, b, n, chart1, report);
+}
+
 // The command with the node report of the caller's choice, called as report(y, m, chart1, x)
 // for every node; SolveCommand passes PlotNode.
 //
@@ -41,15 +58,7 @@ void SolveCommandWith(const EditReader& readEdit, char32_t decimalSeparator, cha
     const long double b = rt::TextToExtended(readEdit(2), decimalSeparator);
     const std::uint16_t m = LowWord(rt::TextToInteger(readEdit(3)));
     const std::uint16_t n = LowWord(rt::TextToInteger(readEdit(4)));
-    solver::CheckEquationCount(m);
-
-    series1.Clear();
-    series2.Clear();
-
-    rt::fpu::ClearFlags();
-    solver::TVector y, f;
-    solver::SetInitialState(y, a);
-    solver::EulerSolve(y, f, m, a, b, n, chart1, report);
+    SolveConverted(a, b, m, n, chart1, series1, series2, report);
 }
 
 void SolveCommand(const EditReader& readEdit, char32_t decimalSeparator, chart::TChart& chart1,

@@ -96,7 +96,7 @@ private:
 }
 
 // The floating-point environment of one rounding by the C library. The x87 environment is
-// kept whole (storing it masks every x87 exception at once) and a control word of our own is
+// kept whole (storing it masks every x87 exception at once) and the program's control word is
 // loaded: every exception masked, 64-bit significand, rounding to nearest (the library takes
 // its rounding direction from the x87 control word). The SSE control and status register and
 // errno, which the library may set, are kept too. Everything is loaded again at the end.
@@ -104,8 +104,7 @@ class RoundingEnvironment {
 public:
     RoundingEnvironment() : savedErrno_(errno) {
         asm volatile("stmxcsr %0" : "=m"(savedMxcsr_));
-        const std::uint16_t controlWord = 0x037F;
-        asm volatile("fldcw %0" : : "m"(controlWord));
+        asm volatile("fldcw %0" : : "m"(fpu::kControlWord));
         const std::uint32_t mxcsr = 0x1F80; // every exception masked, nearest, no flags
         asm volatile("ldmxcsr %0" : : "m"(mxcsr));
     }

@@ -102,33 +102,37 @@ inline long double Div(long double a, long double b) {
     "fsub %%st(1), %%st\n\t" /* r = t - k, k */                                                    \
     "f2xm1\n\t"              /* 2^r - 1, k */                                                      \
     "fadds %[one]\n\t"       /* 2^r, k */                                                          \
-    "fscale\n\t"             /* 2^r * 2^k, k */                                                    \
-    "fstp %%st(1)\n\t"       /* e^x */
+    "fscale\n\t"             /* e^x = 2^r * 2^k, k */
 
 inline constexpr float kOne = 1.0f;
 
-// ExpCore evaluates without any test; the flags it raises stay in the status word. One
-// register beyond the operand is needed: clobbering an unrelated stack register reserves it.
+// ExpCore evaluates without any test; the flags it raises stay in the status word. The
+// evaluation needs one register beyond the operand: the statement leaves k behind it as a
+// second output in st(1), so the compiler keeps that register free and pops k afterwards (a
+// pop raises no flag). This is the form that GCC and Clang both accept for an x87 asm that
+// grows the stack.
 inline long double ExpCore(long double x) {
-    long double r;
-    asm volatile(RT_FPU_EXP_SEQUENCE : "=t"(r) : "0"(x), [one] "m"(kOne) : "st(7)");
+    long double r, k;
+    asm volatile(RT_FPU_EXP_SEQUENCE : "=t"(r), "=u"(k) : "0"(x), [one] "m"(kOne));
     return r;
 }
 
 // The same evaluation followed by a read of the status word in the same statement.
 inline long double ExpWithStatus(long double x, std::uint16_t& sw) {
-    long double r;
-    asm volatile(RT_FPU_EXP_SEQUENCE "fnstsw %1"
-                 : "=t"(r), "=a"(sw)
-                 : "0"(x), [one] "m"(kOne)
-                 : "st(7)");
+    long double r, k;
+    asm volatile(RT_FPU_EXP_SEQUENCE "fnstsw %2"
+                 : "=t"(r), "=u"(k), "=a"(sw)
+                 : "0"(x), [one] "m"(kOne));
     return r;
 }
 
 #undef RT_FPU_EXP_SEQUENCE
 
-// Beyond these bounds x * log2(e) would itself leave the extended range; the results there
-// are long settled: an overflow above, zero below.
+// e^x overflows above 16384 ln 2 (about 11356.5) and is zero below -16446 ln 2 (about
+// -11399.5); beyond these bounds the result is long settled, and Exp gives it without
+// evaluating: an overflow above, zero below. They also keep an infinite x away from the
+// evaluation, where t - k would be an invalid operation. (x * log2 e itself leaves the
+// extended range only near |x| = 8e4931.)
 inline constexpr long double kExpOverflowBound = 12000.0L;
 inline constexpr long double kExpZeroBound = -12000.0L;
 

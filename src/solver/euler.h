@@ -15,7 +15,7 @@ namespace solver {
 inline void CheckEquationCount(std::uint16_t m) {
     if (m > TVector::kSize) [[unlikely]] {
         throw rt::ERangeError("Number of equations " + std::to_string(m) +
-                              " exceeds the limit of 20");
+                              " exceeds the limit of " + std::to_string(TVector::kSize));
     }
 }
 

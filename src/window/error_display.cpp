@@ -1,13 +1,13 @@
 #include "window/error_display.h"
 
 #include "runtime/exceptions.h"
+#include "runtime/type_name.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QPointer>
 #include <QWidget>
-#include <cstdlib>
 #include <cxxabi.h>
 #include <exception>
 #include <new>
@@ -18,12 +18,8 @@ namespace window {
 
 namespace {
 
-QString Demangled(const char* mangled) {
-    int status = 0;
-    char* plain = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-    QString name = QString::fromUtf8(status == 0 && plain ? plain : mangled);
-    std::free(plain);
-    return name;
+QString Demangled(const std::type_info& type) {
+    return QString::fromStdString(rt::TypeName(type));
 }
 
 ErrorPresenter& CurrentPresenter() {
@@ -51,12 +47,12 @@ ErrorReport DescribeCurrentException() {
     } catch (const rt::Exception& e) {
         return {QString::fromUtf8(e.ClassName()), QString::fromStdString(e.Message())};
     } catch (const std::bad_alloc& e) {
-        return {Demangled(typeid(e).name()), QStringLiteral("Out of memory")};
+        return {Demangled(typeid(e)), QStringLiteral("Out of memory")};
     } catch (const std::exception& e) {
-        return {Demangled(typeid(e).name()), QString::fromUtf8(e.what())};
+        return {Demangled(typeid(e)), QString::fromUtf8(e.what())};
     } catch (...) {
         const std::type_info* type = abi::__cxa_current_exception_type();
-        return {type ? Demangled(type->name()) : QString(), QStringLiteral("Unknown error")};
+        return {type ? Demangled(*type) : QString(), QStringLiteral("Unknown error")};
     }
 }
 

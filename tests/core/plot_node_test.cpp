@@ -1,5 +1,6 @@
 // The node plotter and the stored chart layout, driven by whole solve runs.
 #include "core/plot_node.h"
+#include "core/solve_command.h"
 #include "runtime/exceptions.h"
 #include "runtime/fpu.h"
 #include "solver/euler.h"
@@ -21,13 +22,8 @@ protected:
         core::CreateChart1(chart);
     }
 
-    // What one click of the solve button does once the texts are converted.
     void Run(long double a, long double b, std::uint16_t m, std::uint16_t n) {
-        chart.Series(0).Clear();
-        chart.Series(1).Clear();
-        solver::TVector y, f;
-        solver::SetInitialState(y, a);
-        solver::EulerSolve(y, f, m, a, b, n, chart, core::PlotNode);
+        core::SolveConverted(a, b, m, n, chart, S(0), S(1), core::PlotNode);
     }
 
     TLineSeries& S(std::size_t i) { return chart.Series(i); }

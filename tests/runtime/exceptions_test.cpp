@@ -1,7 +1,10 @@
 #include "runtime/exceptions.h"
+#include "runtime/type_name.h"
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <new>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -37,6 +40,13 @@ TEST(Exceptions, ClassNamesAndMessages) {
                 << c.className;
         }
     }
+}
+
+TEST(Exceptions, TypeNamesAreDemangled) {
+    EXPECT_EQ(rt::TypeName(typeid(std::bad_alloc)), "std::bad_alloc");
+    EXPECT_EQ(rt::TypeName(typeid(std::out_of_range)), "std::out_of_range");
+    EXPECT_EQ(rt::TypeName(typeid(rt::EOverflow)), "rt::EOverflow");
+    EXPECT_EQ(rt::TypeName(typeid(int)), "int");
 }
 
 } // namespace

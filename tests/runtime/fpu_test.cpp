@@ -107,33 +107,91 @@ TEST(Fpu, ExpIsAccurate) {
     }
 }
 
+// What the exponential gives near its limits.
+enum class ExpGives { Overflow, Normal, SmallestNormal, Subnormal, SmallestSubnormal, Zero };
+
+const char* Name(ExpGives g) {
+    switch (g) {
+    case ExpGives::Overflow:
+        return "overflow";
+    case ExpGives::Normal:
+        return "normal";
+    case ExpGives::SmallestNormal:
+        return "2^-16382";
+    case ExpGives::Subnormal:
+        return "subnormal";
+    case ExpGives::SmallestSubnormal:
+        return "2^-16445";
+    case ExpGives::Zero:
+        return "zero";
+    }
+    return "?";
+}
+
+ExpGives Classify(long double x) {
+    long double r;
+    try {
+        r = Exp(x);
+    } catch (const rt::EOverflow&) {
+        return ExpGives::Overflow;
+    }
+    if (r == 0.0L) {
+        return ExpGives::Zero;
+    }
+    if (r == std::numeric_limits<long double>::denorm_min()) {
+        return ExpGives::SmallestSubnormal;
+    }
+    if (r < kMinNormal) {
+        return ExpGives::Subnormal;
+    }
+    return r == kMinNormal ? ExpGives::SmallestNormal : ExpGives::Normal;
+}
+
 TEST(Fpu, ExpLimits) {
     const long double ln2 = 0.693147180559945309417232121458176568L;
+    // The extended values next to k ln 2 for k = 16384, 16382 and 16446: each k ln 2 lies in
+    // [2^13, 2^14), where one unit in the last place is 2^-50, strictly between M 2^-50 and
+    // (M + 1) 2^-50 with these M (from k ln 2 to 40 digits).
+    const long double below16384 = 0xB17217F7D1CF79ABp-50L;
+    const long double above16384 = 0xB17217F7D1CF79ACp-50L;
+    const long double below16382 = 0xB16C8C671210EB2Fp-50L;
+    const long double above16382 = 0xB16C8C671210EB30p-50L;
+    const long double below16446 = 0xB21DFE7F09E2BAA9p-50L;
+    const long double above16446 = 0xB21DFE7F09E2BAAAp-50L;
+    using enum ExpGives;
     struct Case {
+        const char* what;
         long double x;
-        const char* fault;
+        ExpGives gives;
     };
     const Case cases[] = {
-        {11357.0L, "EOverflow"},
-        {16384.0L * ln2 + 0.01L, "EOverflow"},
-        {16384.0L * ln2 - 0.01L, "none"},
-        {1e4000L, "EOverflow"},
-        {kMax, "EOverflow"},
-        {-12000.0L, "none"},
-        {-1e4000L, "none"},
-        {-kMax, "none"},
+        {"11357", 11357.0L, Overflow},
+        {"16384 ln 2 + 0.01", 16384.0L * ln2 + 0.01L, Overflow},
+        {"16384 ln 2 - 0.01", 16384.0L * ln2 - 0.01L, Normal},
+        {"above 16384 ln 2", above16384, Overflow},
+        {"below 16384 ln 2", below16384, Normal},
+        {"1e4000", 1e4000L, Overflow},
+        {"max", kMax, Overflow},
+        {"-16381 ln 2", -16381.0L * ln2, Normal},
+        {"above -16382 ln 2", -below16382, Normal},
+        // t rounds to -16382 here, so the first subnormal result comes one value further.
+        {"below -16382 ln 2", -above16382, SmallestNormal},
+        {"next below -16382 ln 2", std::nextafter(-above16382, -kMax), Subnormal},
+        {"-16400 ln 2", -16400.0L * ln2, Subnormal},
+        // t rounds to -16446 here: 2^-16446 is half the smallest subnormal, a tie that goes to
+        // the even zero. The first value above gives the smallest subnormal.
+        {"next above -16446 ln 2", std::nextafter(-below16446, 0.0L), SmallestSubnormal},
+        {"above -16446 ln 2", -below16446, Zero},
+        {"below -16446 ln 2", -above16446, Zero},
+        {"-16447 ln 2", -16447.0L * ln2, Zero},
+        {"-12000", -12000.0L, Zero},
+        {"-1e4000", -1e4000L, Zero},
+        {"-max", -kMax, Zero},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(FaultOf([&] { return Exp(c.x); }), c.fault) << static_cast<double>(c.x);
+        EXPECT_STREQ(Name(Classify(c.x)), Name(c.gives)) << c.what;
+        EXPECT_EQ(Status() & kFaults, 0) << "flags left after " << c.what;
     }
-    EXPECT_EQ(Exp(-12000.0L), 0.0L);
-    EXPECT_EQ(Exp(-1e4000L), 0.0L);
-    EXPECT_EQ(Exp(-16447.0L * ln2), 0.0L);
-    const long double subnormal = Exp(-16400.0L * ln2);
-    EXPECT_GT(subnormal, 0.0L);
-    EXPECT_LT(subnormal, kMinNormal);
-    EXPECT_GE(Exp(-16381.0L * ln2), kMinNormal);
-    EXPECT_EQ(Status() & kFaults, 0);
 }
 
 TEST(Fpu, ToDoubleNarrowsToNearestOrOverflows) {

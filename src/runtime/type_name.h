@@ -1,0 +1,14 @@
+// The readable name of a C++ type, for the errors that are not the program's own and so do
+// not know their class name.
+#pragma once
+
+#include <string>
+#include <typeinfo>
+
+namespace rt {
+
+// The demangled name of the type, "std::bad_alloc" for instance; the name as the compiler
+// gives it when it cannot be demangled.
+std::string TypeName(const std::type_info& type);
+
+} // namespace rt
