@@ -1,0 +1,155 @@
+#!/bin/sh
+# Builds the Debian package from a build directory and checks what it installs: the files it
+# holds, its dependencies, the menu entry and the metainfo (validated), the same files from
+# `cmake --install`, and that the installed program starts under an X server of its own, shows
+# the window class that the menu entry names and ends on Alt+C with exit code 0. When the
+# program answers --version, the answer must be "Euler VERSION".
+#   EULER_PACKAGE_BUILD_DIR  the configured build directory (build/default)
+set -eu
+cd "$(dirname "$0")/.."
+build=${EULER_PACKAGE_BUILD_DIR:-build/default}
+
+WORK=$(mktemp -d)
+XVFB_PID=""
+APP_PID=""
+cleanup() {
+    [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+    rm -rf "$WORK"
+}
+trap cleanup EXIT INT TERM
+
+fail() {
+    echo "package-check: FAIL: $*" >&2
+    exit 1
+}
+step() {
+    echo "package-check: $*"
+}
+
+# Waits up to $1 tenths of a second for the command that follows to succeed.
+wait_for() {
+    n=$1
+    shift
+    while ! "$@" >/dev/null 2>&1; do
+        n=$((n - 1))
+        [ "$n" -gt 0 ] || return 1
+        sleep 0.1
+    done
+}
+
+tools/setup.sh
+cmake --build "$build" -j2
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+[ -n "$version" ] || fail "no project version in $build/CMakeCache.txt"
+
+step "building the package"
+(cd "$build" && cpack -G DEB -B "$WORK/package" >"$WORK/cpack.log" 2>&1) ||
+    fail "cpack failed: $(tail -n 20 "$WORK/cpack.log")"
+deb=$(ls "$WORK"/package/euler_*.deb)
+[ "$(basename "$deb")" = "euler_${version}_amd64.deb" ] || fail "unexpected package $deb"
+
+step "checking the package's contents and dependencies"
+dpkg-deb -c "$deb" | awk '{ print $NF }' | sed 's|^\./|/|' | sort >"$WORK/contents"
+for path in /usr/bin/Euler /usr/bin/euler-trace /usr/share/applications/euler.desktop \
+    /usr/share/metainfo/org.example.euler.metainfo.xml \
+    /usr/share/icons/hicolor/scalable/apps/euler.svg; do
+    grep -qx "$path" "$WORK/contents" || fail "the package lacks $path"
+done
+for size in 16 32 48 64 128 256; do
+    path=/usr/share/icons/hicolor/${size}x$size/apps/euler.png
+    grep -qx "$path" "$WORK/contents" || fail "the package lacks $path"
+done
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is not $version"
+depends=$(dpkg-deb -f "$deb" Depends)
+for library in libqt6core6 libqt6gui6 libqt6widgets6 libc6 libstdc++6; do
+    echo "$depends" | grep -q "\\b$library\\b" || fail "Depends lacks $library: $depends"
+done
+apt-get install -s "$deb" >"$WORK/apt.log" 2>&1 ||
+    fail "the package's dependencies cannot be met: $(cat "$WORK/apt.log")"
+
+# The package's files, and the same files installed by cmake --install.
+stage=$WORK/stage
+dpkg-deb -x "$deb" "$stage"
+DESTDIR=$WORK/cmake-install cmake --install "$build" --prefix /usr >/dev/null
+(cd "$stage" && find . ! -type d | sed 's|^\.||' | sort) >"$WORK/from-package"
+(cd "$WORK/cmake-install" && find . ! -type d | sed 's|^\.||' | sort) >"$WORK/from-install"
+diff "$WORK/from-package" "$WORK/from-install" >"$WORK/install.diff" ||
+    fail "cmake --install installs other files than the package: $(cat "$WORK/install.diff")"
+
+step "validating the menu entry and the metainfo"
+desktop=$stage/usr/share/applications/euler.desktop
+metainfo=$stage/usr/share/metainfo/org.example.euler.metainfo.xml
+desktop-file-validate "$desktop" || fail "desktop-file-validate rejects euler.desktop"
+appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejects the metainfo"
+
+entry() {
+    sed -n "s/^$1=//p" "$desktop"
+}
+[ "$(entry Exec)" = "Euler" ] || fail "the menu entry runs $(entry Exec), not Euler"
+[ "$(entry Icon)" = "euler" ] || fail "the menu entry's icon is $(entry Icon), not euler"
+grep -q '<launchable type="desktop-id">euler.desktop</launchable>' "$metainfo" ||
+    fail "the metainfo does not launch euler.desktop"
+grep -q "<release version=\"$version\"" "$metainfo" ||
+    fail "the metainfo has no release $version"
+for size in 16 32 48 64 128 256; do
+    file "$stage/usr/share/icons/hicolor/${size}x$size/apps/euler.png" |
+        grep -q "PNG image data, $size x $size," || fail "the $size-pixel icon is no $size x $size PNG"
+done
+
+step "starting the installed program"
+program=$stage/usr/bin/Euler
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
+XVFB_PID=$!
+wait_for 100 test -s "$WORK/display" || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+DISPLAY=:$(head -n 1 "$WORK/display")
+export DISPLAY
+unset WAYLAND_DISPLAY
+QT_QPA_PLATFORM=xcb
+export QT_QPA_PLATFORM
+XDG_RUNTIME_DIR=$WORK/runtime
+export XDG_RUNTIME_DIR
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+
+"$program" >"$WORK/program.log" 2>&1 &
+APP_PID=$!
+visible_window() {
+    xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n 1
+}
+has_window() {
+    test -n "$(visible_window)"
+}
+wait_for 100 has_window || fail "the installed program shows no window: $(cat "$WORK/program.log")"
+window=$(visible_window)
+class=$(xprop -id "$window" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = ".*", "\(.*\)"$/\1/p')
+[ "$class" = "$(entry StartupWMClass)" ] ||
+    fail "the window's class is '$class', the menu entry's StartupWMClass '$(entry StartupWMClass)'"
+
+# A click into Edit1 (40, 66 in the window at 192, 114), then Alt+C.
+xdotool mousemove 232 180 click 1
+xdotool key alt+c
+n=100
+while kill -0 "$APP_PID" 2>/dev/null; do
+    n=$((n - 1))
+    [ "$n" -gt 0 ] || fail "Alt+C did not end the installed program"
+    sleep 0.1
+done
+status=0
+wait "$APP_PID" || status=$?
+APP_PID=""
+[ "$status" -eq 0 ] || fail "the installed program ended with exit code $status"
+
+# --version: a program that knows the option answers at once; one that does not starts its
+# window (here on the offscreen platform) and is stopped after a few seconds.
+status=0
+QT_QPA_PLATFORM=offscreen timeout 5 "$program" --version >"$WORK/version" 2>"$WORK/version.log" ||
+    status=$?
+if [ "$status" -eq 124 ] && [ ! -s "$WORK/version" ]; then
+    step "the installed program does not answer --version yet"
+else
+    [ "$status" -eq 0 ] && [ "$(head -n 1 "$WORK/version")" = "Euler $version" ] ||
+        fail "Euler --version gave exit code $status and '$(cat "$WORK/version" "$WORK/version.log")'"
+    step "Euler --version: $(head -n 1 "$WORK/version")"
+fi
+
+step "PASS ($(basename "$deb"), $(wc -l <"$WORK/from-package") files)"
