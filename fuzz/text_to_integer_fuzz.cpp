@@ -1,15 +1,17 @@
-// Fuzzes TextToInteger. What must always hold: the conversion returns or throws EConvertError
-// with the text in its message; an accepted decimal text is the value that std::to_string
-// writes, give or take leading blanks, a "+" and leading zeros, and that writing converts back
-// to the value; an accepted hexadecimal text holds the value's 32 bits.
+// Fuzzes TextToInteger. What must always hold: the conversion accepts exactly the texts that a
+// reading of the grammar of its own accepts here, with the value that strtoll gives for the
+// digits (base 10 or 16); a text it refuses throws EConvertError with the text in its message;
+// and the decimal text that std::to_string writes of a value converts back to it.
 #include "runtime/convert.h"
 #include "runtime/exceptions.h"
 
-#include <cctype>
+#include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,59 +23,86 @@ namespace {
     std::abort();
 }
 
-// The digits without their leading zeros ("0" when there are only zeros).
-std::string_view Significant(std::string_view digits) {
-    const std::size_t first = digits.find_first_not_of('0');
-    return first == std::string_view::npos ? std::string_view("0") : digits.substr(first);
+bool Digit(char c) {
+    return c >= '0' && c <= '9';
 }
 
-void CheckAccepted(std::string_view text, std::int32_t value) {
+bool HexDigit(char c) {
+    return Digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// The text read by the grammar
+//   blanks* [+|-] digits+                  in -2^31 .. 2^31 - 1
+//   blanks* ($|x|X|0x|0X) hex-digits+       up to 2^32 - 1, from 2^31 on the negative integer
+//                                           with the same 32 bits
+// and its value by strtoll; nothing when the text is not one.
+std::optional<std::int32_t> Expected(std::string_view text) {
     std::string_view rest = text.substr(std::min(text.find_first_not_of(' '), text.size()));
-    std::size_t prefix = 0;
-    if (!rest.empty() && (rest[0] == '$' || rest[0] == 'x' || rest[0] == 'X')) {
-        prefix = 1;
-    } else if (rest.starts_with("0x") || rest.starts_with("0X")) {
-        prefix = 2;
-    }
-
-    if (prefix != 0) {
-        char written[16];
-        std::snprintf(written, sizeof written, "%X", static_cast<std::uint32_t>(value));
-        std::string digits(Significant(rest.substr(prefix)));
-        for (char& c : digits) {
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        }
-        if (digits != written) {
-            Fail("hexadecimal value differs from its digits", text);
-        }
-        return;
-    }
-
-    const bool negative = !rest.empty() && rest[0] == '-';
-    if (!rest.empty() && (rest[0] == '-' || rest[0] == '+')) {
+    int base = 10;
+    if (rest.starts_with("0x") || rest.starts_with("0X")) {
+        base = 16;
+        rest.remove_prefix(2);
+    } else if (rest.starts_with('$') || rest.starts_with('x') || rest.starts_with('X')) {
+        base = 16;
         rest.remove_prefix(1);
     }
-    const std::string_view digits = Significant(rest);
-    const std::string expected = (negative && digits != "0" ? "-" : "") + std::string(digits);
-    const std::string written = std::to_string(value);
-    if (written != expected) {
-        Fail("decimal value differs from its digits", text);
+    std::string written;
+    if (base == 10 && (rest.starts_with('+') || rest.starts_with('-'))) {
+        written += rest[0];
+        rest.remove_prefix(1);
     }
-    if (rt::TextToInteger(written) != value) {
-        Fail("std::to_string of the value does not convert back", text);
+    if (rest.empty()) {
+        return std::nullopt;
     }
+    for (const char c : rest) {
+        if (!(base == 16 ? HexDigit(c) : Digit(c))) {
+            return std::nullopt;
+        }
+    }
+    written += rest;
+    errno = 0;
+    const long long value = std::strtoll(written.c_str(), nullptr, base);
+    if (errno == ERANGE) {
+        return std::nullopt;
+    }
+    if (base == 16) {
+        if (value > 0xFFFFFFFFll) {
+            return std::nullopt;
+        }
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+    }
+    if (value < INT32_MIN || value > INT32_MAX) {
+        return std::nullopt;
+    }
+    return static_cast<std::int32_t>(value);
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const std::optional<std::int32_t> expected = Expected(text);
+    std::int32_t value = 0;
     try {
-        CheckAccepted(text, rt::TextToInteger(text));
+        value = rt::TextToInteger(text);
     } catch (const rt::EConvertError& e) {
         if (e.Message() != "'" + std::string(text) + "' is not a valid integer value") {
             Fail("wrong message", text);
         }
+        if (expected) {
+            Fail("refused a text that the grammar accepts", text);
+        }
+        return 0;
+    }
+    if (!expected) {
+        Fail("accepted a text that the grammar refuses", text);
+    }
+    if (value != *expected) {
+        std::fprintf(stderr, "TextToInteger gives %d, strtoll %d\n", value, *expected);
+        Fail("wrong value", text);
+    }
+    if (rt::TextToInteger(std::to_string(value)) != value) {
+        Fail("std::to_string of the value does not convert back", text);
     }
     return 0;
 }
