@@ -151,7 +151,7 @@ TEST(Fpu, ExpLimits) {
     const long double ln2 = 0.693147180559945309417232121458176568L;
     // The extended values next to k ln 2 for k = 16384, 16382 and 16446: each k ln 2 lies in
     // [2^13, 2^14), where one unit in the last place is 2^-50, strictly between M 2^-50 and
-    // (M + 1) 2^-50 with these M (from k ln 2 to 40 digits).
+    // (M + 1) 2^-50 with these M (from k ln 2 to 100 digits).
     const long double below16384 = 0xB17217F7D1CF79ABp-50L;
     const long double above16384 = 0xB17217F7D1CF79ACp-50L;
     const long double below16382 = 0xB16C8C671210EB2Fp-50L;
