@@ -5,7 +5,8 @@ set -eu
 
 PACKAGES="cmake make g++ clang libclang-rt-14-dev clang-format libgtest-dev libgmock-dev \
 libbenchmark-dev qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core fonts-liberation \
-xvfb xauth xdotool x11-utils imagemagick python3 file dpkg-dev desktop-file-utils appstream"
+xvfb xauth xdotool x11-utils imagemagick python3 file dpkg-dev desktop-file-utils appstream \
+pkg-config libxcb1-dev"
 
 missing=""
 for p in $PACKAGES; do

@@ -1,23 +1,70 @@
-// The entry point: starts the floating-point environment and Qt, creates Form1 and runs the
-// message loop until the window is closed.
+// The entry point: starts the floating-point environment and Qt, reads the program's options,
+// creates Form1 and runs the message loop until the window is closed.
 
 #include "runtime/fpu.h"
+#include "window/application_title.h"
 #include "window/program.h"
+#include "window/startup.h"
 #include "window/unit1.h"
 
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <cstdio>
 #include <memory>
-#include <string>
 
-int main(int /*argc*/, char** argv) {
+namespace {
+
+int Finish(const window::StartRequest& request) {
+    std::fputs(request.standardOutput.toLocal8Bit().constData(), stdout);
+    std::fputs(request.standardError.toLocal8Bit().constData(), stderr);
+    return request.exitCode;
+}
+
+void NameApplication() {
+    QCoreApplication::setApplicationName(
+        window::ApplicationTitle(QCoreApplication::applicationFilePath()));
+    QCoreApplication::setApplicationVersion(QStringLiteral(EULER_VERSION));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
     rt::fpu::Initialise();
 
-    // The program takes no command-line arguments, Qt's own options included: the
-    // application object sees the program's name alone.
-    std::string programName = argv[0] ? argv[0] : "Euler";
-    int argumentCount = 1;
-    char* arguments[] = {programName.data(), nullptr};
-    window::TApplication application(argumentCount, arguments);
+    QStringList rawArguments;
+    for (int i = 0; i < argc; ++i) {
+        rawArguments.append(QString::fromLocal8Bit(argv[i]));
+    }
 
+    // Without a display the options that print something still work; anything else says
+    // that the window needs a display.
+    if (const QString missing = window::MissingDisplay(rawArguments); !missing.isEmpty()) {
+        const QCoreApplication application(argc, argv);
+        NameApplication();
+        const window::StartRequest request = window::ReadCommandLine(rawArguments);
+        if (!request.run && request.exitCode == 0) {
+            return Finish(request);
+        }
+        const QString line = window::NoDisplayLine(
+            window::ModuleName(rawArguments.value(0, QStringLiteral("Euler"))), missing);
+        std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+        return 1;
+    }
+
+    window::UseWholeDevicePixelRatios();
+    std::unique_ptr<window::TApplication> application;
+    {
+        const window::PlatformStartGuard guard(rawArguments);
+        application = std::make_unique<window::TApplication>(argc, argv);
+    }
+    NameApplication();
+    QGuiApplication::setDesktopFileName(QStringLiteral("euler"));
+
+    // Qt has taken its own options (-platform, -display, ...) out of the arguments.
+    const window::StartRequest request = window::ReadCommandLine(QCoreApplication::arguments());
+    if (!request.run) {
+        return Finish(request);
+    }
     return window::RunApplication([] { return std::make_unique<window::TForm1>(); },
-                                  QStringLiteral("TForm1::TForm1"));
+                                  QStringLiteral("TForm1::TForm1"), request.state);
 }

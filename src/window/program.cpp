@@ -24,6 +24,11 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
     }
 }
 
+void UseWholeDevicePixelRatios() {
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+        Qt::HighDpiScaleFactorRoundingPolicy::RoundPreferFloor);
+}
+
 QString StartupFailureText(const ErrorReport& error, const QString& module,
                            const QString& location) {
     const QString period = error.message.isEmpty() || error.message.endsWith(u'.') ? "" : ".";
@@ -31,7 +36,8 @@ QString StartupFailureText(const ErrorReport& error, const QString& module,
         .arg(error.className, module, location, error.message, period);
 }
 
-int RunApplication(const MainWindowFactory& create, const QString& location) {
+int RunApplication(const MainWindowFactory& create, const QString& location,
+                   Qt::WindowState state) {
     const QString programFile = QCoreApplication::applicationFilePath();
     QCoreApplication::setApplicationName(ApplicationTitle(programFile));
     QApplication::setWindowIcon(MainIcon());
@@ -49,7 +55,13 @@ int RunApplication(const MainWindowFactory& create, const QString& location) {
     }
     // The title bar shows the window's own caption; the taskbar entry bears the title.
     mainWindow->setWindowIconText(QCoreApplication::applicationName());
+    mainWindow->setWindowState(state);
     mainWindow->show();
+    // Where no window manager hands out the keyboard, the window takes it itself once it is
+    // on the screen; keys typed before a first click then reach Edit1.
+    if (state != Qt::WindowMinimized) {
+        mainWindow->activateWindow();
+    }
     return QApplication::exec();
 }
 

@@ -27,14 +27,21 @@ public:
 QString StartupFailureText(const ErrorReport& error, const QString& module,
                            const QString& location);
 
+// Asks Qt for whole device pixel ratios only (a screen of 120 or 144 pixels per inch gets the
+// ratio 1, one of 192 the ratio 2), so that the window's own scaling rule does the rest on
+// whole pixels. Call it before the application object is created.
+void UseWholeDevicePixelRatios();
+
 using MainWindowFactory = std::function<std::unique_ptr<QWidget>()>;
 
 // Everything after the application object exists: names the application after its file
-// (ApplicationTitle), gives it its icon, creates the main window with create, shows it (its
-// taskbar entry named with the title) and runs the message loop until the window is closed; gives
-// the loop's exit code, 0 after a normal close. When create throws, the "Application Error" box
-// names the error's class, the module, location (where the window was being created) and its
+// (ApplicationTitle), gives it its icon, creates the main window with create, shows it in the
+// given state (its taskbar entry named with the title), asks the window system to give it the
+// keyboard unless it starts minimised, and runs the message loop until the window is closed;
+// gives the loop's exit code, 0 after a normal close. When create throws, the "Application Error"
+// box names the error's class, the module, location (where the window was being created) and its
 // message, and the result is 1.
-int RunApplication(const MainWindowFactory& create, const QString& location);
+int RunApplication(const MainWindowFactory& create, const QString& location,
+                   Qt::WindowState state = Qt::WindowNoState);
 
 } // namespace window

@@ -11,12 +11,19 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QShortcut>
 #include <QWindow>
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <limits>
 #include <string>
 
 namespace window {
@@ -25,15 +32,48 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
-// Where the stored layout puts the window's outer frame; uic applies only the size of a
-// top-level form.
-constexpr QPoint kDesignedPosition(192, 114);
+// Where the stored layout puts the window's outer frame, in screen pixels; uic applies only
+// the size of a top-level form.
+constexpr QRect kDesignedFrame(192, 114, 870, 580);
+
+// The layout was made for a screen of 96 pixels per inch, on which the window font's "0" is
+// 13 pixels high.
+constexpr double kDesignedDensity = 96.0;
+constexpr int kDesignedTextHeight = 13;
+
+// The pixel height of a font that the stored layout gives in points, on the screen for which
+// it was made.
+int DesignedPixelHeight(const QFont& font) {
+    return qRound(font.pointSizeF() * kDesignedDensity / 72.0);
+}
+
+QRect Scaled(const QRect& r, double scale) {
+    const int left = qRound(r.left() * scale);
+    const int top = qRound(r.top() * scale);
+    const int right = qRound((r.left() + r.width()) * scale);
+    const int bottom = qRound((r.top() + r.height()) * scale);
+    return QRect(left, top, right - left, bottom - top);
+}
 
 bool IsArrowKey(int key) {
     return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
 }
 
 } // namespace
+
+int TextHeight(const QFont& font) {
+    const QFontMetricsF metrics(font);
+    return int(std::ceil(metrics.ascent())) + int(std::ceil(metrics.descent()));
+}
+
+QSize CaptionSize(const QFont& font, const QString& caption) {
+    const QFontMetricsF metrics(font);
+    const QString shown = QString(caption).remove(u'&');
+    const QRectF ink = metrics.boundingRect(shown); // the baseline at y = 0
+    const double right = std::max(metrics.horizontalAdvance(shown), ink.right());
+    const double below = std::max(metrics.descent(), ink.bottom());
+    return QSize(int(std::ceil(right)), int(std::ceil(metrics.ascent())) + int(std::ceil(below)));
+}
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TForm1>()) {
     Form1 = this;
@@ -68,8 +108,11 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFor
     Chart1->setChart(&chart1_);
 
     decimalSeparator_ = regional::SystemDecimalSeparator();
-    designedSize_ = size();
-    move(kDesignedPosition);
+    ScaleToScreen();
+    // Any text of any length can be typed or pasted; Qt's default would cut it at 32767.
+    for (QLineEdit* edit : {Edit1, Edit2, Edit3, Edit4}) {
+        edit->setMaxLength(std::numeric_limits<int>::max());
+    }
     // The whole text of Edit1 is selected at start.
     Edit1->selectAll();
 
@@ -86,6 +129,19 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFor
     // Keys that no control takes end at the scroll box: the content never scrolls by key.
     ui_->ScrollBox->installEventFilter(this);
     ui_->ScrollBox->viewport()->installEventFilter(this);
+
+    // A button's access key works also with Shift held (Alt+Shift+C, as with Caps Lock).
+    for (QAbstractButton* button : ui_->Client->findChildren<QAbstractButton*>()) {
+        const QKeySequence mnemonic = QKeySequence::mnemonic(button->text());
+        if (mnemonic.isEmpty()) {
+            continue;
+        }
+        auto* shifted = new QShortcut(
+            QKeySequence(QKeyCombination(mnemonic[0].keyboardModifiers() | Qt::ShiftModifier,
+                                         mnemonic[0].key())),
+            this);
+        connect(shifted, &QShortcut::activated, button, [button] { button->animateClick(); });
+    }
 
     // Where the window system leaves Alt+F4 to the program, the window closes itself.
     auto* closeKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), this);
@@ -123,6 +179,58 @@ QList<QWidget*> TForm1::ArrowOrder() const {
     return order;
 }
 
+void TForm1::ScaleToScreen() {
+    // The density as Qt reports it in its logical pixels: Qt's device pixel ratio, a whole
+    // number (main), multiplies everything alike, and this rule scales what it leaves.
+    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const double density = screen ? screen->logicalDotsPerInch() : kDesignedDensity;
+    const double ratio = screen ? screen->devicePixelRatio() : 1.0;
+
+    // 1. The window font grows with the density (-11 becomes -14 at 120 pixels per inch).
+    QFont windowFont = font();
+    windowFont.setPixelSize(qRound(DesignedPixelHeight(windowFont) * density / kDesignedDensity));
+    setFont(windowFont);
+
+    // 2. The height of "0" in it gives the factor for every control and its own font.
+    measuredTextHeight_ = TextHeight(windowFont);
+    layoutScale_ = measuredTextHeight_ == kDesignedTextHeight
+                       ? 1.0
+                       : double(measuredTextHeight_) / kDesignedTextHeight;
+    QRect extent;
+    for (QWidget* control : ui_->Client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const QRect stored = control->geometry();
+        QRect placed = Scaled(stored, layoutScale_);
+        if (control->testAttribute(Qt::WA_SetFont)) {
+            QFont own = control->font();
+            const int storedHeight = DesignedPixelHeight(own);
+            own.setPixelSize(qRound(storedHeight * layoutScale_));
+            control->setFont(own);
+            if (qobject_cast<QLineEdit*>(control)) {
+                // An edit box's height follows its font: the text's line and the room that
+                // the stored box keeps around it.
+                QFont storedFont = own;
+                storedFont.setPixelSize(storedHeight);
+                placed.setHeight(TextHeight(own) + stored.height() - TextHeight(storedFont));
+            }
+        }
+        if (auto* label = qobject_cast<QLabel*>(control)) {
+            // A label takes the size of its caption, from its top left corner.
+            placed.setSize(CaptionSize(label->font(), label->text()));
+        }
+        control->setGeometry(placed);
+        extent |= placed;
+    }
+    // The content that the scroll bars reach: every control, from the client's corner.
+    ui_->Client->setFixedSize(extent.right() + 1, extent.bottom() + 1);
+
+    // 3. The outer frame keeps its stored place and size in screen pixels.
+    designedFrame_ =
+        QRect(qRound(kDesignedFrame.x() / ratio), qRound(kDesignedFrame.y() / ratio),
+              qRound(kDesignedFrame.width() / ratio), qRound(kDesignedFrame.height() / ratio));
+    resize(designedFrame_.size());
+    move(designedFrame_.topLeft());
+}
+
 void TForm1::Button1Click(QObject* /*Sender*/) {
     // Whatever the run's end, the chart shows what it holds now, also behind an error box.
     struct Repaint {
@@ -151,7 +259,21 @@ bool TForm1::HandleEvent(QEvent* event) {
     case QEvent::LocaleChange:
         decimalSeparator_ = regional::SystemDecimalSeparator();
         break;
+    case QEvent::WindowStateChange:
+        // A start maximised or minimised comes back to the stored frame when restored.
+        if (restoreDesignedFrame_ && windowState() == Qt::WindowNoState) {
+            restoreDesignedFrame_ = false;
+            RestoreDesignedFrame();
+        }
+        break;
     case QEvent::Show:
+        if (!shown_) {
+            shown_ = true;
+            restoreDesignedFrame_ =
+                windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen);
+        }
+        FitFrameToDesignedSize();
+        break;
     case QEvent::Move:
     case QEvent::Resize:
         FitFrameToDesignedSize();
@@ -174,9 +296,16 @@ void TForm1::FitFrameToDesignedSize() {
         return;
     }
     frameFitted_ = true;
-    if (size() == designedSize_ && windowState() == Qt::WindowNoState) {
-        resize(designedSize_.shrunkBy(frame));
+    if (size() == designedFrame_.size() && windowState() == Qt::WindowNoState) {
+        resize(designedFrame_.size().shrunkBy(frame));
     }
+}
+
+void TForm1::RestoreDesignedFrame() {
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    frameFitted_ = !frame.isNull();
+    move(designedFrame_.topLeft());
+    resize(designedFrame_.size().shrunkBy(frame));
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {

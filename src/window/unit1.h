@@ -4,6 +4,7 @@
 
 #include "chart/series.h"
 
+#include <QFont>
 #include <QWidget>
 #include <memory>
 
@@ -22,6 +23,14 @@ class TForm1;
 namespace window {
 
 class TBitBtn;
+
+// The height of a line of text in font, in whole pixels: its ascent and descent each rounded
+// up. For the stored window font on a screen of 96 pixels per inch it is 13.
+int TextHeight(const QFont& font);
+
+// The room that caption takes in font: its advance or its ink, whichever reaches further
+// right, by TextHeight (grown to the ink of a descender that reaches below the descent).
+QSize CaptionSize(const QFont& font, const QString& caption);
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -61,6 +70,15 @@ public:
     // the focus from a button.
     QList<QWidget*> ArrowOrder() const;
 
+    // How the layout was scaled to the screen: the height of "0" in the window font as
+    // measured, and the factor (that height / 13) applied to the controls.
+    int MeasuredTextHeight() const { return measuredTextHeight_; }
+    double LayoutScale() const { return layoutScale_; }
+
+    // Where the outer frame stands when the window is in its normal state, in Qt's logical
+    // pixels: the stored 192, 114, 870 x 580 screen pixels divided by the device pixel ratio.
+    QRect DesignedFrame() const { return designedFrame_; }
+
 public slots:
     // The solve command: one run from the four texts into the chart. Sender is not used.
     // Errors leave it as exceptions.
@@ -78,12 +96,18 @@ private:
     bool HandleEvent(QEvent* event);
     bool HandleControlKey(QWidget* control, const QKeyEvent& key);
     void FitFrameToDesignedSize();
+    void ScaleToScreen();
+    void RestoreDesignedFrame();
 
     chart::TChart chart1_;
     std::unique_ptr<Ui::TForm1> ui_;
     char32_t decimalSeparator_ = U'.';
-    QSize designedSize_;
+    QRect designedFrame_;
     bool frameFitted_ = false;
+    bool shown_ = false;
+    bool restoreDesignedFrame_ = false;
+    int measuredTextHeight_ = 13;
+    double layoutScale_ = 1.0;
 };
 
 // The one window, set when it is created.

@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
     rt::fpu::Initialise();
     testing::InitGoogleTest(&argc, argv);
     int qtArgc = 1;
+    window::UseWholeDevicePixelRatios();
     window::TApplication application(qtArgc, argv);
     return RUN_ALL_TESTS();
 }

@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
     rt::fpu::Initialise();
     testing::InitGoogleTest(&argc, argv);
     int qtArgc = 1;
+    window::UseWholeDevicePixelRatios();
     window::TApplication application(qtArgc, argv);
     QCoreApplication::setApplicationName(
         window::ApplicationTitle(QCoreApplication::applicationFilePath()));

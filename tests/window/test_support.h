@@ -2,11 +2,19 @@
 // showing them, and a way to answer a real box the way a user does.
 #pragma once
 
+#include "window/bit_btn.h"
 #include "window/error_display.h"
+#include "window/unit1.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -98,4 +106,63 @@ inline void ExpectErrorBox(const SeenBox& seen, const QString& text) {
 
 inline bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 2000) {
     return QTest::qWaitFor(condition, timeoutMs);
+}
+
+// The controls of the stored layout: place and size on a screen of 96 pixels per inch, text,
+// and the pixel height of the control's own font.
+struct ControlCase {
+    const char* name;
+    QRect geometry;
+    const char* text;
+    int pixelHeight;
+};
+
+inline const ControlCase kStoredControls[] = {
+    {"Label1", {24, 8, 137, 37}, "Интервал", 32},
+    {"Label2", {232, 8, 252, 37}, "Кол-во уравнений", 32},
+    {"Label3", {552, 8, 274, 37}, "Кол-во узлов сетки", 32},
+    {"Edit1", {16, 48, 49, 37}, "1", 24},
+    {"Edit2", {112, 48, 49, 37}, "4", 24},
+    {"Edit3", {320, 48, 57, 37}, "2", 24},
+    {"Edit4", {648, 48, 81, 37}, "500", 24},
+    {"Chart1", {16, 104, 825, 353}, nullptr, 0},
+    {"Button1", {16, 472, 241, 57}, "Решить систему", 32},
+    {"BitBtn1", {624, 472, 217, 57}, "&Close", 32},
+};
+
+// Every caption and text fits inside its control, with the room that the control keeps.
+inline void ExpectEveryCaptionFits(const window::TForm1& f) {
+    for (QLabel* label : {f.Label1, f.Label2, f.Label3}) {
+        SCOPED_TRACE(label->objectName().toStdString());
+        const QFontMetrics metrics(label->font());
+        const QRect text =
+            metrics.boundingRect(label->contentsRect(), int(label->alignment()), label->text());
+        EXPECT_TRUE(label->contentsRect().contains(text)) << text.width() << "x" << text.height();
+        // The ink, descenders of "р" and "у" included, stands inside the label.
+        const QFontMetricsF exact(label->font());
+        const QRectF ink = exact.boundingRect(label->text()).translated(0, exact.ascent());
+        EXPECT_TRUE(QRectF(label->contentsRect()).contains(ink))
+            << ink.x() << "," << ink.y() << " " << ink.width() << "x" << ink.height();
+    }
+    for (QLineEdit* edit : {f.Edit1, f.Edit2, f.Edit3, f.Edit4}) {
+        SCOPED_TRACE(edit->objectName().toStdString());
+        // The room inside the frame and the margins that a line edit keeps.
+        const QFontMetrics metrics(edit->font());
+        EXPECT_LE(metrics.horizontalAdvance(edit->text()) + 8, edit->width());
+        EXPECT_LE(edit->minimumSizeHint().height(), edit->height());
+    }
+    for (QPushButton* button : std::initializer_list<QPushButton*>{f.Button1, f.BitBtn1}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        QStyleOptionButton option;
+        option.initFrom(button);
+        const QRect contents =
+            button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        const QFontMetrics metrics(button->font());
+        int width = metrics.horizontalAdvance(QString(button->text()).remove(u'&'));
+        if (!button->icon().isNull()) {
+            width += button->iconSize().width() + 4;
+        }
+        EXPECT_LE(width, contents.width());
+        EXPECT_LE(metrics.height(), contents.height());
+    }
 }

@@ -66,31 +66,20 @@ TEST_F(WindowTest, IsForm1WithItsCaptionPlaceAndSize) {
     EXPECT_EQ(form->size(), QSize(870, 580).shrunkBy(frame));
 }
 
-struct ControlCase {
-    const char* name;
-    QRect geometry;
-    const char* text;
-    int pixelHeight;
-};
-
 TEST_F(WindowTest, ControlsStandAtTheirStoredPlacesWithTheirTextsAndFonts) {
-    const ControlCase controls[] = {
-        {"Label1", {24, 8, 137, 37}, "Интервал", 32},
-        {"Label2", {232, 8, 252, 37}, "Кол-во уравнений", 32},
-        {"Label3", {552, 8, 274, 37}, "Кол-во узлов сетки", 32},
-        {"Edit1", {16, 48, 49, 37}, "1", 24},
-        {"Edit2", {112, 48, 49, 37}, "4", 24},
-        {"Edit3", {320, 48, 57, 37}, "2", 24},
-        {"Edit4", {648, 48, 81, 37}, "500", 24},
-        {"Chart1", {16, 104, 825, 353}, nullptr, 0},
-        {"Button1", {16, 472, 241, 57}, "Решить систему", 32},
-        {"BitBtn1", {624, 472, 217, 57}, "&Close", 32},
-    };
-    for (const ControlCase& c : controls) {
+    for (const ControlCase& c : kStoredControls) {
         SCOPED_TRACE(c.name);
         auto* control = form->findChild<QWidget*>(c.name);
         ASSERT_NE(control, nullptr);
-        EXPECT_EQ(control->geometry(), c.geometry);
+        if (auto* label = qobject_cast<QLabel*>(control)) {
+            // A label grows from its stored corner to the size of its caption in the face
+            // found; the height is that of the stored caption, the width the face's own.
+            EXPECT_EQ(label->pos(), c.geometry.topLeft());
+            EXPECT_EQ(label->size(), window::CaptionSize(label->font(), label->text()));
+            EXPECT_EQ(label->height(), c.geometry.height());
+        } else {
+            EXPECT_EQ(control->geometry(), c.geometry);
+        }
         EXPECT_EQ(control->parentWidget(), form->ScrollBox()->widget());
         if (!c.text) {
             continue;
@@ -138,34 +127,7 @@ TEST_F(WindowTest, NoTwoControlsOverlapAndTheyAllFitTheScrolledArea) {
 }
 
 TEST_F(WindowTest, EveryCaptionFitsInsideItsControl) {
-    for (QLabel* label : {form->Label1, form->Label2, form->Label3}) {
-        SCOPED_TRACE(label->objectName().toStdString());
-        const QFontMetrics metrics(label->font());
-        const QRect text =
-            metrics.boundingRect(label->contentsRect(), int(label->alignment()), label->text());
-        EXPECT_TRUE(label->contentsRect().contains(text)) << text.width() << "x" << text.height();
-    }
-    for (QLineEdit* edit : {form->Edit1, form->Edit2, form->Edit3, form->Edit4}) {
-        SCOPED_TRACE(edit->objectName().toStdString());
-        // The room inside the frame and the margins that a line edit keeps.
-        const QFontMetrics metrics(edit->font());
-        EXPECT_LE(metrics.horizontalAdvance(edit->text()) + 8, edit->width());
-        EXPECT_LE(edit->minimumSizeHint().height(), edit->height());
-    }
-    for (QPushButton* button : std::initializer_list<QPushButton*>{form->Button1, form->BitBtn1}) {
-        SCOPED_TRACE(button->objectName().toStdString());
-        QStyleOptionButton option;
-        option.initFrom(button);
-        const QRect contents =
-            button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
-        const QFontMetrics metrics(button->font());
-        int width = metrics.horizontalAdvance(QString(button->text()).remove(u'&'));
-        if (!button->icon().isNull()) {
-            width += button->iconSize().width() + 4;
-        }
-        EXPECT_LE(width, contents.width());
-        EXPECT_LE(metrics.height(), contents.height());
-    }
+    ExpectEveryCaptionFits(*form);
 }
 
 // The close button's picture stands left of its caption, 4 pixels from it, and the two are

@@ -1,0 +1,216 @@
+#include "window/startup.h"
+
+#include <QByteArray>
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QMessageLogContext>
+#include <QMessageLogger>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <unistd.h>
+#include <vector>
+#include <xcb/xcb.h>
+
+namespace window {
+
+StartRequest ReadCommandLine(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Integrates y1' = e^x*y1/(x*y2), y2' = 2*y1 + y2 - 4*x by the explicit Euler method and "
+        "draws the solution."));
+    const QCommandLineOption helpOption = parser.addHelpOption();
+    const QCommandLineOption versionOption = parser.addVersionOption();
+    const QCommandLineOption maximized(QStringLiteral("maximized"),
+                                       QStringLiteral("Open the window maximised."));
+    const QCommandLineOption minimized(QStringLiteral("minimized"),
+                                       QStringLiteral("Start minimised to the taskbar."));
+    parser.addOption(maximized);
+    parser.addOption(minimized);
+
+    StartRequest request;
+    const QString program = QCoreApplication::applicationName();
+    const auto refuse = [&](const QString& why) {
+        request.run = false;
+        request.exitCode = 2;
+        request.standardError = QStringLiteral("%1: %2\nTry '%1 --help' for more information.\n")
+                                    .arg(program, why);
+        return request;
+    };
+    if (!parser.parse(arguments)) {
+        return refuse(parser.errorText());
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        return refuse(QStringLiteral("unexpected argument '%1'.")
+                          .arg(parser.positionalArguments().constFirst()));
+    }
+    if (parser.isSet(helpOption)) {
+        request.run = false;
+        request.standardOutput = parser.helpText();
+        return request;
+    }
+    if (parser.isSet(versionOption)) {
+        request.run = false;
+        request.standardOutput =
+            QStringLiteral("%1 %2\n").arg(program, QCoreApplication::applicationVersion());
+        return request;
+    }
+    if (parser.isSet(maximized) && parser.isSet(minimized)) {
+        return refuse(QStringLiteral("--maximized and --minimized exclude each other."));
+    }
+    if (parser.isSet(maximized)) {
+        request.state = Qt::WindowMaximized;
+    } else if (parser.isSet(minimized)) {
+        request.state = Qt::WindowMinimized;
+    }
+    return request;
+}
+
+namespace {
+
+// The value of Qt's own option name (-name or --name) in arguments, or a null text.
+QString QtOptionValue(const QStringList& arguments, const QString& name) {
+    for (qsizetype i = 1; i + 1 < arguments.size(); ++i) {
+        const QString& arg = arguments[i];
+        if (arg == u'-' + name || arg == QStringLiteral("--") + name) {
+            return arguments[i + 1];
+        }
+    }
+    return QString();
+}
+
+QString XcbProblem(const QStringList& arguments) {
+    QString display = QtOptionValue(arguments, QStringLiteral("display"));
+    if (display.isNull()) {
+        display = qEnvironmentVariable("DISPLAY");
+    }
+    if (display.isEmpty()) {
+        return QStringLiteral("DISPLAY is not set");
+    }
+    const QByteArray name = display.toLocal8Bit();
+    xcb_connection_t* connection = xcb_connect(name.constData(), nullptr);
+    const int error = xcb_connection_has_error(connection);
+    xcb_disconnect(connection);
+    return error ? QStringLiteral("the X display \"%1\" cannot be opened").arg(display) : QString();
+}
+
+QString WaylandProblem() {
+    QString socket = qEnvironmentVariable("WAYLAND_DISPLAY", QStringLiteral("wayland-0"));
+    if (!socket.startsWith(u'/')) {
+        const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+        if (runtime.isEmpty()) {
+            return QStringLiteral("XDG_RUNTIME_DIR is not set for the Wayland display");
+        }
+        socket = runtime + u'/' + socket;
+    }
+    return QFileInfo::exists(socket)
+               ? QString()
+               : QStringLiteral("no Wayland compositor listens at \"%1\"").arg(socket);
+}
+
+} // namespace
+
+QStringList RequestedPlatforms(const QStringList& arguments) {
+    QString platforms = QtOptionValue(arguments, QStringLiteral("platform"));
+    if (platforms.isNull()) {
+        platforms = qEnvironmentVariable("QT_QPA_PLATFORM");
+    }
+    if (platforms.isEmpty()) {
+        platforms = qEnvironmentVariable("XDG_SESSION_TYPE") == u"wayland"
+                        ? QStringLiteral("wayland;xcb")
+                        : QStringLiteral("xcb");
+    }
+    QStringList names;
+    for (const QString& entry : platforms.split(u';', Qt::SkipEmptyParts)) {
+        names.append(entry.section(u':', 0, 0)); // without its options
+    }
+    return names;
+}
+
+QString MissingDisplay(const QStringList& arguments) {
+    QStringList problems;
+    for (const QString& platform : RequestedPlatforms(arguments)) {
+        QString problem;
+        if (platform == u"xcb") {
+            problem = XcbProblem(arguments);
+        } else if (platform.startsWith(QStringLiteral("wayland"))) {
+            problem = WaylandProblem();
+        }
+        if (problem.isEmpty()) {
+            return QString();
+        }
+        problems.append(problem);
+    }
+    return problems.isEmpty() ? QStringLiteral("no window system platform was named")
+                              : problems.join(QStringLiteral(", and "));
+}
+
+QString NoDisplayLine(const QString& program, const QString& reason) {
+    return QStringLiteral("%1: cannot open the window: the program needs a graphical display, "
+                          "and %2.")
+        .arg(program, reason);
+}
+
+namespace {
+
+struct HeldMessage {
+    QtMsgType type;
+    std::string file, function, category;
+    int line;
+    QString text;
+};
+
+struct GuardState {
+    QtMessageHandler previous = nullptr;
+    std::vector<HeldMessage> held;
+    QString program;
+    QStringList arguments;
+};
+
+GuardState& State() {
+    static GuardState state;
+    return state;
+}
+
+void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    GuardState& state = State();
+    if (type == QtFatalMsg) {
+        QString reason = MissingDisplay(state.arguments);
+        if (reason.isEmpty()) {
+            reason = QStringLiteral("the window system platform \"%1\" could not start")
+                         .arg(RequestedPlatforms(state.arguments).join(u';'));
+        }
+        const QByteArray line = (NoDisplayLine(state.program, reason) + u'\n').toLocal8Bit();
+        std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
+        std::fflush(stderr);
+        _exit(1);
+    }
+    state.held.push_back({type, context.file ? context.file : "",
+                          context.function ? context.function : "",
+                          context.category ? context.category : "", context.line, text});
+}
+
+} // namespace
+
+PlatformStartGuard::PlatformStartGuard(const QStringList& arguments) {
+    GuardState& state = State();
+    state.arguments = arguments;
+    state.program = arguments.isEmpty() ? QStringLiteral("Euler")
+                                        : QFileInfo(arguments.constFirst()).fileName();
+    state.held.clear();
+    state.previous = qInstallMessageHandler(HoldMessage);
+}
+
+PlatformStartGuard::~PlatformStartGuard() {
+    GuardState& state = State();
+    qInstallMessageHandler(state.previous);
+    for (const HeldMessage& m : std::exchange(state.held, {})) {
+        const QMessageLogContext context(m.file.c_str(), m.line, m.function.c_str(),
+                                         m.category.c_str());
+        qt_message_output(m.type, context, m.text);
+    }
+}
+
+} // namespace window
