@@ -9,8 +9,8 @@
 #include <QMessageLogger>
 #include <cstdio>
 #include <string>
-#include <utility>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 #include <xcb/xcb.h>
 
@@ -35,8 +35,8 @@ StartRequest ReadCommandLine(const QStringList& arguments) {
     const auto refuse = [&](const QString& why) {
         request.run = false;
         request.exitCode = 2;
-        request.standardError = QStringLiteral("%1: %2\nTry '%1 --help' for more information.\n")
-                                    .arg(program, why);
+        request.standardError =
+            QStringLiteral("%1: %2\nTry '%1 --help' for more information.\n").arg(program, why);
         return request;
     };
     if (!parser.parse(arguments)) {

@@ -18,6 +18,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QWindow>
 #include <algorithm>
@@ -150,7 +152,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFor
     // The control that receives the focus is scrolled into view.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now && ui_->Client->isAncestorOf(now)) {
-            ui_->ScrollBox->ensureWidgetVisible(now, 0, 0);
+            ScrollIntoView(now);
         }
     });
 
@@ -167,6 +169,21 @@ TForm1::~TForm1() {
 
 QScrollArea* TForm1::ScrollBox() const {
     return ui_->ScrollBox;
+}
+
+void TForm1::ScrollIntoView(QWidget* control) {
+    QRect r(control->mapTo(ui_->Client, QPoint(0, 0)), control->size());
+    const QSize view = ui_->ScrollBox->viewport()->size();
+    const auto show = [](QScrollBar* bar, int first, int last, int room) {
+        if (last >= bar->value() + room) {
+            bar->setValue(last + 1 - room);
+        }
+        if (first < bar->value()) {
+            bar->setValue(first);
+        }
+    };
+    show(ui_->ScrollBox->horizontalScrollBar(), r.left(), r.right(), view.width());
+    show(ui_->ScrollBox->verticalScrollBar(), r.top(), r.bottom(), view.height());
 }
 
 QList<QWidget*> TForm1::ArrowOrder() const {

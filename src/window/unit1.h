@@ -66,6 +66,10 @@ public:
     // The scroll box that fills the window and holds the controls at their stored places.
     QScrollArea* ScrollBox() const;
 
+    // Scrolls the content so that control stands whole in view (its top left corner where
+    // the control is larger than the view); the focus is followed so.
+    void ScrollIntoView(QWidget* control);
+
     // The controls in tab order, Chart1 included: the order in which the arrow keys move
     // the focus from a button.
     QList<QWidget*> ArrowOrder() const;
