@@ -1,8 +1,9 @@
 #!/bin/sh
 # End-to-end test of the real program under its own Xvfb, driven by xdotool like a user:
 # the window "Form1" at its place and size; a click on "Решить систему" draws the red, blue,
-# green and fuchsia lines; a text that is not a number brings an error box titled with the
-# application title, which Enter dismisses; Alt+C ends the program with exit code 0.
+# green and fuchsia lines; keys typed before any click reach Edit1; a text that is not a number
+# brings an error box titled with the application title, which Enter dismisses; Alt+Shift+C
+# ends the program with exit code 0.
 #
 # Usage: window_e2e.sh PROGRAM [OUTPUT_DIR]   (screenshots are left in OUTPUT_DIR)
 set -eu
@@ -48,10 +49,8 @@ unset WAYLAND_DISPLAY
 QT_QPA_PLATFORM=xcb
 export QT_QPA_PLATFORM
 
-# The program reads no command-line arguments, Qt's own options included: these would put
-# the window elsewhere, or on no screen at all.
-"$PROGRAM" -platform offscreen -qwindowgeometry 100x100+0+0 -qwindowtitle Other \
-    >"$WORK/program.log" 2>&1 &
+# Qt's own options work beside the program's: here the display, named once more.
+"$PROGRAM" -display "$DISPLAY" >"$WORK/program.log" 2>&1 &
 APP_PID=$!
 
 visible_window() {
@@ -101,6 +100,20 @@ count_colours() {
         END { printf "%d %d %d %d\n", red, blue, green, fuchsia }'
 }
 
+# The window has the keyboard from the start, although no window manager runs: keys typed
+# before any click replace the selected text of Edit1. A text that is not a number then
+# brings the error box, titled with the application title.
+xdotool type abc
+xdotool mousemove $(at 136 500) click 1
+wait_for 50 has_window "$TITLE" || fail "no error box titled $TITLE"
+import -window root "$OUT/error_box.png"
+xdotool key Return
+wait_for 50 has_no_window "$TITLE" || fail "Enter did not dismiss the error box"
+has_window Form1 || fail "Form1 went away with the error box"
+
+xdotool mousemove $(at 40 66) click 1
+xdotool key ctrl+a type 1
+
 sleep 0.5
 set -- $(count_colours "$OUT/chart_before.png")
 BEFORE_RED=$1 BEFORE_BLUE=$2 BEFORE_GREEN=$3 BEFORE_FUCHSIA=$4
@@ -123,22 +136,12 @@ for colour in red:$1:$BEFORE_RED blue:$2:$BEFORE_BLUE green:$3:$BEFORE_GREEN \
         fail "the run drew $((after - before)) $name pixels in the chart ($before before, $after after)"
 done
 
-# A text that is not a number: the error box, titled with the application title.
-xdotool mousemove $(at 40 66) click 1
-xdotool key ctrl+a type abc
-xdotool mousemove $(at 136 500) click 1
-wait_for 50 has_window "$TITLE" || fail "no error box titled $TITLE"
-import -window root "$OUT/error_box.png"
-xdotool key Return
-wait_for 50 has_no_window "$TITLE" || fail "Enter did not dismiss the error box"
-has_window Form1 || fail "Form1 went away with the error box"
-
-# Alt+C closes the window and ends the program with exit code 0.
-xdotool key alt+c
+# Alt+Shift+C closes the window like Alt+C and ends the program with exit code 0.
+xdotool key alt+shift+c
 n=50
 while kill -0 "$APP_PID" 2>/dev/null; do
     n=$((n - 1))
-    [ "$n" -gt 0 ] || fail "Alt+C did not end the program"
+    [ "$n" -gt 0 ] || fail "Alt+Shift+C did not end the program"
     sleep 0.1
 done
 status=0

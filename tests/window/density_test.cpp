@@ -33,10 +33,9 @@ struct DensityCase {
 constexpr DensityCase kDensities[] = {
     {96, 1, 11, 13, false}, // the layout as stored
     {120, 1, 14, 16, true}, // 120 and 144 pixels per inch: Qt's ratio stays 1, the rule scales
-    {144, 1, 17, 20, true},
-    {192, 1, 22, 25, true}, // 192 with Qt's scaling off
-    {96, 2, 11, 13, true},  // 192 with Qt's scaling on: Qt doubles, the rule leaves it
-    {84, 2, 10, 13, true},  // 168: Qt's ratio 2 and 84 in its logical pixels
+    {144, 1, 17, 20, true},  {192, 1, 22, 25, true}, // 192 with Qt's scaling off
+    {96, 2, 11, 13, true},   // 192 with Qt's scaling on: Qt doubles, the rule leaves it
+    {84, 2, 10, 13, true},   // 168: Qt's ratio 2 and 84 in its logical pixels
     {96, 1.5, 11, 13, true}, // QT_SCALE_FACTOR=1.5: a fractional ratio that Qt applies
 };
 
@@ -83,7 +82,8 @@ TEST_F(DensityTest, TheFrameKeepsItsStoredPlaceAndSizeInScreenPixels) {
                        qRound(frame.width() * ratio), qRound(frame.height() * ratio));
         return std::abs(device.x() - 192) <= slack && std::abs(device.y() - 114) <= slack &&
                std::abs(device.width() - 870) <= slack && std::abs(device.height() - 580) <= slack;
-    })) << device.x() << "," << device.y() << " " << device.width() << "x" << device.height();
+    })) << device.x()
+        << "," << device.y() << " " << device.width() << "x" << device.height();
 }
 
 TEST_F(DensityTest, TheWindowFontGrowsWithTheDensityAndItsTextHeightIsMeasured) {
@@ -101,8 +101,9 @@ TEST_F(DensityTest, EveryControlAndItsFontAreScaledByTheTextHeightOver13) {
         auto* control = form->findChild<QWidget*>(c.name);
         ASSERT_NE(control, nullptr);
         const QRect r = c.geometry;
-        const QRect edges(QPoint(scaled(r.left()), scaled(r.top())),
-                          QPoint(scaled(r.left() + r.width()) - 1, scaled(r.top() + r.height()) - 1));
+        const QRect edges(
+            QPoint(scaled(r.left()), scaled(r.top())),
+            QPoint(scaled(r.left() + r.width()) - 1, scaled(r.top() + r.height()) - 1));
         EXPECT_EQ(control->pos(), edges.topLeft());
         if (qobject_cast<QLabel*>(control)) {
             EXPECT_EQ(control->size(),
@@ -129,8 +130,8 @@ TEST_F(DensityTest, EveryCaptionFitsInsideItsControl) {
 }
 
 TEST_F(DensityTest, NoTwoControlsOverlap) {
-    const QList<QWidget*> controls = form->ScrollBox()->widget()->findChildren<QWidget*>(
-        Qt::FindDirectChildrenOnly);
+    const QList<QWidget*> controls =
+        form->ScrollBox()->widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     ASSERT_EQ(controls.size(), 10);
     for (qsizetype i = 0; i < controls.size(); ++i) {
         for (qsizetype j = i + 1; j < controls.size(); ++j) {

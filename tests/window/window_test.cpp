@@ -4,12 +4,14 @@
 #include "window/bit_btn.h"
 #include "window/unit1.h"
 
+#include <QClipboard>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyleOptionButton>
@@ -283,6 +285,10 @@ INSTANTIATE_TEST_SUITE_P(
                     CloseKeyCase{"AltCInEdit4", "Edit4", Qt::Key_C, Qt::AltModifier},
                     CloseKeyCase{"AltCOnButton1", "Button1", Qt::Key_C, Qt::AltModifier},
                     CloseKeyCase{"AltCOnChart1", "Chart1", Qt::Key_C, Qt::AltModifier},
+                    CloseKeyCase{"AltShiftCInEdit1", "Edit1", Qt::Key_C,
+                                 Qt::AltModifier | Qt::ShiftModifier},
+                    CloseKeyCase{"AltShiftCOnButton1", "Button1", Qt::Key_C,
+                                 Qt::AltModifier | Qt::ShiftModifier},
                     CloseKeyCase{"COnButton1", "Button1", Qt::Key_C, Qt::NoModifier},
                     CloseKeyCase{"ShiftCOnButton1", "Button1", Qt::Key_C, Qt::ShiftModifier},
                     CloseKeyCase{"COnBitBtn1", "BitBtn1", Qt::Key_C, Qt::NoModifier},
@@ -474,6 +480,94 @@ TEST_F(WindowTest, ScrollBarsScrollTheWholeContentAndFollowTheFocus) {
     EXPECT_GT(box->verticalScrollBar()->value(), 0);
     EXPECT_EQ(form->BitBtn1->geometry(), QRect(624, 472, 217, 57));
 }
+
+// --- Long texts ------------------------------------------------------------------------------
+
+struct LongTextCase {
+    const char* name;
+    int blanks; // blanks before "2" in Edit1
+};
+
+void PrintTo(const LongTextCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LongTexts : public WindowTest, public testing::WithParamInterface<LongTextCase> {};
+
+// Any text of any length can be typed or pasted, and the solve command reads all of it.
+TEST_P(LongTexts, AreKeptWholeAndReadWhole) {
+    const QString text = QString(GetParam().blanks, u' ') + u'2';
+    form->Edit1->setText(text);
+    EXPECT_EQ(form->Edit1->text().size(), text.size());
+    form->Button1->click();
+    EXPECT_TRUE(boxes.boxes.empty());
+    ASSERT_EQ(Points(form->Series1), 501u);
+    EXPECT_DOUBLE_EQ(form->Series1->XValue(0), 2.0);
+
+    // Typed (inserted where the caret is) and pasted alike.
+    form->Edit2->setFocus(Qt::TabFocusReason);
+    form->Edit2->insert(QString(GetParam().blanks, u' ') + u'5');
+    EXPECT_EQ(form->Edit2->text().size(), text.size());
+    QApplication::clipboard()->setText(text);
+    form->Edit3->setFocus(Qt::TabFocusReason);
+    Press(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(form->Edit3->text(), text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edits, LongTexts,
+    testing::Values(LongTextCase{"Below32767", 32765}, LongTextCase{"Exactly32767", 32766},
+                    LongTextCase{"Above32767", 32767}, LongTextCase{"Blanks40000", 40000},
+                    LongTextCase{"Blanks1000000", 1000000}),
+    [](const testing::TestParamInfo<LongTextCase>& info) { return info.param.name; });
+
+TEST_F(WindowTest, TheInvalidTailOfALongTextIsReportedWithTheWholeText) {
+    const QString text = QStringLiteral("1.") + QString(40000, u'0') + u'x';
+    form->Edit1->setText(text);
+    form->Button1->click();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].text,
+              u'\'' + text + QStringLiteral("' is not a valid floating point value."));
+    EXPECT_EQ(Points(form->Series1), 0u);
+}
+
+// --- Start states ------------------------------------------------------------------------------
+
+class StartStates : public testing::TestWithParam<Qt::WindowState> {};
+
+// Started maximised or minimised, the window comes back to the stored frame when it is
+// restored, with Edit1 focused and its text selected.
+TEST_P(StartStates, RestoreToTheStoredFrameWithEdit1Focused) {
+    RecordingPresenter boxes;
+    window::TForm1 form;
+    form.setWindowState(GetParam());
+    form.show();
+    EXPECT_TRUE(WaitFor([&] { return form.windowState() == GetParam(); }));
+    if (GetParam() == Qt::WindowMaximized) {
+        EXPECT_TRUE(
+            WaitFor([&] { return form.frameGeometry() == form.screen()->availableGeometry(); }));
+        // The controls stay at their places at the top left; the rest is empty.
+        EXPECT_EQ(form.Chart1->geometry(), QRect(16, 104, 825, 353));
+        EXPECT_EQ(form.ScrollBox()->widget()->pos(), QPoint(0, 0));
+    }
+    form.setWindowState(Qt::WindowNoState);
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    EXPECT_TRUE(WaitFor([&] { return form.frameGeometry() == QRect(192, 114, 870, 580); }))
+        << form.frameGeometry().x() << "," << form.frameGeometry().y() << " "
+        << form.frameGeometry().width() << "x" << form.frameGeometry().height();
+    EXPECT_EQ(QApplication::focusWidget(), form.Edit1);
+    EXPECT_EQ(form.Edit1->selectedText(), "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, StartStates,
+                         testing::Values(Qt::WindowNoState, Qt::WindowMaximized,
+                                         Qt::WindowMinimized),
+                         [](const testing::TestParamInfo<Qt::WindowState>& info) {
+                             return info.param == Qt::WindowMaximized   ? "Maximized"
+                                    : info.param == Qt::WindowMinimized ? "Minimized"
+                                                                        : "Normal";
+                         });
 
 // --- Errors --------------------------------------------------------------------------------
 

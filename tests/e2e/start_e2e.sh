@@ -1,0 +1,66 @@
+#!/bin/sh
+# The real program started the ways that end before a window: without a display, with a
+# display that cannot be reached, on a platform that cannot start, with an unknown option,
+# and asking for its help or version (which need no display).
+#
+# Usage: start_e2e.sh PROGRAM
+set -u
+
+PROGRAM=$1
+NAME=$(basename "$PROGRAM")
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT INT TERM
+failures=0
+
+# expect NAME CODE STDERR_PATTERN STDOUT_PATTERN -- ENV... PROGRAM ARGS...
+expect() {
+    what=$1 code=$2 err=$3 out=$4
+    shift 4
+    env "$@" >"$WORK/out" 2>"$WORK/err"
+    status=$?
+    lines=$(wc -l <"$WORK/err")
+    problem=""
+    [ "$status" -eq "$code" ] || problem="exit code $status, not $code"
+    if [ -n "$err" ]; then
+        grep -q -- "$err" "$WORK/err" || problem="$problem; stderr lacks '$err'"
+    fi
+    if [ -n "$out" ]; then
+        grep -q -- "$out" "$WORK/out" || problem="$problem; stdout lacks '$out'"
+    fi
+    if [ "$code" -eq 1 ]; then
+        # One clear line, no message of Qt's and no abort.
+        [ "$lines" -eq 1 ] || problem="$problem; $lines lines on stderr"
+        ! grep -q -e Reinstalling -e Aborted -e "core dumped" "$WORK/err" ||
+            problem="$problem; Qt's abort shows"
+    fi
+    if [ -n "$problem" ]; then
+        echo "FAIL $what: $problem" >&2
+        sed 's/^/  stderr: /' "$WORK/err" | head -n 5 >&2
+        failures=$((failures + 1))
+    else
+        echo "ok   $what"
+    fi
+}
+
+NEEDS="needs a graphical display"
+BARE="-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE"
+
+# shellcheck disable=SC2086
+{
+expect "no display" 1 "^$NAME: .*$NEEDS, and DISPLAY is not set.\$" "" $BARE "$PROGRAM"
+expect "unreachable display" 1 "$NEEDS, and the X display \":65533\" cannot be opened" "" \
+    $BARE DISPLAY=:65533 "$PROGRAM"
+expect "display option" 1 "the X display \":65534\" cannot be opened" "" \
+    $BARE DISPLAY=:65533 "$PROGRAM" -display :65534
+expect "platform that cannot start" 1 "$NEEDS, and the window system platform \"bogus\"" "" \
+    $BARE "$PROGRAM" -platform bogus
+expect "unknown option" 2 "^$NAME: Unknown option 'bogus'.\$" "" \
+    $BARE QT_QPA_PLATFORM=offscreen "$PROGRAM" --bogus
+expect "argument" 2 "unexpected argument 'now'" "" $BARE QT_QPA_PLATFORM=offscreen "$PROGRAM" now
+expect "version" 0 "" "^Euler 1.0\$" $BARE QT_QPA_PLATFORM=offscreen "$PROGRAM" --version
+expect "version without a display" 0 "" "^Euler 1.0\$" $BARE "$PROGRAM" --version
+expect "help without a display" 0 "" "--maximized" $BARE "$PROGRAM" --help
+}
+
+[ "$failures" -eq 0 ] || exit 1
+echo PASS

@@ -1,0 +1,154 @@
+// What happens before the main window exists: the options, and the check for a display.
+#include "window/startup.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace {
+
+struct OptionCase {
+    const char* name;
+    QStringList arguments; // after the program's name
+    bool run;
+    Qt::WindowState state;
+    int exitCode;
+    const char* output; // a part of what goes to stdout, or to stderr when the code is not 0
+};
+
+void PrintTo(const OptionCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Options : public testing::TestWithParam<OptionCase> {
+protected:
+    void SetUp() override { QCoreApplication::setApplicationVersion(QStringLiteral(EULER_VERSION)); }
+};
+
+TEST_P(Options, StartTheWindowOrEndWithTheirExitCode) {
+    const OptionCase& c = GetParam();
+    const window::StartRequest request =
+        window::ReadCommandLine(QStringList{QStringLiteral("/usr/bin/Euler")} + c.arguments);
+    EXPECT_EQ(request.run, c.run);
+    EXPECT_EQ(request.exitCode, c.exitCode);
+    if (c.run) {
+        EXPECT_EQ(request.state, c.state);
+        EXPECT_TRUE(request.standardOutput.isEmpty());
+        EXPECT_TRUE(request.standardError.isEmpty());
+    } else if (c.exitCode == 0) {
+        EXPECT_TRUE(request.standardOutput.contains(QString::fromUtf8(c.output)))
+            << request.standardOutput.toStdString();
+        EXPECT_TRUE(request.standardError.isEmpty());
+    } else {
+        EXPECT_TRUE(request.standardOutput.isEmpty());
+        EXPECT_TRUE(request.standardError.contains(QString::fromUtf8(c.output)))
+            << request.standardError.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, Options,
+    testing::Values(
+        OptionCase{"None", {}, true, Qt::WindowNoState, 0, ""},
+        OptionCase{"Maximized", {"--maximized"}, true, Qt::WindowMaximized, 0, ""},
+        OptionCase{"Minimized", {"--minimized"}, true, Qt::WindowMinimized, 0, ""},
+        OptionCase{"Help", {"--help"}, false, Qt::WindowNoState, 0, "--maximized"},
+        OptionCase{"HelpShort", {"-h"}, false, Qt::WindowNoState, 0, "--minimized"},
+        OptionCase{"Version", {"--version"}, false, Qt::WindowNoState, 0, "window_tests 1.0\n"},
+        OptionCase{"VersionShort", {"-v"}, false, Qt::WindowNoState, 0, "window_tests 1.0\n"},
+        OptionCase{"UnknownOption", {"--bogus"}, false, Qt::WindowNoState, 2,
+                   "window_tests: Unknown option 'bogus'."},
+        OptionCase{"UnknownAfterKnown", {"--maximized", "-x"}, false, Qt::WindowNoState, 2,
+                   "Unknown option 'x'."},
+        OptionCase{"Argument", {"file.txt"}, false, Qt::WindowNoState, 2,
+                   "unexpected argument 'file.txt'."},
+        OptionCase{"ValueForAFlag", {"--maximized=yes"}, false, Qt::WindowNoState, 2,
+                   "Unexpected value after '--maximized'."},
+        OptionCase{"BothStates", {"--maximized", "--minimized"}, false, Qt::WindowNoState, 2,
+                   "exclude each other"}),
+    [](const testing::TestParamInfo<OptionCase>& info) { return info.param.name; });
+
+// Sets environment variables for the scope of one test and puts them back afterwards.
+class Environment {
+public:
+    void Set(const char* name, std::optional<QByteArray> value) {
+        if (!saved_.count(name)) {
+            saved_[name] = qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name))
+                                                           : std::nullopt;
+        }
+        value ? qputenv(name, *value) : qunsetenv(name);
+    }
+    ~Environment() {
+        for (const auto& [name, value] : saved_) {
+            value ? qputenv(name.c_str(), *value) : qunsetenv(name.c_str());
+        }
+    }
+
+private:
+    std::map<std::string, std::optional<QByteArray>> saved_;
+};
+
+struct DisplayCase {
+    const char* name;
+    QStringList arguments;
+    std::map<std::string, std::optional<QByteArray>> environment;
+    QStringList platforms;
+    const char* problem; // empty when a window can be opened
+};
+
+void PrintTo(const DisplayCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Displays : public testing::TestWithParam<DisplayCase> {};
+
+TEST_P(Displays, AreFoundMissingBeforeQtWouldAbort) {
+    const DisplayCase& c = GetParam();
+    Environment environment;
+    for (const char* name :
+         {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE", "XDG_RUNTIME_DIR"}) {
+        environment.Set(name, std::nullopt);
+    }
+    for (const auto& [name, value] : c.environment) {
+        environment.Set(name.c_str(), value);
+    }
+    const QStringList arguments = QStringList{QStringLiteral("Euler")} + c.arguments;
+    EXPECT_EQ(window::RequestedPlatforms(arguments), c.platforms);
+    EXPECT_EQ(window::MissingDisplay(arguments), QString::fromUtf8(c.problem));
+}
+
+// No X server listens on display 65533 here.
+INSTANTIATE_TEST_SUITE_P(
+    Start, Displays,
+    testing::Values(
+        DisplayCase{"NoDisplay", {}, {}, {"xcb"}, "DISPLAY is not set"},
+        DisplayCase{"Unreachable", {}, {{"DISPLAY", ":65533"}}, {"xcb"},
+                    "the X display \":65533\" cannot be opened"},
+        DisplayCase{"DisplayOption", {"-display", ":65533"}, {{"DISPLAY", ":0"}}, {"xcb"},
+                    "the X display \":65533\" cannot be opened"},
+        DisplayCase{"Offscreen", {}, {{"QT_QPA_PLATFORM", "offscreen"}}, {"offscreen"}, ""},
+        DisplayCase{"PlatformOption", {"-platform", "offscreen"}, {{"QT_QPA_PLATFORM", "xcb"}},
+                    {"offscreen"}, ""},
+        DisplayCase{"PlatformOptionWithTwoDashes", {"--platform", "minimal:enable_fonts"}, {},
+                    {"minimal"}, ""},
+        DisplayCase{"ListWithAFallback", {}, {{"QT_QPA_PLATFORM", "xcb;offscreen"}},
+                    {"xcb", "offscreen"}, ""},
+        DisplayCase{"WaylandSession",
+                    {},
+                    {{"XDG_SESSION_TYPE", "wayland"}, {"XDG_RUNTIME_DIR", "/nonexistent"}},
+                    {"wayland", "xcb"},
+                    "no Wayland compositor listens at \"/nonexistent/wayland-0\", and DISPLAY "
+                    "is not set"}),
+    [](const testing::TestParamInfo<DisplayCase>& info) { return info.param.name; });
+
+TEST(NoDisplayLine, IsOneLineThatSaysWhatIsMissing) {
+    const QString line = window::NoDisplayLine("Euler", "DISPLAY is not set");
+    EXPECT_EQ(line, "Euler: cannot open the window: the program needs a graphical display, and "
+                    "DISPLAY is not set.");
+    EXPECT_FALSE(line.contains(u'\n'));
+}
+
+} // namespace
