@@ -7,10 +7,12 @@
 #include "ui_unit1.h"
 #include "window/bit_btn.h"
 #include "window/error_display.h"
+#include "window/frame_extents.h"
 #include "window/pictures.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -21,6 +23,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <array>
@@ -278,9 +281,14 @@ bool TForm1::HandleEvent(QEvent* event) {
         break;
     case QEvent::WindowStateChange:
         // A start maximised or minimised comes back to the stored frame when restored.
+        // The window manager changes its frame around the window after the change (fewer
+        // borders while maximised): the frame is fitted again while it settles.
         if (restoreDesignedFrame_ && windowState() == Qt::WindowNoState) {
             restoreDesignedFrame_ = false;
-            RestoreDesignedFrame();
+            restoring_.start();
+            for (const int ms : {0, 100, 400, 900}) {
+                QTimer::singleShot(ms, this, [this] { RestoreDesignedFrame(); });
+            }
         }
         break;
     case QEvent::Show:
@@ -294,6 +302,9 @@ bool TForm1::HandleEvent(QEvent* event) {
     case QEvent::Move:
     case QEvent::Resize:
         FitFrameToDesignedSize();
+        if (restoring_.isValid() && windowState() == Qt::WindowNoState) {
+            QTimer::singleShot(0, this, [this] { RestoreDesignedFrame(); });
+        }
         break;
     default:
         break;
@@ -319,10 +330,18 @@ void TForm1::FitFrameToDesignedSize() {
 }
 
 void TForm1::RestoreDesignedFrame() {
-    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    frameFitted_ = !frame.isNull();
-    move(designedFrame_.topLeft());
-    resize(designedFrame_.size().shrunkBy(frame));
+    if (!restoring_.isValid() || windowState() != Qt::WindowNoState) {
+        return;
+    }
+    if (restoring_.hasExpired(1000)) {
+        restoring_.invalidate();
+        return;
+    }
+    const QRect client = designedFrame_ - FrameExtents(windowHandle());
+    frameFitted_ = true;
+    if (geometry() != client) {
+        setGeometry(client);
+    }
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {

@@ -4,6 +4,7 @@
 
 #include "chart/series.h"
 
+#include <QElapsedTimer>
 #include <QFont>
 #include <QWidget>
 #include <memory>
@@ -110,6 +111,7 @@ private:
     bool frameFitted_ = false;
     bool shown_ = false;
     bool restoreDesignedFrame_ = false;
+    QElapsedTimer restoring_; // running while the frame settles after the first restore
     int measuredTextHeight_ = 13;
     double layoutScale_ = 1.0;
 };

@@ -25,7 +25,9 @@ void PrintTo(const OptionCase& c, std::ostream* os) {
 
 class Options : public testing::TestWithParam<OptionCase> {
 protected:
-    void SetUp() override { QCoreApplication::setApplicationVersion(QStringLiteral(EULER_VERSION)); }
+    void SetUp() override {
+        QCoreApplication::setApplicationVersion(QStringLiteral(EULER_VERSION));
+    }
 };
 
 TEST_P(Options, StartTheWindowOrEndWithTheirExitCode) {
@@ -59,15 +61,35 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"HelpShort", {"-h"}, false, Qt::WindowNoState, 0, "--minimized"},
         OptionCase{"Version", {"--version"}, false, Qt::WindowNoState, 0, "window_tests 1.0\n"},
         OptionCase{"VersionShort", {"-v"}, false, Qt::WindowNoState, 0, "window_tests 1.0\n"},
-        OptionCase{"UnknownOption", {"--bogus"}, false, Qt::WindowNoState, 2,
+        OptionCase{"UnknownOption",
+                   {"--bogus"},
+                   false,
+                   Qt::WindowNoState,
+                   2,
                    "window_tests: Unknown option 'bogus'."},
-        OptionCase{"UnknownAfterKnown", {"--maximized", "-x"}, false, Qt::WindowNoState, 2,
+        OptionCase{"UnknownAfterKnown",
+                   {"--maximized", "-x"},
+                   false,
+                   Qt::WindowNoState,
+                   2,
                    "Unknown option 'x'."},
-        OptionCase{"Argument", {"file.txt"}, false, Qt::WindowNoState, 2,
+        OptionCase{"Argument",
+                   {"file.txt"},
+                   false,
+                   Qt::WindowNoState,
+                   2,
                    "unexpected argument 'file.txt'."},
-        OptionCase{"ValueForAFlag", {"--maximized=yes"}, false, Qt::WindowNoState, 2,
+        OptionCase{"ValueForAFlag",
+                   {"--maximized=yes"},
+                   false,
+                   Qt::WindowNoState,
+                   2,
                    "Unexpected value after '--maximized'."},
-        OptionCase{"BothStates", {"--maximized", "--minimized"}, false, Qt::WindowNoState, 2,
+        OptionCase{"BothStates",
+                   {"--maximized", "--minimized"},
+                   false,
+                   Qt::WindowNoState,
+                   2,
                    "exclude each other"}),
     [](const testing::TestParamInfo<OptionCase>& info) { return info.param.name; });
 
@@ -76,8 +98,8 @@ class Environment {
 public:
     void Set(const char* name, std::optional<QByteArray> value) {
         if (!saved_.count(name)) {
-            saved_[name] = qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name))
-                                                           : std::nullopt;
+            saved_[name] =
+                qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt;
         }
         value ? qputenv(name, *value) : qunsetenv(name);
     }
@@ -125,17 +147,32 @@ INSTANTIATE_TEST_SUITE_P(
     Start, Displays,
     testing::Values(
         DisplayCase{"NoDisplay", {}, {}, {"xcb"}, "DISPLAY is not set"},
-        DisplayCase{"Unreachable", {}, {{"DISPLAY", ":65533"}}, {"xcb"},
+        DisplayCase{"Unreachable",
+                    {},
+                    {{"DISPLAY", ":65533"}},
+                    {"xcb"},
                     "the X display \":65533\" cannot be opened"},
-        DisplayCase{"DisplayOption", {"-display", ":65533"}, {{"DISPLAY", ":0"}}, {"xcb"},
+        DisplayCase{"DisplayOption",
+                    {"-display", ":65533"},
+                    {{"DISPLAY", ":0"}},
+                    {"xcb"},
                     "the X display \":65533\" cannot be opened"},
         DisplayCase{"Offscreen", {}, {{"QT_QPA_PLATFORM", "offscreen"}}, {"offscreen"}, ""},
-        DisplayCase{"PlatformOption", {"-platform", "offscreen"}, {{"QT_QPA_PLATFORM", "xcb"}},
-                    {"offscreen"}, ""},
-        DisplayCase{"PlatformOptionWithTwoDashes", {"--platform", "minimal:enable_fonts"}, {},
-                    {"minimal"}, ""},
-        DisplayCase{"ListWithAFallback", {}, {{"QT_QPA_PLATFORM", "xcb;offscreen"}},
-                    {"xcb", "offscreen"}, ""},
+        DisplayCase{"PlatformOption",
+                    {"-platform", "offscreen"},
+                    {{"QT_QPA_PLATFORM", "xcb"}},
+                    {"offscreen"},
+                    ""},
+        DisplayCase{"PlatformOptionWithTwoDashes",
+                    {"--platform", "minimal:enable_fonts"},
+                    {},
+                    {"minimal"},
+                    ""},
+        DisplayCase{"ListWithAFallback",
+                    {},
+                    {{"QT_QPA_PLATFORM", "xcb;offscreen"}},
+                    {"xcb", "offscreen"},
+                    ""},
         DisplayCase{"WaylandSession",
                     {},
                     {{"XDG_SESSION_TYPE", "wayland"}, {"XDG_RUNTIME_DIR", "/nonexistent"}},
