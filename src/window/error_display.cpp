@@ -4,12 +4,19 @@
 #include "runtime/type_name.h"
 
 #include <QApplication>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMetaObject>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QScreen>
 #include <QWidget>
+#include <algorithm>
 #include <cxxabi.h>
 #include <exception>
+#include <limits>
 #include <new>
 #include <typeinfo>
 #include <utility>
@@ -34,6 +41,63 @@ char32_t LastCodePoint(const QString& text) {
         return QChar::surrogateToUcs4(text[n - 2], text[n - 1]);
     }
     return text[n - 1].unicode();
+}
+
+constexpr qsizetype kMeasuredLength = 4096;
+constexpr qsizetype kParagraphLength = 1024;
+
+// Qt's box grows with its text and wraps it at most to a fixed width: a text that would then
+// stand taller than half the screen is shown in a scrolling view of that size instead, wrapped
+// anywhere, so that the box fits the screen and every character of the text can be read.
+void FitLongTextToScreen(QMessageBox& box, const QString& text) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!screen || !label || !grid) {
+        return;
+    }
+    const QRect room = screen->availableGeometry();
+    const QSize view(std::min(room.width() * 2 / 3, 1000), room.height() / 2);
+    // A long text is measured by its length, as measuring it would take long.
+    const QFontMetrics metrics = label->fontMetrics();
+    const int needed =
+        text.size() > kMeasuredLength
+            ? int(std::min<qint64>(text.size() * metrics.averageCharWidth() / view.width() + 1,
+                                   std::numeric_limits<int>::max() / 2 / metrics.lineSpacing()) *
+                  metrics.lineSpacing())
+            : metrics
+                  .boundingRect(QRect(0, 0, view.width(), std::numeric_limits<int>::max() / 2),
+                                Qt::TextWrapAnywhere, text)
+                  .height();
+    if (needed <= view.height()) {
+        return;
+    }
+    int row = 0, column = 0, rows = 0, columns = 0;
+    grid->getItemPosition(grid->indexOf(label), &row, &column, &rows, &columns);
+    auto* shown = new QPlainTextEdit(&box);
+    shown->setObjectName(QStringLiteral("ErrorText"));
+    shown->setReadOnly(true);
+    // The view lays out a paragraph whole: a very long one is cut into paragraphs of a bounded
+    // length, so that only what is in view is laid out.
+    QString paragraphs;
+    paragraphs.reserve(text.size() + text.size() / kParagraphLength);
+    for (qsizetype i = 0; i < text.size(); i += kParagraphLength) {
+        if (i > 0 && text[i - 1] != u'\n') {
+            paragraphs += u'\n';
+        }
+        paragraphs += QStringView(text).mid(i, kParagraphLength);
+    }
+    shown->setPlainText(paragraphs);
+    shown->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    shown->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    shown->setFrameShape(QFrame::NoFrame);
+    shown->setFocusPolicy(Qt::NoFocus);
+    shown->setBackgroundVisible(false);
+    shown->viewport()->setAutoFillBackground(false);
+    shown->setFixedSize(view);
+    grid->removeWidget(label);
+    label->hide();
+    grid->addWidget(shown, row, column, rows, columns);
 }
 
 } // namespace
@@ -67,6 +131,7 @@ std::unique_ptr<QMessageBox> MakeErrorBox(const QString& title, const QString& t
     auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, title, text, QMessageBox::Ok);
     box->setWindowModality(Qt::ApplicationModal);
     box->setTextFormat(Qt::PlainText);
+    FitLongTextToScreen(*box, text);
     return box;
 }
 

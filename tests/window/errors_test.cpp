@@ -8,7 +8,11 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollBar>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <new>
@@ -124,6 +128,56 @@ TEST(ErrorBox, IsAnApplicationModalCriticalBoxWithOneOkButtonAndNoOwner) {
     EXPECT_EQ(box->windowModality(), Qt::ApplicationModal);
     EXPECT_EQ(box->parentWidget(), nullptr);
 }
+
+struct LongMessageCase {
+    const char* name;
+    int digits;
+    bool scrolls; // shown in a scrolling view rather than Qt's label
+};
+
+void PrintTo(const LongMessageCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LongMessages : public testing::TestWithParam<LongMessageCase> {};
+
+// A message wider than the screen: the box fits the screen and shows the whole message,
+// wrapped.
+TEST_P(LongMessages, FitTheScreenAndShowTheWholeMessageWrapped) {
+    const QString text = u'\'' + QString(GetParam().digits, u'7') +
+                         QStringLiteral("' is not a valid floating point value.");
+    const auto box = window::MakeErrorBox("Euler", text);
+    box->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+    EXPECT_EQ(box->text(), text);
+    const QRect room = box->screen()->availableGeometry();
+    EXPECT_TRUE(room.contains(box->frameGeometry()))
+        << box->frameGeometry().width() << "x" << box->frameGeometry().height();
+
+    auto* view = box->findChild<QPlainTextEdit*>("ErrorText");
+    EXPECT_EQ(view != nullptr, GetParam().scrolls);
+    if (view) {
+        EXPECT_TRUE(view->isVisible());
+        // Every character, in paragraphs of a bounded length.
+        EXPECT_EQ(view->toPlainText().remove(u'\n'), text);
+        EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
+        EXPECT_GT(view->verticalScrollBar()->maximum(), 0); // the rest is reached by scrolling
+        EXPECT_FALSE(box->findChild<QLabel*>("qt_msgbox_label")->isVisible());
+    } else {
+        auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+        EXPECT_TRUE(label->isVisible());
+        EXPECT_TRUE(box->rect().contains(label->geometry()));
+    }
+    box->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(ErrorBox, LongMessages,
+                         testing::Values(LongMessageCase{"Short", 3, false},
+                                         LongMessageCase{"Digits32767", 32767, true},
+                                         LongMessageCase{"Digits1000000", 1000000, true}),
+                         [](const testing::TestParamInfo<LongMessageCase>& info) {
+                             return info.param.name;
+                         });
 
 // Every error that leaves a handler, whatever it is, ends in one box with the application
 // title, and the program goes on.
