@@ -44,7 +44,7 @@ char32_t LastCodePoint(const QString& text) {
 }
 
 constexpr qsizetype kMeasuredLength = 4096;
-constexpr qsizetype kParagraphLength = 1024;
+constexpr qsizetype kParagraphLength = 16384;
 
 // Qt's box grows with its text and wraps it at most to a fixed width: a text that would then
 // stand taller than half the screen is shown in a scrolling view of that size instead, wrapped
@@ -57,7 +57,10 @@ void FitLongTextToScreen(QMessageBox& box, const QString& text) {
         return;
     }
     const QRect room = screen->availableGeometry();
-    const QSize view(std::min(room.width() * 2 / 3, 1000), room.height() / 2);
+    // Qt's box is at most this wide (screen width - 480, up to 1000); the icon, the margins
+    // and the view's scroll bar take the rest.
+    const int boxWidth = std::min(room.width() - 480, 1000);
+    const QSize view(std::max(boxWidth - 120, 200), room.height() / 2);
     // A long text is measured by its length, as measuring it would take long.
     const QFontMetrics metrics = label->fontMetrics();
     const int needed =

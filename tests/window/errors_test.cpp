@@ -158,6 +158,7 @@ TEST_P(LongMessages, FitTheScreenAndShowTheWholeMessageWrapped) {
     EXPECT_EQ(view != nullptr, GetParam().scrolls);
     if (view) {
         EXPECT_TRUE(view->isVisible());
+        EXPECT_TRUE(box->rect().contains(view->geometry()));
         // Every character, in paragraphs of a bounded length.
         EXPECT_EQ(view->toPlainText().remove(u'\n'), text);
         EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
