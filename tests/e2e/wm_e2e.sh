@@ -1,0 +1,132 @@
+#!/bin/sh
+# End-to-end test of the real program under a window manager (openbox on its own Xvfb): the
+# outer frame stands at 192, 114 with 870 x 580 pixels on a screen of 144 pixels per inch; a
+# start maximised fills the screen and one minimised is iconic, and both come back to that
+# frame when restored, holding the keyboard focus.
+#
+# Usage: wm_e2e.sh PROGRAM [OUTPUT_DIR]   (screenshots are left in OUTPUT_DIR)
+set -eu
+
+PROGRAM=$1
+OUT=${2:-$(mktemp -d)}
+mkdir -p "$OUT"
+
+WORK=$(mktemp -d)
+XVFB_PID=""
+WM_PID=""
+APP_PID=""
+cleanup() {
+    [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
+    [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null || true
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+    rm -rf "$WORK"
+}
+trap cleanup EXIT INT TERM
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+wait_for() {
+    n=$1
+    shift
+    while ! "$@" >/dev/null 2>&1; do
+        n=$((n - 1))
+        [ "$n" -gt 0 ] || return 1
+        sleep 0.1
+    done
+}
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
+XVFB_PID=$!
+wait_for 100 test -s "$WORK/display" || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+DISPLAY=:$(head -n 1 "$WORK/display")
+export DISPLAY
+unset WAYLAND_DISPLAY
+QT_QPA_PLATFORM=xcb
+export QT_QPA_PLATFORM
+
+openbox >"$WORK/openbox.log" 2>&1 &
+WM_PID=$!
+wait_for 100 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
+    fail "openbox did not start: $(cat "$WORK/openbox.log")"
+
+window_of() {
+    xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n 1
+}
+has_window() {
+    test -n "$(window_of)"
+}
+# The outer frame: the client area grown by the window manager's frame extents.
+frame_of() {
+    xwininfo -id "$1" | awk '
+        /Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+        /Width:/ { w = $NF } /Height:/ { h = $NF } END { print x, y, w, h }' >"$WORK/client"
+    xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g' >"$WORK/extents"
+    read -r x y w h <"$WORK/client"
+    read -r l r t b <"$WORK/extents" || { l=0 r=0 t=0 b=0; }
+    echo "$((x - l)),$((y - t)) $((w + l + r))x$((h + t + b))"
+}
+frame_is_stored() {
+    [ "$(frame_of "$1")" = "192,114 870x580" ]
+}
+start() {
+    "$PROGRAM" "$@" >"$WORK/program.log" 2>&1 &
+    APP_PID=$!
+}
+# Alt+F4 closes the window, and the program ends with exit code 0.
+close_with_alt_f4() {
+    xdotool key alt+F4
+    n=50
+    while kill -0 "$APP_PID" 2>/dev/null; do
+        n=$((n - 1))
+        [ "$n" -gt 0 ] || fail "Alt+F4 did not end the program ($1)"
+        sleep 0.1
+    done
+    status=0
+    wait "$APP_PID" || status=$?
+    APP_PID=""
+    [ "$status" -eq 0 ] || fail "exit code $status ($1): $(cat "$WORK/program.log")"
+}
+focused() {
+    [ "$(xdotool getwindowfocus)" = "$1" ]
+}
+
+# 144 pixels per inch: the frame keeps its stored place and size.
+QT_FONT_DPI=144 start
+wait_for 100 has_window || fail "no window Form1 at 144 dpi"
+WINDOW=$(window_of)
+wait_for 50 frame_is_stored "$WINDOW" || fail "at 144 dpi the frame is $(frame_of "$WINDOW")"
+import -window root "$OUT/wm_144dpi.png"
+close_with_alt_f4 "144 dpi"
+
+# Maximised: the screen's width; restored: the stored frame, with the focus.
+start --maximized
+wait_for 100 has_window || fail "no window Form1 started maximised"
+WINDOW=$(window_of)
+wide() {
+    xwininfo -id "$1" | grep -q "Width: 1280"
+}
+wait_for 50 wide "$WINDOW" || fail "started maximised, the frame is $(frame_of "$WINDOW")"
+import -window root "$OUT/wm_maximized.png"
+wmctrl -i -r "$WINDOW" -b remove,maximized_vert,maximized_horz
+wait_for 50 frame_is_stored "$WINDOW" || fail "restored, the frame is $(frame_of "$WINDOW")"
+wait_for 20 focused "$WINDOW" || fail "restored, the window has not the focus"
+import -window root "$OUT/wm_restored.png"
+close_with_alt_f4 "restored from maximised"
+
+# Minimised: iconic; restored: the stored frame, with the focus.
+start --minimized
+iconic() {
+    id=$(xdotool search --name '^Form1$' 2>/dev/null | head -n 1)
+    [ -n "$id" ] && xprop -id "$id" WM_STATE | grep -q "window state: Iconic"
+}
+wait_for 100 iconic || fail "started minimised, the window is not iconic"
+WINDOW=$(xdotool search --name '^Form1$' | head -n 1)
+wmctrl -i -a "$WINDOW"
+wait_for 50 frame_is_stored "$WINDOW" || fail "restored from minimised, the frame is $(frame_of "$WINDOW")"
+wait_for 20 focused "$WINDOW" || fail "restored from minimised, the window has not the focus"
+close_with_alt_f4 "restored from minimised"
+
+echo "PASS (screenshots in $OUT)"
