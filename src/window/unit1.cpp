@@ -230,7 +230,11 @@ void TForm1::ScaleToScreen() {
                 // the stored box keeps around it.
                 QFont storedFont = own;
                 storedFont.setPixelSize(storedHeight);
-                placed.setHeight(TextHeight(own) + stored.height() - TextHeight(storedFont));
+                // Never less than the box needs to show its line in a face other than the
+                // stored one.
+                placed.setHeight(
+                    std::max(TextHeight(own) + stored.height() - TextHeight(storedFont),
+                             control->minimumSizeHint().height()));
             }
         }
         if (auto* label = qobject_cast<QLabel*>(control)) {
