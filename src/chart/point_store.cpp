@@ -537,6 +537,87 @@ std::string PointStore::Label(std::size_t i) const {
     return std::string(s.Label(at));
 }
 
+namespace {
+
+bool Drawable(double x, double y) {
+    return std::isfinite(x) && std::isfinite(y);
+}
+
+} // namespace
+
+double PointStore::FirstXAtOrAfter(double x) const {
+    double best = std::numeric_limits<double>::infinity();
+    for (const auto& s : segments_) {
+        const std::size_t p = s->LowerBound(x);
+        if (p < s->Size()) {
+            best = std::min(best, s->X(p));
+        }
+    }
+    return best;
+}
+
+bool PointStore::LastBefore(double x, TPoint& point) const {
+    bool found = false;
+    for (const auto& s : segments_) {
+        std::size_t p = s->LowerBound(x);
+        while (p > 0 && !Drawable(s->X(p - 1), s->Y(p - 1))) {
+            --p;
+        }
+        // On equal X the newer segment's point is the later one.
+        if (p > 0 && (!found || !(s->X(p - 1) < point.x))) {
+            point = TPoint{s->X(p - 1), s->Y(p - 1), s->Colour(p - 1)};
+            found = true;
+        }
+    }
+    return found;
+}
+
+TPointSummary PointStore::Summarise(double from, double to) const {
+    TPointSummary sum;
+    // Segments oldest first: on equal X the first point is the older one's, the last the
+    // newer one's.
+    for (const auto& seg : segments_) {
+        const Segment& s = *seg;
+        const std::size_t i = s.LowerBound(from);
+        const std::size_t j = s.LowerBound(to);
+        double a = 0, b = 0;
+        if (i >= j || !s.Extremes(i, j, a, b)) {
+            continue;
+        }
+        std::size_t f = i;
+        while (!Drawable(s.X(f), s.Y(f))) {
+            ++f;
+        }
+        std::size_t l = j - 1;
+        while (!Drawable(s.X(l), s.Y(l))) {
+            --l;
+        }
+        if (sum.empty || s.X(f) < sum.first.x) {
+            sum.first = TPoint{s.X(f), s.Y(f), s.Colour(f)};
+        }
+        if (sum.empty || !(s.X(l) < sum.last.x)) {
+            sum.last = TPoint{s.X(l), s.Y(l), s.Colour(l)};
+        }
+        sum.lowest = sum.empty ? a : std::min(sum.lowest, a);
+        sum.highest = sum.empty ? b : std::max(sum.highest, b);
+        sum.empty = false;
+    }
+    return sum;
+}
+
+bool PointStore::UniformColour(TColor& colour) const {
+    if (!frozen_.Uniform() || segments_.empty()) {
+        return false;
+    }
+    colour = segments_[0]->UniformColour();
+    for (const auto& s : segments_) {
+        if (!s->Uniform() || s->UniformColour() != colour) {
+            return false;
+        }
+    }
+    return frozen_.Empty() || frozen_.UniformColour() == colour;
+}
+
 // ---- MergeWalk --------------------------------------------------------------------------------
 
 MergeWalk::MergeWalk(const PointStore& store, const std::vector<std::size_t>& from) {

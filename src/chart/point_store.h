@@ -50,6 +50,23 @@ namespace chart {
 
 using TColor = std::uint32_t;
 
+// A point that can be drawn: its X and Y are finite.
+struct TPoint {
+    double x = 0;
+    double y = 0;
+    TColor colour = 0;
+};
+
+// The points that can be drawn of a stretch of the list: the first and the last in list
+// order, and the least and greatest Y; `empty` when there is none.
+struct TPointSummary {
+    bool empty = true;
+    TPoint first;
+    TPoint last;
+    double lowest = 0;
+    double highest = 0;
+};
+
 namespace detail {
 
 class BlockPool;
@@ -225,6 +242,20 @@ public:
     template <class F>
     void ForEach(F f) const;
 
+    // Reading the sorted list (Sorted stores only). The X of the first point whose X is not
+    // less than x, or +infinity when there is none.
+    double FirstXAtOrAfter(double x) const;
+    // The last point that can be drawn whose X is less than x; false when there is none.
+    bool LastBefore(double x, TPoint& point) const;
+    // The points that can be drawn with from <= X < to.
+    TPointSummary Summarise(double from, double to) const;
+    // Calls f(x, y, colour) in list order for the points whose X is not less than x, until f
+    // returns false.
+    template <class F>
+    void VisitFrom(double x, F f) const;
+    // Every point has this one colour.
+    bool UniformColour(TColor& colour) const;
+
     // For painting: the frozen points, in list order, and the sorted segments, oldest first;
     // the rest of the list is their merge.
     const Segment& Frozen() const { return frozen_; }
@@ -277,6 +308,22 @@ void PointStore::ForEach(F f) const {
         const Segment& s = *segments_[0];
         for (std::size_t i = 0; i < s.Size(); ++i) {
             f(s.X(i), s.Y(i), s.Colour(i));
+        }
+    }
+}
+
+template <class F>
+void PointStore::VisitFrom(double x, F f) const {
+    std::vector<std::size_t> from;
+    for (const auto& s : segments_) {
+        from.push_back(s->LowerBound(x));
+    }
+    MergeWalk walk(*this, from);
+    const Segment* s = nullptr;
+    std::size_t i = 0;
+    while (walk.Next(s, i)) {
+        if (!f(s->X(i), s->Y(i), s->Colour(i))) {
+            return;
         }
     }
 }

@@ -144,8 +144,26 @@ public:
 
     // For painting: the points as they are stored.
     const detail::PointStore& Points() const { return points_; }
+    // False once a NaN X was added: the points up to the last NaN X then keep the places the
+    // walk gave them, and only ForEach reads the list as a whole. The readings below cover the
+    // points after the last NaN X, which stand in ascending X.
     bool Sorted() const { return points_.Sorted(); }
+    // The first position whose X is not less than x.
     std::size_t LowerBound(double x) const { return points_.LowerBound(x); }
+    // The X of the first point whose X is not less than x; +infinity when there is none.
+    double FirstXAtOrAfter(double x) const { return points_.FirstXAtOrAfter(x); }
+    // The last point with finite X and Y whose X is less than x; false when there is none.
+    bool LastBefore(double x, TPoint& point) const { return points_.LastBefore(x, point); }
+    // The points with finite X and Y and from <= X < to.
+    TPointSummary Summarise(double from, double to) const { return points_.Summarise(from, to); }
+    // Calls f(x, y, colour) in list order for every point whose X is not less than x, until
+    // f returns false.
+    template <class F>
+    void VisitFrom(double x, F f) const {
+        points_.VisitFrom(x, f);
+    }
+    // True, with the colour, when every point has one colour.
+    bool UniformColour(TColor& colour) const { return points_.UniformColour(colour); }
 
     // The finite X and Y values held.
     const TValueRange& XRange() const { return xRange_; }

@@ -1,0 +1,60 @@
+// One axis: the values it spans, the map from values to pixel positions, and its ticks.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+namespace chart {
+
+// The values an axis spans, least to greatest.
+struct TAxisSpan {
+    double min = 0;
+    double max = 1;
+};
+
+// The span itself when its ends differ; otherwise a span around the one value, so that such
+// an axis still has a scale.
+TAxisSpan Widened(TAxisSpan span);
+
+// Maps values to pixel positions: `min` of the span to `low`, `max` to `high`. An empty span
+// (min == max) is widened first.
+class TAxisMap {
+public:
+    TAxisMap() = default;
+    TAxisMap(TAxisSpan span, int low, int high);
+
+    const TAxisSpan& Span() const { return span_; }
+    // The pixel position of v, rounded to whole pixels and kept within +-1e15; never
+    // decreasing in v when low < high.
+    std::int64_t Pixel(double v) const;
+    // The value at a pixel position.
+    double Value(double pixel) const;
+    // The least finite value whose pixel position is at least `pixel` (low < high only);
+    // +infinity when there is none.
+    double FirstValueAt(std::int64_t pixel) const;
+
+private:
+    TAxisSpan span_;
+    long double origin_ = 0;
+    long double scale_ = 1;
+    long double low_ = 0;
+    // The same map in double arithmetic, used where the span's width and the scale are
+    // ordinary doubles (every span but the most extreme ones).
+    bool fast_ = false;
+    double fastOrigin_ = 0;
+    double fastScale_ = 1;
+    double fastLow_ = 0;
+};
+
+// A labelled place on an axis.
+struct TTick {
+    std::int64_t pixel;
+    QString text;
+};
+
+// Ticks at whole multiples of a step of 1, 2 or 5 times a power of ten, about `spacing`
+// pixels apart along an axis of `pixels` pixels; at most 200.
+std::vector<TTick> Ticks(const TAxisMap& map, int pixels, int spacing);
+
+} // namespace chart
