@@ -1,5 +1,5 @@
-// Collects the mean real time of every benchmark of a program, so that it can print its
-// `figure NAME VALUE` lines once all have run.
+// Collects the mean real and CPU time of every benchmark of a program, so that it can print
+// its `figure NAME VALUE` lines once all have run.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -21,25 +21,35 @@ public:
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
                 const std::string name = run.run_name.function_name;
-                const double ns = run.GetAdjustedRealTime() /
-                                  benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
-                auto it = seconds_.find(name);
-                if (it == seconds_.end() || ns < it->second) {
-                    seconds_[name] = ns;
-                }
+                const double unit = benchmark::GetTimeUnitMultiplier(run.time_unit);
+                Keep(real_, name, run.GetAdjustedRealTime() / unit * 1e9);
+                Keep(cpu_, name, run.GetAdjustedCPUTime() / unit * 1e9);
             }
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
-    // Nanoseconds per iteration of the named benchmark.
-    double Ns(const std::string& name) const {
-        auto it = seconds_.find(name);
-        return it == seconds_.end() ? 0.0 : it->second;
-    }
+    // Nanoseconds of real time per iteration of the named benchmark.
+    double Ns(const std::string& name) const { return Find(real_, name); }
+    // Nanoseconds of CPU time per iteration.
+    double CpuNs(const std::string& name) const { return Find(cpu_, name); }
 
 private:
-    std::map<std::string, double> seconds_;
+    using Times = std::map<std::string, double>;
+
+    static void Keep(Times& times, const std::string& name, double ns) {
+        auto it = times.find(name);
+        if (it == times.end() || ns < it->second) {
+            times[name] = ns;
+        }
+    }
+    static double Find(const Times& times, const std::string& name) {
+        auto it = times.find(name);
+        return it == times.end() ? 0.0 : it->second;
+    }
+
+    Times real_;
+    Times cpu_;
 };
 
 inline void PrintFigure(const char* name, double value) {

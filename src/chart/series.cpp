@@ -1,6 +1,5 @@
 #include "chart/series.h"
 
-#include <stdexcept>
 #include <utility>
 
 namespace chart {
@@ -33,7 +32,7 @@ TChart::~TChart() {
 
 TLineSeries& TChart::Series(std::size_t index) {
     if (index >= series_.size()) {
-        throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
+        ThrowListIndexError(index);
     }
     return *series_[index];
 }
@@ -51,12 +50,6 @@ TLineSeries& TChart::AddSeries(std::string name) {
 
 void TChart::SetInvalidateHandler(std::function<void()> handler) {
     invalidate_ = std::move(handler);
-}
-
-void TChart::Invalidate() {
-    if (invalidate_ && !destroying_) {
-        invalidate_();
-    }
 }
 
 } // namespace chart

@@ -124,17 +124,21 @@ public:
     // Inserts the point after every point whose X is less than or equal to x (compared as
     // stored doubles), so the points stay in ascending X and among equal X the newest is
     // last; returns the position at which the point now stands. An active series marks its
-    // chart for repainting.
+    // chart for repainting. When memory runs out, throws std::bad_alloc and the series is as
+    // it was.
     std::size_t AddXY(double x, double y, std::string_view label, TColor colour);
+    // The same addition with an empty label, for callers that do not need the position.
+    void AddPoint(double x, double y, TColor colour);
 
     // Removes every point; an active series marks its chart for repainting.
     void Clear();
 
     // The points in list order; positions from 0 to Count() - 1, std::out_of_range beyond.
+    // The label's text stays valid until the series changes. Reading never allocates.
     double XValue(std::size_t i) const { return points_.X(i); }
     double YValue(std::size_t i) const { return points_.Y(i); }
     TColor ValueColor(std::size_t i) const { return points_.Colour(i); }
-    std::string Label(std::size_t i) const { return points_.Label(i); }
+    std::string_view Label(std::size_t i) const { return points_.Label(i); }
 
     // Calls f(x, y, colour) for every point in list order.
     template <class F>
@@ -142,11 +146,9 @@ public:
         points_.ForEach(f);
     }
 
-    // For painting: the points as they are stored.
-    const detail::PointStore& Points() const { return points_; }
-    // False once a NaN X was added: the points up to the last NaN X then keep the places the
-    // walk gave them, and only ForEach reads the list as a whole. The readings below cover the
-    // points after the last NaN X, which stand in ascending X.
+    // Reading for painting. False once a NaN X was added: the points up to the last NaN X
+    // then keep the places the walk gave them, and only ForEach reads the list as a whole.
+    // The readings below cover the points after the last NaN X, which stand in ascending X.
     bool Sorted() const { return points_.Sorted(); }
     // The first position whose X is not less than x.
     std::size_t LowerBound(double x) const { return points_.LowerBound(x); }
@@ -164,6 +166,9 @@ public:
     }
     // True, with the colour, when every point has one colour.
     bool UniformColour(TColor& colour) const { return points_.UniformColour(colour); }
+
+    // The storage, for tests of its structure.
+    const detail::PointStore& Points() const { return points_; }
 
     // The finite X and Y values held.
     const TValueRange& XRange() const { return xRange_; }
@@ -202,12 +207,25 @@ public:
 
     // Called each time the chart is marked for repainting.
     void SetInvalidateHandler(std::function<void()> handler);
-    void Invalidate();
+    void Invalidate() {
+        if (invalidate_ && !destroying_) {
+            invalidate_();
+        }
+    }
 
 private:
     std::vector<std::unique_ptr<TLineSeries>> series_;
     std::function<void()> invalidate_;
     bool destroying_ = false;
 };
+
+inline void TLineSeries::AddPoint(double x, double y, TColor colour) {
+    points_.Add(x, y, colour);
+    xRange_.Add(x);
+    yRange_.Add(y);
+    if (Active && chart_) {
+        chart_->Invalidate();
+    }
+}
 
 } // namespace chart

@@ -6,23 +6,68 @@
 
 namespace core {
 
-void PlotNode(const solver::TVector& y, std::uint16_t /*m*/, chart::TChart& chart, long double x) {
+namespace {
+
+// The node's points one position after the other, each narrowing checked: a fault throws
+// before that position's series gets its point.
+void PlotChecked(const solver::TVector& y, chart::TChart& chart, long double x) {
     using rt::fpu::ToDouble;
     // Narrowing x gives the same double, or the same overflow, at every position: once is
     // enough, before the first position.
     const double nodeX = ToDouble(x);
 
     const double y1 = ToDouble(y[1]);
-    chart.Series(0).AddXY(nodeX, y1, "", chart::clRed);
+    chart.Series(0).AddPoint(nodeX, y1, chart::clRed);
 
     const double y2 = ToDouble(y[2]);
-    chart.Series(1).AddXY(nodeX, y2, "", chart::clBlue);
+    chart.Series(1).AddPoint(nodeX, y2, chart::clBlue);
 
     const double twoX = ToDouble(solver::ExactY1(x));
-    chart.Series(2).AddXY(nodeX, twoX, "", chart::clGreen);
+    chart.Series(2).AddPoint(nodeX, twoX, chart::clGreen);
 
     const double expX = ToDouble(solver::ExactY2(x));
-    chart.Series(3).AddXY(nodeX, expX, "", chart::clFuchsia);
+    chart.Series(3).AddPoint(nodeX, expX, chart::clFuchsia);
+}
+
+// The nearest double, flagging an overflow in the status word without testing it.
+double Narrow(long double v) {
+    double d;
+    asm volatile("fstl %0" : "=m"(d) : "t"(v));
+    return d;
+}
+
+// expX: e^x at x evaluated without a test, or null.
+void Plot(const solver::TVector& y, chart::TChart& chart, long double x, const long double* expX) {
+    // The same operations with one test of the status word at the end (which also sees a
+    // fault of expX); on a fault, the checked operations from the start, which throw where
+    // the first fault is.
+    rt::fpu::DeferredArithmetic ar;
+    const double nodeX = Narrow(x);
+    const double y1 = Narrow(y[1]);
+    const double y2 = Narrow(y[2]);
+    const double twoX = Narrow(ar.Mul(2.0L, x));
+    const double e = Narrow(expX ? *expX : ar.Exp(x));
+    if (ar.Faulted()) [[unlikely]] {
+        rt::fpu::ClearFlags();
+        PlotChecked(y, chart, x);
+        return;
+    }
+    chart.Series(0).AddPoint(nodeX, y1, chart::clRed);
+    chart.Series(1).AddPoint(nodeX, y2, chart::clBlue);
+    chart.Series(2).AddPoint(nodeX, twoX, chart::clGreen);
+    chart.Series(3).AddPoint(nodeX, e, chart::clFuchsia);
+}
+
+} // namespace
+
+void TPlotNode::operator()(const solver::TVector& y, std::uint16_t /*m*/, chart::TChart& chart,
+                           long double x) const {
+    Plot(y, chart, x, nullptr);
+}
+
+void TPlotNode::operator()(const solver::TVector& y, std::uint16_t /*m*/, chart::TChart& chart,
+                           long double x, long double expX) const {
+    Plot(y, chart, x, &expX);
 }
 
 namespace {

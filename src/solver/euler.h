@@ -5,6 +5,7 @@
 #include "runtime/fpu.h"
 #include "solver/model.h"
 
+#include <concepts>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -25,11 +26,13 @@ namespace detail {
 // y[i] = h * f[i] + y[i] for i = 1 to m in order, then x + h, all with deferred arithmetic.
 // Stores the results and returns true when nothing faulted; stores nothing and returns false
 // otherwise.
+// With e, the step takes it for e^x: the deferred evaluation of Exp(x), whose fault, if any,
+// is still flagged.
 [[gnu::always_inline]] inline bool TryStep(TVector& y, TVector& f, std::uint16_t m, long double h,
-                                           long double& x) {
+                                           long double& x, const long double* e = nullptr) {
     rt::fpu::DeferredArithmetic ar;
     long double f1, f2;
-    Derivatives(ar, ar.Exp(x), y[1], y[2], x, f1, f2);
+    Derivatives(ar, e ? *e : ar.Exp(x), y[1], y[2], x, f1, f2);
     long double next[TVector::kSize];
     for (std::uint16_t i = 1; i <= m; ++i) {
         const long double fi = i == 1 ? f1 : i == 2 ? f2 : f[i];
@@ -64,6 +67,13 @@ namespace detail {
 
 } // namespace detail
 
+// A node report that also takes e^x at the node: report(y, m, chart, x, e), e evaluated as by
+// Exp(x) but without a test, so that a fault of the evaluation is still flagged in the status
+// word: the report tests the status before it uses e.
+template <class NodeReport, class Chart>
+concept ReportTakingExp =
+    std::invocable<NodeReport&, const TVector&, std::uint16_t, Chart&, long double, long double>;
+
 // Integrates the model from a towards b in n equal steps h = (b - a) / n, advancing
 // components 1 to m of y, and reports each of the n + 1 nodes as report(y, m, chart, x):
 // node 0 at a with the initial state, node k with the state after k steps. x is accumulated
@@ -72,6 +82,9 @@ namespace detail {
 // Any fault ends the run at once: the faulting operation stores nothing, no later node is
 // reported, and the error (an EMathError, or whatever the report throws) goes to the caller.
 // An equation count above 20 is refused with ERangeError before anything else.
+//
+// A report that takes e^x at the node gets it, and the step from that node uses the same
+// value instead of evaluating it again: the same operations, one exponential fewer per node.
 template <class Chart, class NodeReport>
 void EulerSolve(TVector& y, TVector& f, std::uint16_t m, long double a, long double b,
                 std::uint16_t n, Chart&& chart, NodeReport&& report) {
@@ -81,14 +94,28 @@ void EulerSolve(TVector& y, TVector& f, std::uint16_t m, long double a, long dou
 
     const long double h = Div(Sub(b, a), static_cast<long double>(n));
     long double x = a;
-    report(std::as_const(y), m, chart, x);
-    for (std::uint16_t step = 0; step < n; ++step) {
-        // Testing the status word waits for every operation before it; one test per step
-        // instead of one per operation lets the operations of a step overlap.
-        if (!detail::TryStep(y, f, m, h, x)) [[unlikely]] {
-            detail::CheckedStep(y, f, m, h, x);
+    if constexpr (ReportTakingExp<NodeReport, Chart>) {
+        rt::fpu::DeferredArithmetic ar;
+        long double e = ar.Exp(x);
+        report(std::as_const(y), m, chart, x, e);
+        for (std::uint16_t step = 0; step < n; ++step) {
+            // A fault of e shows in the step's test, and the checked step raises it.
+            if (!detail::TryStep(y, f, m, h, x, &e)) [[unlikely]] {
+                detail::CheckedStep(y, f, m, h, x);
+            }
+            e = ar.Exp(x);
+            report(std::as_const(y), m, chart, x, e);
         }
+    } else {
         report(std::as_const(y), m, chart, x);
+        for (std::uint16_t step = 0; step < n; ++step) {
+            // Testing the status word waits for every operation before it; one test per step
+            // instead of one per operation lets the operations of a step overlap.
+            if (!detail::TryStep(y, f, m, h, x)) [[unlikely]] {
+                detail::CheckedStep(y, f, m, h, x);
+            }
+            report(std::as_const(y), m, chart, x);
+        }
     }
 }
 
