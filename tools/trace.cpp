@@ -25,6 +25,7 @@
 #include <QString>
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -100,6 +101,9 @@ int main(int argc, char** argv) {
             std::printf("run %lu ok\n", run);
         } catch (const rt::Exception& e) {
             std::printf("run %lu error %s: %s\n", run, e.ClassName(), e.Message().c_str());
+        } catch (const std::bad_alloc&) {
+            // Names nothing that needs memory.
+            std::printf("run %lu error std::bad_alloc: Out of memory\n", run);
         } catch (const std::exception& e) {
             std::printf("run %lu error %s: %s\n", run, rt::TypeName(typeid(e)).c_str(), e.what());
         }

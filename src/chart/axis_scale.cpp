@@ -99,18 +99,48 @@ double TAxisMap::Value(double pixel) const {
 }
 
 double TAxisMap::FirstValueAt(std::int64_t pixel) const {
-    std::int64_t lo = OrderKey(-DBL_MAX);
-    std::int64_t hi = OrderKey(DBL_MAX);
     if (Pixel(-DBL_MAX) >= pixel) {
         return -DBL_MAX;
     }
     if (Pixel(DBL_MAX) < pixel) {
         return std::numeric_limits<double>::infinity();
     }
-    // Pixel(lo) < pixel <= Pixel(hi).
-    while (lo + 1 < hi) {
+    const std::int64_t least = OrderKey(-DBL_MAX);
+    const std::int64_t greatest = OrderKey(DBL_MAX);
+    auto below = [&](std::int64_t key) { return Pixel(FromOrderKey(key)) < pixel; };
+    // Keys moved by up to `step` without leaving the finite doubles.
+    auto down = [&](std::int64_t key, std::uint64_t step) {
+        return static_cast<std::uint64_t>(key) - static_cast<std::uint64_t>(least) <= step
+                   ? least
+                   : static_cast<std::int64_t>(static_cast<std::uint64_t>(key) - step);
+    };
+    auto up = [&](std::int64_t key, std::uint64_t step) {
+        return static_cast<std::uint64_t>(greatest) - static_cast<std::uint64_t>(key) <= step
+                   ? greatest
+                   : static_cast<std::int64_t>(static_cast<std::uint64_t>(key) + step);
+    };
+    // From the value at the pixel's lower edge, which is at most a few units in the last place
+    // off, by doubling steps to keys lo and hi with below(lo) and !below(hi); then bisection.
+    const std::int64_t guess = OrderKey(Value(static_cast<double>(pixel) - 0.5));
+    std::int64_t lo = guess;
+    std::int64_t hi = guess;
+    std::uint64_t step = 1;
+    if (below(guess)) {
+        do {
+            lo = hi;
+            hi = up(hi, step);
+            step *= 2;
+        } while (below(hi));
+    } else {
+        do {
+            hi = lo;
+            lo = down(lo, step);
+            step *= 2;
+        } while (!below(lo));
+    }
+    while (static_cast<std::uint64_t>(hi) - static_cast<std::uint64_t>(lo) > 1) {
         const std::int64_t mid = std::midpoint(lo, hi);
-        if (Pixel(FromOrderKey(mid)) < pixel) {
+        if (below(mid)) {
             lo = mid;
         } else {
             hi = mid;

@@ -25,15 +25,16 @@ void DrawColumns(TLineReducer& line, const TLineSeries& series, const TChartLayo
                  double from, std::int64_t lastColumn, TColor colour) {
     const TAxisMap& mx = layout.x;
     const TAxisMap& my = layout.y;
+    TReadCursor cursor;
     double at = std::max(from, -DBL_MAX);
     while (at <= DBL_MAX) {
-        const double x = series.FirstXAtOrAfter(at);
+        const double x = series.FirstXAtOrAfter(at, &cursor);
         if (!(x <= DBL_MAX)) {
             return;
         }
         const std::int64_t col = mx.Pixel(x);
         const double end = mx.FirstValueAt(col + 1);
-        const TPointSummary s = series.Summarise(x, end);
+        const TPointSummary s = series.Summarise(x, end, &cursor);
         if (!s.empty) {
             line.AddRun(col, my.Pixel(s.first.y), my.Pixel(s.last.y), my.Pixel(s.lowest),
                         my.Pixel(s.highest), colour);

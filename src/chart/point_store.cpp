@@ -177,6 +177,22 @@ std::size_t Segment::LowerBound(double x) const {
     return static_cast<std::size_t>(std::lower_bound(begin, begin + n_, x) - begin);
 }
 
+std::size_t Segment::LowerBoundFrom(double x, std::size_t hint) const {
+    const double* b = a_.x.get() + head_;
+    if (hint > n_ || (hint > 0 && !(b[hint - 1] < x))) {
+        return LowerBound(x);
+    }
+    // Every point before lo is less than x.
+    std::size_t lo = hint;
+    std::size_t step = 1;
+    while (lo + step <= n_ && b[lo + step - 1] < x) {
+        lo += step;
+        step *= 2;
+    }
+    const std::size_t hi = std::min(lo + step, n_);
+    return static_cast<std::size_t>(std::lower_bound(b + lo, b + hi, x) - b);
+}
+
 std::size_t Segment::UpperBound(double x) const {
     const double* begin = a_.x.get() + head_;
     return static_cast<std::size_t>(std::upper_bound(begin, begin + n_, x) - begin);
@@ -187,11 +203,14 @@ bool Segment::Extremes(std::size_t from, std::size_t to, double& low, double& hi
     double hi = -kInf;
     std::size_t s = head_ + from;
     const std::size_t end = head_ + to;
+    // In a sorted segment the X between two finite ones are finite.
+    const bool finiteX = from < to && std::isfinite(a_.x[s]) && std::isfinite(a_.x[end - 1]);
     auto scan = [&](std::size_t stop) {
         for (; s < stop; ++s) {
-            if (Drawable(a_.x[s], a_.y[s])) {
-                lo = std::min(lo, a_.y[s]);
-                hi = std::max(hi, a_.y[s]);
+            const double y = a_.y[s];
+            if (std::isfinite(y) && (finiteX || std::isfinite(a_.x[s]))) {
+                lo = std::min(lo, y);
+                hi = std::max(hi, y);
             }
         }
     };
@@ -407,10 +426,14 @@ std::size_t PointStore::LowerBound(double x) const {
     return r;
 }
 
-double PointStore::FirstXAtOrAfter(double x) const {
+double PointStore::FirstXAtOrAfter(double x, TReadCursor* cursor) const {
     double best = kInf;
-    for (const Segment& s : segments_) {
-        const std::size_t p = s.LowerBound(x);
+    for (std::size_t k = 0; k < segments_.size(); ++k) {
+        const Segment& s = segments_[k];
+        const std::size_t p = cursor ? s.LowerBoundFrom(x, cursor->at[k]) : s.LowerBound(x);
+        if (cursor) {
+            cursor->at[k] = p;
+        }
         if (p < s.Size()) {
             best = std::min(best, s.X(p));
         }
@@ -434,13 +457,17 @@ bool PointStore::LastBefore(double x, TPoint& point) const {
     return found;
 }
 
-TPointSummary PointStore::Summarise(double from, double to) const {
+TPointSummary PointStore::Summarise(double from, double to, TReadCursor* cursor) const {
     TPointSummary sum;
     // Segments oldest first: on equal X the first point is the older one's, the last the
     // newer one's.
-    for (const Segment& s : segments_) {
-        const std::size_t i = s.LowerBound(from);
-        const std::size_t j = std::max(i, s.LowerBound(to));
+    for (std::size_t k = 0; k < segments_.size(); ++k) {
+        const Segment& s = segments_[k];
+        const std::size_t i = cursor ? s.LowerBoundFrom(from, cursor->at[k]) : s.LowerBound(from);
+        const std::size_t j = to <= from ? i : s.LowerBoundFrom(to, i);
+        if (cursor) {
+            cursor->at[k] = j;
+        }
         double a = 0, b = 0;
         if (i >= j || !s.Extremes(i, j, a, b)) {
             continue;

@@ -64,6 +64,16 @@ void KeepFreedMemory();
 [[noreturn]] void ThrowListIndexError(std::size_t index);
 
 namespace detail {
+inline constexpr std::size_t kMaxSegments = 64;
+} // namespace detail
+
+// Where the readings of one walk from left to right have come to, so that each reading goes
+// on from there instead of searching from the start.
+struct TReadCursor {
+    std::array<std::size_t, detail::kMaxSegments> at{};
+};
+
+namespace detail {
 
 inline bool Drawable(double x, double y) {
     return std::isfinite(x) && std::isfinite(y);
@@ -73,7 +83,7 @@ inline bool Drawable(double x, double y) {
 // of kBlock places, the colours only once they differ, the labels only once there is one.
 class Segment {
 public:
-    static constexpr std::size_t kBlock = 64;
+    static constexpr std::size_t kBlock = 16;
 
     Segment() = default;
     Segment(Segment&&) noexcept = default;
@@ -114,6 +124,8 @@ public:
 
     // Sorted segments only.
     std::size_t LowerBound(double x) const;
+    // The same when every point before `hint` is known to be less than x; searched from there.
+    std::size_t LowerBoundFrom(double x, std::size_t hint) const;
     std::size_t UpperBound(double x) const;
 
     // The least and greatest Y of the points in [from, to) that can be drawn; false when there
@@ -163,8 +175,8 @@ private:
 
 class PointStore {
 public:
-    static constexpr std::size_t kMergeLimit = std::size_t{1} << 18;
-    static constexpr std::size_t kMaxSegments = 64;
+    static constexpr std::size_t kMergeLimit = std::size_t{1} << 19;
+    static constexpr std::size_t kMaxSegments = detail::kMaxSegments;
 
     std::size_t Size() const { return size_; }
 
@@ -194,9 +206,9 @@ public:
     bool Sorted() const { return frozen_.Size() == 0; }
     // The first position whose X is not less than x.
     std::size_t LowerBound(double x) const;
-    double FirstXAtOrAfter(double x) const;
+    double FirstXAtOrAfter(double x, TReadCursor* cursor = nullptr) const;
     bool LastBefore(double x, TPoint& point) const;
-    TPointSummary Summarise(double from, double to) const;
+    TPointSummary Summarise(double from, double to, TReadCursor* cursor = nullptr) const;
     bool UniformColour(TColor& colour) const;
 
     // Calls f(x, y, colour) for every point in list order.

@@ -152,12 +152,17 @@ public:
     bool Sorted() const { return points_.Sorted(); }
     // The first position whose X is not less than x.
     std::size_t LowerBound(double x) const { return points_.LowerBound(x); }
-    // The X of the first point whose X is not less than x; +infinity when there is none.
-    double FirstXAtOrAfter(double x) const { return points_.FirstXAtOrAfter(x); }
+    // The X of the first point whose X is not less than x; +infinity when there is none. With a
+    // cursor, readings whose X do not decrease go on from where the last one ended.
+    double FirstXAtOrAfter(double x, TReadCursor* cursor = nullptr) const {
+        return points_.FirstXAtOrAfter(x, cursor);
+    }
     // The last point with finite X and Y whose X is less than x; false when there is none.
     bool LastBefore(double x, TPoint& point) const { return points_.LastBefore(x, point); }
     // The points with finite X and Y and from <= X < to.
-    TPointSummary Summarise(double from, double to) const { return points_.Summarise(from, to); }
+    TPointSummary Summarise(double from, double to, TReadCursor* cursor = nullptr) const {
+        return points_.Summarise(from, to, cursor);
+    }
     // Calls f(x, y, colour) in list order for every point whose X is not less than x, until
     // f returns false.
     template <class F>

@@ -1,0 +1,268 @@
+// Running out of memory keeps the points whole: an addition or merge that cannot get memory
+// leaves the series exactly as it was, and reading never asks for memory. Every allocation of
+// the test binary goes through the counting operator new below, which fails on demand.
+#include "chart/chart_painter.h"
+#include "chart/series.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <gtest/gtest.h>
+#include <limits>
+#include <new>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Allocations still allowed before one fails; negative: none fails.
+long gAllowed = -1;
+// Allocations made.
+long gMade = 0;
+
+void* Allocate(std::size_t n) {
+    if (gAllowed == 0) {
+        throw std::bad_alloc();
+    }
+    if (gAllowed > 0) {
+        --gAllowed;
+    }
+    ++gMade;
+    if (void* p = std::malloc(n == 0 ? 1 : n)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+
+} // namespace
+
+void* operator new(std::size_t n) {
+    return Allocate(n);
+}
+void* operator new[](std::size_t n) {
+    return Allocate(n);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+using chart::TColor;
+using chart::TLineSeries;
+
+struct Point {
+    double x, y;
+    TColor colour;
+    std::string label;
+    bool operator==(const Point& o) const {
+        return (x == o.x || (std::isnan(x) && std::isnan(o.x))) && y == o.y &&
+               colour == o.colour && label == o.label;
+    }
+};
+
+// The points in list order as ForEach visits them, with the labels read by position.
+std::vector<Point> Visit(const TLineSeries& s) {
+    std::vector<Point> points;
+    s.ForEach([&](double x, double y, TColor c) { points.push_back(Point{x, y, c, {}}); });
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        points[i].label = std::string(s.Label(i));
+    }
+    return points;
+}
+
+// A run of one grid over [1, 4], rising or falling.
+void AddRun(TLineSeries& s, int nodes, bool falling, TColor colour = chart::clGreen) {
+    for (int k = 0; k <= nodes; ++k) {
+        const int m = falling ? nodes - k : k;
+        s.AddPoint(1 + 3.0 * m / nodes, m, colour);
+    }
+}
+
+// How many points, added one after the other at one end, fill the arrays just before one more
+// needs larger ones (past the first few, which all need some).
+int PointsBeforeGrowth(double direction) {
+    TLineSeries scratch("scratch");
+    for (int k = 0;; ++k) {
+        const long made = gMade;
+        scratch.AddPoint(direction * k, 0, chart::clGreen);
+        if (k >= 40 && gMade > made) {
+            return k;
+        }
+    }
+}
+
+void FillToGrowth(TLineSeries& s, double direction) {
+    const int n = PointsBeforeGrowth(direction);
+    for (int k = 0; k < n; ++k) {
+        s.AddPoint(direction * k, 0, chart::clGreen);
+    }
+}
+
+struct MemoryCase {
+    const char* name;
+    std::function<void(TLineSeries&)> fill;     // the series before
+    std::function<void(TLineSeries&)> addition; // adds one point, needing memory
+};
+
+void PrintTo(const MemoryCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class OutOfMemory : public testing::TestWithParam<MemoryCase> {
+protected:
+    void SetUp() override {
+        chart.BackWall.Brush.Style = chart::bsClear;
+        series = &chart.AddSeries("Series1");
+    }
+    void TearDown() override { gAllowed = -1; }
+
+    // Paints the chart; false when nothing was drawn.
+    bool Paint() {
+        QImage image(400, 250, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            const QFontMetrics metrics(painter.font());
+            chart::PaintChart(painter, chart, chart::LayOut(chart, image.size(), metrics));
+        }
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if ((image.pixel(x, y) & 0xFFFFFF) == 0x008000) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    chart::TChart chart;
+    TLineSeries* series = nullptr;
+};
+
+TEST_P(OutOfMemory, EveryFailingAllocationOfAnAdditionLeavesTheSeriesAsItWas) {
+    GetParam().fill(*series);
+    const std::vector<Point> before = Visit(*series);
+    int failures = 0;
+    for (long allowed = 0;; ++allowed) {
+        gAllowed = allowed;
+        bool failed = false;
+        try {
+            GetParam().addition(*series);
+        } catch (const std::bad_alloc&) {
+            failed = true;
+        }
+        gAllowed = -1;
+        if (!failed) {
+            break;
+        }
+        ++failures;
+        ASSERT_EQ(series->Count(), before.size()) << "allocation " << allowed;
+        ASSERT_EQ(Visit(*series), before) << "allocation " << allowed;
+        ASSERT_LT(allowed, 100) << "the addition never succeeds";
+    }
+    EXPECT_GT(failures, 0) << "the addition needed no memory";
+    EXPECT_EQ(series->Count(), before.size() + 1);
+    EXPECT_EQ(Visit(*series).size(), series->Count());
+    // A further addition and a paint work.
+    series->AddPoint(4, 0, chart::clGreen);
+    EXPECT_EQ(series->Count(), before.size() + 2);
+    EXPECT_TRUE(Paint());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Additions, OutOfMemory,
+    testing::Values(
+        // The arrays are full: the next point needs larger ones, at the end or the front.
+        MemoryCase{"new_block_at_the_end", [](TLineSeries& s) { FillToGrowth(s, 1); },
+                   [](TLineSeries& s) { s.AddPoint(1e6, 0, chart::clGreen); }},
+        MemoryCase{"new_block_at_the_front", [](TLineSeries& s) { FillToGrowth(s, -1); },
+                   [](TLineSeries& s) { s.AddPoint(-1e6, 0, chart::clGreen); }},
+        // Two runs of one size are merged when a third begins.
+        MemoryCase{"merge_of_two_runs",
+                   [](TLineSeries& s) {
+                       AddRun(s, 5000, false);
+                       AddRun(s, 5000, false);
+                   },
+                   [](TLineSeries& s) { s.AddPoint(1, 0, chart::clGreen); }},
+        MemoryCase{"merge_of_falling_runs_of_two_colours",
+                   [](TLineSeries& s) {
+                       AddRun(s, 3000, true, chart::clGreen);
+                       AddRun(s, 3000, true, chart::clRed);
+                   },
+                   [](TLineSeries& s) { s.AddPoint(2.5, 0, chart::clGreen); }},
+        // A NaN X freezes everything before it into one list.
+        MemoryCase{"nan_x_after_several_runs",
+                   [](TLineSeries& s) {
+                       AddRun(s, 2000, false);
+                       AddRun(s, 1000, true);
+                       AddRun(s, 700, false);
+                   },
+                   [](TLineSeries& s) {
+                       s.AddXY(std::numeric_limits<double>::quiet_NaN(), 1, "", chart::clGreen);
+                   }},
+        // The first label or the first other colour of a run needs a list of its own.
+        MemoryCase{"first_label", [](TLineSeries& s) { AddRun(s, 100, false); },
+                   [](TLineSeries& s) {
+                       s.AddXY(4, 1, "a label longer than any short string", chart::clGreen);
+                   }},
+        MemoryCase{"first_other_colour", [](TLineSeries& s) { AddRun(s, 100, false); },
+                   [](TLineSeries& s) { s.AddPoint(4, 1, chart::clBlue); }}),
+    [](const testing::TestParamInfo<MemoryCase>& info) { return std::string(info.param.name); });
+
+TEST(OutOfMemoryReads, ReadingAsksForNoMemory) {
+    TLineSeries s("Series3");
+    for (int run = 0; run < 5; ++run) {
+        AddRun(s, 3000 + 100 * run, run % 2 == 1);
+    }
+    s.AddXY(2, 2, "label", chart::clGreen);
+    ASSERT_GT(s.Points().SegmentCount(), 1u);
+    const long made = gMade;
+    gAllowed = 0;
+    double sum = 0;
+    std::size_t visited = 0;
+    s.ForEach([&](double x, double, TColor) {
+        sum += x;
+        ++visited;
+    });
+    for (std::size_t i = 0; i < s.Count(); i += 97) {
+        sum += s.XValue(i) + s.YValue(i) + s.ValueColor(i) + static_cast<double>(s.Label(i).size());
+    }
+    sum += static_cast<double>(s.LowerBound(2.5));
+    sum += s.FirstXAtOrAfter(3);
+    chart::TPoint p;
+    sum += s.LastBefore(3, p) ? p.x : 0;
+    sum += s.Summarise(1.5, 3.5).highest;
+    s.VisitFrom(2, [&](double x, double, TColor) {
+        sum += x;
+        return x < 2.1;
+    });
+    gAllowed = -1;
+    EXPECT_EQ(gMade, made);
+    EXPECT_EQ(visited, s.Count());
+    EXPECT_GT(sum, 0);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QGuiApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
