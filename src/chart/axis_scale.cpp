@@ -53,15 +53,20 @@ TAxisSpan Widened(TAxisSpan span) {
         return span;
     }
     // Every value at one place: centre it in a span a fifth of its size (or of 2 around 0).
-    const double v = span.min;
+    const double v = std::isnan(span.min) ? 0.0 : std::clamp(span.min, -DBL_MAX, DBL_MAX);
     double d = std::fabs(v) * 0.1;
     while (d > 0 && (!std::isfinite(v + d) || !std::isfinite(v - d))) {
         d /= 2;
     }
-    if (!(d > 0) || v + d == v) {
+    if (!(d > 0)) {
         d = 1;
     }
-    return TAxisSpan{v - d, v + d};
+    if (v + d != v && v - d != v) {
+        return TAxisSpan{v - d, v + d};
+    }
+    // At the end of the finite doubles no span is centred on v: a tenth of it on the inner side.
+    const double inner = v - std::copysign(std::fabs(v) * 0.1, v);
+    return v > 0 ? TAxisSpan{inner, v} : TAxisSpan{v, inner};
 }
 
 TAxisMap::TAxisMap(TAxisSpan span, int low, int high)
@@ -80,6 +85,10 @@ TAxisMap::TAxisMap(TAxisSpan span, int low, int high)
 
 std::int64_t TAxisMap::Pixel(double v) const {
     constexpr double limit = static_cast<double>(kPixelLimit);
+    if (std::isnan(v)) [[unlikely]] {
+        // Not a place on the axis; callers draw only finite values.
+        v = span_.min;
+    }
     if (fast_) {
         const double t = fastLow_ + (v - fastOrigin_) * fastScale_;
         if (t > -limit && t < limit) {

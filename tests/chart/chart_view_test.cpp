@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTest>
+#include <cfloat>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -434,6 +435,37 @@ TEST(AxisSpan, ExtremeSpansMapWithoutOverflow) {
     EXPECT_EQ(map.Pixel(1.7e308), 800);
     const chart::TAxisMap tiny({0, 5e-324}, 0, 800);
     EXPECT_EQ(tiny.Pixel(5e-324), 800);
+}
+
+// Spans at the ends of the doubles, as the automatic axes give them for values at +-DBL_MAX:
+// the widened span stays finite and holds its value, the scale stays finite, every pixel
+// position lies between the map's limits, and pixels map back to finite values.
+TEST(AxisSpan, SpansAtTheEndsOfTheDoublesGiveFinitePixels) {
+    struct Case {
+        double min, max;
+    };
+    const Case cases[] = {{DBL_MAX, DBL_MAX}, {-DBL_MAX, -DBL_MAX}, {-DBL_MAX, DBL_MAX},
+                          {0, DBL_MAX},       {-DBL_MAX, 0},        {DBL_MAX, -DBL_MAX},
+                          {5e-324, DBL_MAX},  {-DBL_MAX, -5e-324}};
+    for (const Case& c : cases) {
+        const chart::TAxisMap map({c.min, c.max}, 0, 800);
+        const chart::TAxisSpan span = map.Span();
+        ASSERT_TRUE(std::isfinite(span.min) && std::isfinite(span.max)) << c.min << " " << c.max;
+        ASSERT_LT(span.min, span.max) << c.min << " " << c.max;
+        EXPECT_TRUE(span.min <= c.min && c.min <= span.max) << c.min << " " << c.max;
+        EXPECT_EQ(map.Pixel(span.min), 0) << c.min << " " << c.max;
+        EXPECT_EQ(map.Pixel(span.max), 800) << c.min << " " << c.max;
+        for (double v : {-DBL_MAX, -1.0, 0.0, 1.0, DBL_MAX, -HUGE_VAL, HUGE_VAL}) {
+            const std::int64_t p = map.Pixel(v);
+            EXPECT_TRUE(p >= -1000000000000000 && p <= 1000000000000000) << v;
+        }
+        for (double pixel : {-1e6, -1.0, 0.0, 400.0, 800.0, 1e6}) {
+            EXPECT_TRUE(std::isfinite(map.Value(pixel))) << pixel;
+        }
+        const double middle = map.FirstValueAt(400);
+        EXPECT_GE(map.Pixel(middle), 400);
+        EXPECT_LT(map.Pixel(std::nextafter(middle, -INFINITY)), 400);
+    }
 }
 
 class ChartViewMouse : public ChartView {

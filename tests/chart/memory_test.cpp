@@ -69,8 +69,8 @@ struct Point {
     TColor colour;
     std::string label;
     bool operator==(const Point& o) const {
-        return (x == o.x || (std::isnan(x) && std::isnan(o.x))) && y == o.y &&
-               colour == o.colour && label == o.label;
+        return (x == o.x || (std::isnan(x) && std::isnan(o.x))) && y == o.y && colour == o.colour &&
+               label == o.label;
     }
 };
 
