@@ -116,6 +116,22 @@ public:
         ++n_;
         return true;
     }
+    // The same before the first point.
+    bool TryPrepend(double x, double y, TColor colour) noexcept {
+        if (n_ == 0 || head_ == 0 || !(x < a_.x[head_]) || a_.labels ||
+            (!a_.colours && colour != colour_)) {
+            return false;
+        }
+        --head_;
+        a_.x[head_] = x;
+        a_.y[head_] = y;
+        if (a_.colours) {
+            a_.colours[head_] = colour;
+        }
+        Note(head_);
+        ++n_;
+        return true;
+    }
     // Strong guarantee.
     void Append(double x, double y, TColor colour, std::string_view label);
     void Prepend(double x, double y, TColor colour, std::string_view label);
@@ -185,7 +201,8 @@ public:
     std::size_t Insert(double x, double y, TColor colour, std::string_view label);
     // The same insertion without a label and without finding the position.
     void Add(double x, double y, TColor colour) {
-        if (!segments_.empty() && segments_.back().TryAppend(x, y, colour)) [[likely]] {
+        if (!segments_.empty() && (segments_.back().TryAppend(x, y, colour) ||
+                                   segments_.back().TryPrepend(x, y, colour))) [[likely]] {
             greatest_ = std::max(greatest_, x);
             ++size_;
             return;
