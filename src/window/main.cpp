@@ -1,6 +1,7 @@
 // The entry point: starts the floating-point environment and Qt, reads the program's options,
 // creates Form1 and runs the message loop until the window is closed.
 
+#include "chart/point_store.h"
 #include "runtime/fpu.h"
 #include "window/application_title.h"
 #include "window/program.h"
@@ -30,6 +31,9 @@ void NameApplication() {
 
 int main(int argc, char** argv) {
     rt::fpu::Initialise();
+    // A run's points land in large arrays: kept in the heap once freed, a later run reuses
+    // them instead of faulting in fresh pages.
+    chart::KeepFreedMemory();
 
     QStringList rawArguments;
     for (int i = 0; i < argc; ++i) {
