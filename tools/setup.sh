@@ -4,7 +4,7 @@
 set -eu
 
 PACKAGES="cmake make g++ clang libclang-rt-14-dev clang-format libgtest-dev libgmock-dev \
-libbenchmark-dev qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core fonts-liberation \
+libbenchmark-dev qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev fonts-dejavu-core fonts-liberation \
 xvfb xauth xdotool x11-utils imagemagick python3 file dpkg-dev desktop-file-utils appstream \
 pkg-config libxcb1-dev openbox wmctrl"
 

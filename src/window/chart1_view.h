@@ -1,5 +1,7 @@
 // The chart control of the main window: the chart view with its handlers guarded, so that
-// nothing it throws passes into Qt. An error of painting is shown once the paint is over.
+// nothing it throws passes into Qt (an unwritable file chosen from its menu shows the error
+// box). An error of painting is shown once the paint is over. Its readout compares the
+// numerical solution with the exact one: y1 − 2x and y2 − e^x.
 #pragma once
 
 #include "chart/chart_view.h"
@@ -11,7 +13,9 @@ class TChart1View : public TChartView {
     Q_OBJECT
 
 public:
-    using TChartView::TChartView;
+    explicit TChart1View(QWidget* parent = nullptr) : TChartView(parent) {
+        setReadoutDifferences({{"y1 \u2212 2x", 0, 2}, {"y2 \u2212 e^x", 1, 3}});
+    }
 
 protected:
     void paintEvent(QPaintEvent* event) override {
@@ -25,6 +29,15 @@ protected:
     }
     void mouseReleaseEvent(QMouseEvent* event) override {
         Guarded([&] { TChartView::mouseReleaseEvent(event); });
+    }
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        Guarded([&] { TChartView::mouseDoubleClickEvent(event); });
+    }
+    void wheelEvent(QWheelEvent* event) override {
+        Guarded([&] { TChartView::wheelEvent(event); });
+    }
+    void contextMenuEvent(QContextMenuEvent* event) override {
+        Guarded([&] { TChartView::contextMenuEvent(event); });
     }
     void keyPressEvent(QKeyEvent* event) override {
         Guarded([&] { TChartView::keyPressEvent(event); });

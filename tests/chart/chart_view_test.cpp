@@ -500,16 +500,21 @@ TEST_F(ChartViewMouse, LeftDragToTheLowerRightZoomsAndBackToTheUpperLeftUnzooms)
     EXPECT_DOUBLE_EQ(zoomed.x.Span().max, before.x.Value(b.x()));
     EXPECT_DOUBLE_EQ(zoomed.y.Span().min, before.y.Value(b.y()));
     EXPECT_DOUBLE_EQ(zoomed.y.Span().max, before.y.Value(a.y()));
-    // The zoom stays when the data change.
-    Solve(chart, 0.5L, 2, 2, 500);
-    EXPECT_DOUBLE_EQ(view.chartLayout().x.Span().min, before.x.Value(a.x()));
     // A zoomed picture paints without trouble and shows lines inside the plot.
     const QImage image = Render(view);
     EXPECT_GT(Count(image, view.chartLayout().plot, kFuchsia), 200);
 
     Drag(Qt::LeftButton, b, a);
     EXPECT_FALSE(view.isZoomed());
+    EXPECT_EQ(view.chartLayout().x.Span().min, 1.0);
+
+    // A run returns to the automatic axes.
+    Drag(Qt::LeftButton, a, b);
+    ASSERT_TRUE(view.isZoomed());
+    Solve(chart, 0.5L, 2, 2, 500);
+    EXPECT_FALSE(view.isZoomed());
     EXPECT_EQ(view.chartLayout().x.Span().min, 0.5);
+    EXPECT_NEAR(view.chartLayout().x.Span().max, 4.0, 1e-12);
 }
 
 TEST_F(ChartViewMouse, RightDragPansByTheDistanceDragged) {

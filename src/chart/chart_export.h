@@ -1,0 +1,35 @@
+// The chart's data and picture taken out of the program: the points as CSV text, and files
+// written whole or not at all.
+#pragma once
+
+#include "chart/series.h"
+#include "runtime/exceptions.h"
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <string>
+
+class QIODevice;
+
+namespace chart {
+
+// A file that could not be written; the message names the file and the reason.
+class EWriteError : public rt::Exception {
+public:
+    using rt::Exception::Exception;
+    const char* ClassName() const noexcept override { return "EWriteError"; }
+};
+
+// The points of every series as CSV: a header row "series,x,y", then one row per point in
+// series order and, within a series, in list order. The series is named by its title, or by
+// its name where the title is empty; X and Y in the shortest form that reads back as the same
+// double. A field with a comma, a quote or a line break is quoted.
+std::string CsvText(const TChart& chart);
+
+// Writes the file through `write`, which fills the device and says whether it managed to.
+// The file is replaced only once everything is written; on any failure the file stays as it
+// was and EWriteError says why.
+void WriteFile(const QString& path, const std::function<bool(QIODevice&)>& write);
+
+} // namespace chart
