@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPen>
+#include <QRegion>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 #include <QSvgGenerator>
@@ -229,7 +230,11 @@ void TChartView::PaintOverlay(QPainter& painter, const chart::TChartLayout& layo
         option.state |= QStyle::State_KeyboardFocusChange | QStyle::State_HasFocus;
         option.rect = rect().adjusted(1, 1, -2, -2);
         option.backgroundColor = palette().color(QPalette::Window);
+        // Only the frame: some styles also tint what the frame encloses.
+        painter.save();
+        painter.setClipRegion(QRegion(rect()) - QRegion(rect().adjusted(4, 4, -4, -4)));
         style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+        painter.restore();
     }
 }
 

@@ -1,0 +1,149 @@
+// Chart1 in the main window: a run after a zoom shows the automatic axes, the readout compares
+// the numerical solution with the exact one, and a file that cannot be written from the
+// chart's menu gives the program's error box.
+#include "chart/chart_view.h"
+#include "test_support.h"
+#include "window/unit1.h"
+
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// Picks an entry of the next context menu with Return, as a user does.
+class PickMenuEntry {
+public:
+    explicit PickMenuEntry(int entry) {
+        poll_.setInterval(5);
+        QObject::connect(&poll_, &QTimer::timeout, &poll_, [this, entry] {
+            if (++ticks_ > 1000) {
+                poll_.stop();
+                return;
+            }
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu || !menu->isVisible()) {
+                return;
+            }
+            for (QAction* a : menu->actions()) {
+                if (!a->isSeparator() && a->data().toInt() == entry) {
+                    menu->setActiveAction(a);
+                }
+            }
+            poll_.stop();
+            seen = true;
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        poll_.start();
+    }
+
+    bool seen = false;
+
+private:
+    QTimer poll_;
+    int ticks_ = 0;
+};
+
+class Chart1Test : public testing::Test {
+protected:
+    void SetUp() override {
+        form = std::make_unique<window::TForm1>();
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        form->Button1->click();
+        ASSERT_EQ(form->Series1->Count(), 501u);
+    }
+
+    void Wheel(QPoint at, int delta) {
+        QWheelEvent wheel(QPointF(at), form->Chart1->mapToGlobal(QPointF(at)), QPoint(),
+                          QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                          false);
+        QApplication::sendEvent(form->Chart1, &wheel);
+    }
+
+    RecordingPresenter boxes;
+    std::unique_ptr<window::TForm1> form;
+};
+
+TEST_F(Chart1Test, ARunAfterAZoomShowsTheAutomaticAxes) {
+    TChartView* chart = form->Chart1;
+    const QRect plot = chart->chartLayout().plot;
+    QTest::mousePress(chart, Qt::LeftButton, {}, plot.center() - QPoint(100, 50));
+    QMouseEvent move(QEvent::MouseMove, QPointF(plot.center() + QPoint(100, 50)),
+                     chart->mapToGlobal(QPointF(plot.center() + QPoint(100, 50))), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(chart, &move);
+    QTest::mouseRelease(chart, Qt::LeftButton, {}, plot.center() + QPoint(100, 50));
+    ASSERT_TRUE(chart->isZoomed());
+
+    form->Edit1->setText("0.5");
+    form->Edit2->setText("2");
+    form->Button1->click();
+    EXPECT_FALSE(chart->isZoomed());
+    EXPECT_EQ(chart->chartLayout().x.Span().min, 0.5);
+    EXPECT_NEAR(chart->chartLayout().x.Span().max, 4.0, 1e-12);
+
+    // A text that is not a number ends the run before the chart: a zoom stays.
+    Wheel(plot.center(), 120);
+    ASSERT_TRUE(chart->isZoomed());
+    form->Edit4->setText("x");
+    form->Button1->click();
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_TRUE(chart->isZoomed());
+}
+
+TEST_F(Chart1Test, ReadoutGivesTheErrorsOfTheNumericalSolution) {
+    TChartView* chart = form->Chart1;
+    const chart::TChartLayout layout = chart->chartLayout();
+    const QPoint at(static_cast<int>(layout.x.Pixel(4.0)), layout.plot.center().y());
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), chart->mapToGlobal(QPointF(at)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(chart, &move);
+    const std::optional<chart::TReadout> r = chart->readout();
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->deltas.size(), 2u);
+    EXPECT_EQ(r->deltas[0].label, "y1 \u2212 2x");
+    EXPECT_EQ(r->deltas[1].label, "y2 \u2212 e^x");
+    const std::size_t last = form->Series1->Count() - 1;
+    EXPECT_EQ(r->node, form->Series1->XValue(last));
+    EXPECT_EQ(r->deltas[0].value, form->Series1->YValue(last) - form->Series3->YValue(last));
+    EXPECT_EQ(r->deltas[1].value, form->Series2->YValue(last) - form->Series4->YValue(last));
+}
+
+TEST_F(Chart1Test, AFileThatCannotBeWrittenGivesTheErrorBoxAndNothingElseChanges) {
+    TChartView* chart = form->Chart1;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("missing/chart.csv");
+    chart->setPathChooser([&](const QString&, const QString&, const QString&) { return path; });
+    Wheel(chart->chartLayout().plot.center(), 120);
+    const chart::TAxisSpan zoomed = chart->chartLayout().x.Span();
+
+    for (const int entry : {TChartView::SaveData, TChartView::SavePng, TChartView::SaveSvg}) {
+        PickMenuEntry pick(entry);
+        // A right click without a drag opens the menu.
+        QTest::mouseClick(chart, Qt::RightButton, {}, chart->chartLayout().plot.center());
+        EXPECT_TRUE(pick.seen);
+    }
+    ASSERT_EQ(boxes.boxes.size(), 3u);
+    for (const RecordedBox& box : boxes.boxes) {
+        EXPECT_EQ(box.title, QCoreApplication::applicationName());
+        EXPECT_TRUE(box.text.startsWith("Cannot write the file \"" + dir.filePath("missing/chart.")))
+            << box.text.toStdString();
+        EXPECT_TRUE(box.text.endsWith(".")) << box.text.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("missing")));
+    EXPECT_TRUE(chart->isZoomed());
+    EXPECT_EQ(chart->chartLayout().x.Span().min, zoomed.min);
+    EXPECT_EQ(form->Series1->Count(), 501u);
+    EXPECT_FALSE(!form->isVisible());
+}
+
+} // namespace
