@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <string>
 
 namespace chart {
 
@@ -24,17 +25,70 @@ std::int64_t RoundPixel(double t) {
     return i;
 }
 
-QString FormatTick(long double v, long double step, long double largest) {
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    const int stepExponent = static_cast<int>(std::floor(std::log10(step)));
-    if (largest >= 1e9L || largest < 1e-4L || stepExponent < -10) {
-        const int largestExponent = static_cast<int>(std::floor(std::log10(largest)));
-        const int digits = std::clamp(largestExponent - stepExponent + 1, 1, 17);
-        return locale.toString(static_cast<double>(v), 'g', digits);
+// The decimal N * 10^e written out in fixed notation, trailing zeros dropped.
+std::string FixedText(std::int64_t n, int e) {
+    const bool negative = n < 0;
+    std::string digits =
+        std::to_string(negative ? -static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n));
+    std::string out;
+    if (n == 0) {
+        out = "0";
+    } else if (e >= 0) {
+        out = digits + std::string(static_cast<std::size_t>(e), '0');
+    } else {
+        const std::size_t point = static_cast<std::size_t>(-e);
+        if (digits.size() <= point) {
+            digits.insert(0, point - digits.size() + 1, '0');
+        }
+        std::string whole = digits.substr(0, digits.size() - point);
+        std::string fraction = digits.substr(digits.size() - point);
+        while (!fraction.empty() && fraction.back() == '0') {
+            fraction.pop_back();
+        }
+        out = fraction.empty() ? whole : whole + "." + fraction;
     }
-    return locale.toString(static_cast<double>(v), 'f', std::max(0, -stepExponent));
+    return negative ? "-" + out : out;
 }
+
+// The same with an exponent: one digit before the point.
+std::string ExponentText(std::int64_t n, int e) {
+    if (n == 0) {
+        return "0";
+    }
+    const bool negative = n < 0;
+    std::uint64_t u = negative ? -static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
+    while (u % 10 == 0) {
+        u /= 10;
+        ++e;
+    }
+    const std::string digits = std::to_string(u);
+    const int exponent = e + static_cast<int>(digits.size()) - 1;
+    std::string out = digits.substr(0, 1);
+    if (digits.size() > 1) {
+        out += "." + digits.substr(1);
+    }
+    out += "e" + std::to_string(exponent);
+    return negative ? "-" + out : out;
+}
+
+// A number as the locale writes it: its decimal point and minus sign.
+QString Localised(const std::string& text) {
+    const QLocale locale;
+    QString out;
+    for (const char c : text) {
+        if (c == '.') {
+            out += locale.decimalPoint();
+        } else if (c == '-') {
+            out += locale.negativeSign();
+        } else {
+            out += QLatin1Char(c);
+        }
+    }
+    return out;
+}
+
+// Fixed notation unless its labels grow long and the exponent form is shorter.
+constexpr std::size_t kLongFixed = 8;
 
 // The finite doubles in ascending order as ascending integers, and back.
 std::int64_t OrderKey(double v) {
@@ -158,7 +212,14 @@ double TAxisMap::FirstValueAt(std::int64_t pixel) const {
     return FromOrderKey(hi);
 }
 
-std::vector<TTick> Ticks(const TAxisMap& map, int pixels, int spacing) {
+std::int64_t TAxisMap::PixelOf(long double v) const {
+    long double t = low_ + (v - origin_) * scale_;
+    t = std::clamp(t, -kPixelLimit, kPixelLimit);
+    return static_cast<std::int64_t>(std::floor(t + 0.5L));
+}
+
+std::vector<TTick> Ticks(const TAxisMap& map, int pixels, int spacing, const TLabelExtent& extent,
+                         int gap) {
     std::vector<TTick> ticks;
     const long double lo = map.Span().min;
     const long double hi = map.Span().max;
@@ -166,19 +227,80 @@ std::vector<TTick> Ticks(const TAxisMap& map, int pixels, int spacing) {
     if (!(range > 0) || pixels <= 0) {
         return ticks;
     }
-    const long double raw = range / std::max(1, pixels / spacing);
-    const long double magnitude = std::pow(10.0L, std::floor(std::log10(raw)));
-    const long double norm = raw / magnitude;
-    const long double step = (norm <= 1 ? 1 : norm <= 2 ? 2 : norm <= 5 ? 5 : 10) * magnitude;
-    const long double first = std::ceil(lo / step);
-    const long double last = std::floor(hi / step);
-    const long double largest = std::max(std::fabs(lo), std::fabs(hi));
-    for (long double k = first; k <= last && ticks.size() < 200; k += 1) {
-        long double v = k * step;
-        if (std::fabs(v) < step * 1e-9L) {
-            v = 0;
+    // The axis's pixel positions, whichever way it runs.
+    const std::int64_t a = map.PixelOf(lo);
+    const std::int64_t b = map.PixelOf(hi);
+    const std::int64_t first = std::min(a, b);
+    const std::int64_t last = std::max(a, b);
+    const long double perUnit =
+        static_cast<long double>(std::max<std::int64_t>(1, last - first)) / range;
+
+    // The least step of 1, 2 or 5 times 10^e that is at least `spacing` pixels long.
+    // Never finer than the doubles themselves: at most 17 significant digits.
+    const double largest = std::max(std::fabs(map.Span().min), std::fabs(map.Span().max));
+    const long double ulp = std::nextafter(largest, INFINITY) - largest;
+    const long double raw =
+        std::max(range / std::max(1, pixels / std::max(1, spacing)), std::isfinite(ulp) ? ulp : 0);
+    int e = static_cast<int>(std::floor(std::log10(raw)));
+    int m = 1;
+    const auto step = [&] { return m * std::pow(10.0L, e); };
+    while (step() < raw * (1 - 1e-12L)) {
+        m = m == 1 ? 2 : m == 2 ? 5 : (++e, 1);
+    }
+
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        const long double s = step();
+        // Multiples k * s from the first at or inside the start to the last at or inside
+        // the end, judged by their pixels, which the quotients' rounding cannot move.
+        long double kLo = std::ceil(lo / s);
+        long double kHi = std::floor(hi / s);
+        const auto inside = [&](long double k) {
+            const std::int64_t p = map.PixelOf(k * s);
+            return p >= first && p <= last;
+        };
+        if (inside(kLo - 1)) {
+            kLo -= 1;
         }
-        ticks.push_back(TTick{map.Pixel(static_cast<double>(v)), FormatTick(v, step, largest)});
+        if (inside(kHi + 1)) {
+            kHi += 1;
+        }
+        // Beyond 1e18 multiples of the step the labels would not fit into 64 bits; no span
+        // of doubles needs that many, but a larger step is always safe.
+        if (!(std::fabs(kLo) <= 1e18L && std::fabs(kHi) <= 1e18L)) {
+            m = m == 1 ? 2 : m == 2 ? 5 : (++e, 1);
+            continue;
+        }
+        std::vector<std::int64_t> ks;
+        for (long double k = kLo; k <= kHi && ks.size() < 200; k += 1) {
+            if (inside(k)) {
+                ks.push_back(static_cast<std::int64_t>(k));
+            }
+        }
+        std::vector<std::string> fixed, exponent;
+        std::size_t fixedLength = 0, exponentLength = 0;
+        for (const std::int64_t k : ks) {
+            fixed.push_back(FixedText(k * m, e));
+            exponent.push_back(ExponentText(k * m, e));
+            fixedLength = std::max(fixedLength, fixed.back().size());
+            exponentLength = std::max(exponentLength, exponent.back().size());
+        }
+        const bool useFixed = fixedLength <= kLongFixed || fixedLength <= exponentLength;
+        ticks.clear();
+        int widest = 0;
+        for (std::size_t i = 0; i < ks.size(); ++i) {
+            TTick t{map.PixelOf(static_cast<long double>(ks[i]) * s),
+                    Localised(useFixed ? fixed[i] : exponent[i])};
+            if (extent) {
+                widest = std::max(widest, extent(t.text));
+            }
+            ticks.push_back(std::move(t));
+        }
+        // Neighbours stand s * perUnit pixels apart, give or take the rounding of each.
+        const bool fits = ticks.size() < 2 || !extent || s * perUnit - 1 >= widest + gap;
+        if (fits || ks.size() >= 200) {
+            break;
+        }
+        m = m == 1 ? 2 : m == 2 ? 5 : (++e, 1);
     }
     return ticks;
 }

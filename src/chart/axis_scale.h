@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace chart {
@@ -28,6 +29,8 @@ public:
     // The pixel position of v, rounded to whole pixels and kept within +-1e15; never
     // decreasing in v when low < high.
     std::int64_t Pixel(double v) const;
+    // The same for a value between the doubles (a tick's exact decimal value).
+    std::int64_t PixelOf(long double v) const;
     // The value at a pixel position.
     double Value(double pixel) const;
     // The least finite value whose pixel position is at least `pixel` (low < high only);
@@ -53,8 +56,19 @@ struct TTick {
     QString text;
 };
 
-// Ticks at whole multiples of a step of 1, 2 or 5 times a power of ten, about `spacing`
-// pixels apart along an axis of `pixels` pixels; at most 200.
-std::vector<TTick> Ticks(const TAxisMap& map, int pixels, int spacing);
+// Ticks at whole multiples of a step of 1, 2 or 5 times a power of ten, at least `spacing`
+// pixels apart along an axis of `pixels` pixels, from the first multiple at or just inside
+// the start of the span to the last one at or just inside its end; at most 200. With
+// `extent`, the room that a label takes along the axis (its width on a horizontal axis, its
+// height on a vertical one), the step grows until neighbouring labels keep `gap` pixels
+// between them, so that no two overlap.
+//
+// A label is the tick's exact decimal value in its shortest form: no trailing zeros and no
+// rounding noise, so that neighbouring labels always differ. An axis whose labels would be
+// long in fixed notation writes all of them with an exponent ("1.5e307", "2e-6"). The
+// decimal point and the minus sign are those of the system's locale.
+using TLabelExtent = std::function<int(const QString& label)>;
+std::vector<TTick> Ticks(const TAxisMap& map, int pixels, int spacing,
+                         const TLabelExtent& extent = {}, int gap = 0);
 
 } // namespace chart

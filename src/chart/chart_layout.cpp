@@ -84,7 +84,9 @@ TChartLayout LayOut(const TChart& chart, QSize size, const QFontMetrics& metrics
     layout.y = TAxisMap(ys, plotBottom, plotTop);
     int labelWidth = 0;
     if (layout.hasData || ySpan) {
-        layout.yTicks = Ticks(layout.y, plotBottom - plotTop + 1, M::kYLabelSpacing);
+        layout.yTicks = Ticks(
+            layout.y, plotBottom - plotTop + 1, M::kYLabelSpacing,
+            [lineHeight](const QString&) { return lineHeight; }, 0);
         for (const TTick& t : layout.yTicks) {
             labelWidth = std::max(labelWidth, metrics.horizontalAdvance(t.text));
         }
@@ -94,7 +96,11 @@ TChartLayout LayOut(const TChart& chart, QSize size, const QFontMetrics& metrics
     layout.plot = QRect(QPoint(plotLeft, plotTop), QPoint(plotRight, plotBottom));
     layout.x = TAxisMap(xs, plotLeft, plotRight);
     if (layout.hasData || xSpan) {
-        layout.xTicks = Ticks(layout.x, layout.plot.width(), M::kXLabelSpacing);
+        // A label's box is two pixels wider than its text (see the painter).
+        layout.xTicks = Ticks(
+            layout.x, layout.plot.width(), M::kXLabelSpacing,
+            [&metrics](const QString& text) { return metrics.horizontalAdvance(text) + 2; },
+            M::kXLabelGap);
     }
     return layout;
 }

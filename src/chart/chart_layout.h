@@ -26,6 +26,7 @@ struct TChartMargins {
     static constexpr int kLegendGap = 8;      // between the plot and the legend, plus a digit
     static constexpr int kXLabelSpacing = 70; // wanted distance of two X ticks
     static constexpr int kYLabelSpacing = 30; // wanted distance of two Y ticks
+    static constexpr int kXLabelGap = 8;      // least space between two X labels
 };
 
 // The span of the automatic axes: the least to the greatest value of all active series that

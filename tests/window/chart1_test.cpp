@@ -64,8 +64,7 @@ protected:
 
     void Wheel(QPoint at, int delta) {
         QWheelEvent wheel(QPointF(at), form->Chart1->mapToGlobal(QPointF(at)), QPoint(),
-                          QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
-                          false);
+                          QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(form->Chart1, &wheel);
     }
 
@@ -104,8 +103,8 @@ TEST_F(Chart1Test, ReadoutGivesTheErrorsOfTheNumericalSolution) {
     TChartView* chart = form->Chart1;
     const chart::TChartLayout layout = chart->chartLayout();
     const QPoint at(static_cast<int>(layout.x.Pixel(4.0)), layout.plot.center().y());
-    QMouseEvent move(QEvent::MouseMove, QPointF(at), chart->mapToGlobal(QPointF(at)),
-                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), chart->mapToGlobal(QPointF(at)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(chart, &move);
     const std::optional<chart::TReadout> r = chart->readout();
     ASSERT_TRUE(r);
@@ -135,7 +134,8 @@ TEST_F(Chart1Test, AFileThatCannotBeWrittenGivesTheErrorBoxAndNothingElseChanges
     ASSERT_EQ(boxes.boxes.size(), 3u);
     for (const RecordedBox& box : boxes.boxes) {
         EXPECT_EQ(box.title, QCoreApplication::applicationName());
-        EXPECT_TRUE(box.text.startsWith("Cannot write the file \"" + dir.filePath("missing/chart.")))
+        EXPECT_TRUE(
+            box.text.startsWith("Cannot write the file \"" + dir.filePath("missing/chart.")))
             << box.text.toStdString();
         EXPECT_TRUE(box.text.endsWith(".")) << box.text.toStdString();
     }
