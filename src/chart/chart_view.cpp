@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QEnterEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontInfo>
@@ -499,6 +500,14 @@ void TChartView::wheelEvent(QWheelEvent* event) {
     spans_.Set(x, y);
     SpansChanged();
     event->accept();
+}
+
+void TChartView::enterEvent(QEnterEvent* event) {
+    // The cursor may arrive without a move inside (a jump from elsewhere on the screen).
+    if (drag_ == Drag::None) {
+        Hover(event->position().toPoint());
+    }
+    QWidget::enterEvent(event);
 }
 
 void TChartView::leaveEvent(QEvent* event) {

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QEnterEvent>
 #include <QFile>
 #include <QImage>
 #include <QKeyEvent>
@@ -501,6 +502,12 @@ TEST_F(Interaction, ReadoutGivesTheValuesAtTheNearestNodeOfAKnownRun) {
     QApplication::sendEvent(&view, &leave);
     EXPECT_FALSE(view.readout());
     EXPECT_TRUE(SamePixels(Render(view), view.picture()));
+    // The cursor may also come back without moving inside.
+    const QPoint back = At(2.5, 30.0);
+    const QPointF local(back);
+    QEnterEvent enter(local, local, view.mapToGlobal(local));
+    QApplication::sendEvent(&view, &enter);
+    EXPECT_TRUE(view.readout());
 }
 
 TEST_F(Interaction, ReadoutShowsOnlyTheSeriesThatHaveAPointAtTheNode) {

@@ -58,9 +58,8 @@ TEST_P(TickLabels, NeverOverlapAndTellNeighboursApart) {
     const QFontMetrics metrics(widget.font());
     const int lineHeight = metrics.height();
     for (const QSize size : {QSize(825, 353), QSize(400, 200), QSize(1600, 900)}) {
-        const chart::TChartLayout layout =
-            chart::LayOut(chart, size, metrics, chart::TAxisSpan{c.min, c.max},
-                          chart::TAxisSpan{c.min, c.max});
+        const chart::TChartLayout layout = chart::LayOut(
+            chart, size, metrics, chart::TAxisSpan{c.min, c.max}, chart::TAxisSpan{c.min, c.max});
         const QRect plot = layout.plot;
         struct Axis {
             const char* name;
@@ -115,20 +114,18 @@ TEST_P(TickLabels, NeverOverlapAndTellNeighboursApart) {
 
 INSTANTIATE_TEST_SUITE_P(
     Spans, TickLabels,
-    testing::Values(SpanCase{"Defaults", 1, 4}, SpanCase{"DefaultsY", 2, 54.598150033144236},
-                    SpanCase{"OneNodeWidened", 1.8, 2.2},
-                    SpanCase{"NarrowRun", 1, 1.000000000000002},
-                    SpanCase{"OneUlp", 1, Ulps(1, 1)}, SpanCase{"ThreeUlps", 1, Ulps(1, 3)},
-                    SpanCase{"UlpsNearTwo", Ulps(2, 5), Ulps(2, 9)},
-                    SpanCase{"Denormal", 0, 5e-324}, SpanCase{"AroundZeroDenormals", -5e-324, 5e-324},
-                    SpanCase{"TinyNormal", 1e-310, 3e-308}, SpanCase{"Billion", 123456789, 123456790},
-                    SpanCase{"LargeWithUnits", 1e15, 1e15 + 1}, SpanCase{"Mixed", -3, 7},
-                    SpanCase{"Nano", 1e-9, 2e-9}, SpanCase{"Tenths", 0.1, 0.3},
-                    SpanCase{"AroundZeroTiny", -1e-300, 1e-300}, SpanCase{"All", -DBL_MAX, DBL_MAX},
-                    SpanCase{"Top", 1e308, DBL_MAX}, SpanCase{"Bottom", -DBL_MAX, -1e308},
-                    SpanCase{"UlpsAtTheTop", std::nextafter(std::nextafter(DBL_MAX, 0.0), 0.0),
-                             DBL_MAX},
-                    SpanCase{"NegativeNarrow", -1.000000000000002, -1}),
+    testing::Values(
+        SpanCase{"Defaults", 1, 4}, SpanCase{"DefaultsY", 2, 54.598150033144236},
+        SpanCase{"OneNodeWidened", 1.8, 2.2}, SpanCase{"NarrowRun", 1, 1.000000000000002},
+        SpanCase{"OneUlp", 1, Ulps(1, 1)}, SpanCase{"ThreeUlps", 1, Ulps(1, 3)},
+        SpanCase{"UlpsNearTwo", Ulps(2, 5), Ulps(2, 9)}, SpanCase{"Denormal", 0, 5e-324},
+        SpanCase{"AroundZeroDenormals", -5e-324, 5e-324}, SpanCase{"TinyNormal", 1e-310, 3e-308},
+        SpanCase{"Billion", 123456789, 123456790}, SpanCase{"LargeWithUnits", 1e15, 1e15 + 1},
+        SpanCase{"Mixed", -3, 7}, SpanCase{"Nano", 1e-9, 2e-9}, SpanCase{"Tenths", 0.1, 0.3},
+        SpanCase{"AroundZeroTiny", -1e-300, 1e-300}, SpanCase{"All", -DBL_MAX, DBL_MAX},
+        SpanCase{"Top", 1e308, DBL_MAX}, SpanCase{"Bottom", -DBL_MAX, -1e308},
+        SpanCase{"UlpsAtTheTop", std::nextafter(std::nextafter(DBL_MAX, 0.0), 0.0), DBL_MAX},
+        SpanCase{"NegativeNarrow", -1.000000000000002, -1}),
     [](const testing::TestParamInfo<SpanCase>& info) { return std::string(info.param.name); });
 
 std::vector<QString> Labels(const std::vector<chart::TTick>& ticks, const QRect& plot, bool x) {
