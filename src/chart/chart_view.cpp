@@ -554,11 +554,11 @@ void TChartView::openContextMenu(QPoint at) {
         break;
     case SavePng:
         SaveAs(tr("Save picture as PNG"), tr("PNG image (*.png)"), QStringLiteral("png"),
-               [this](const QString& path) { savePicture(path); });
+               [this](const QString& path) { SavePicture(path, false); });
         break;
     case SaveSvg:
         SaveAs(tr("Save picture as SVG"), tr("SVG drawing (*.svg)"), QStringLiteral("svg"),
-               [this](const QString& path) { savePicture(path); });
+               [this](const QString& path) { SavePicture(path, true); });
         break;
     case SaveData:
         SaveAs(tr("Save data as CSV"), tr("CSV table (*.csv)"), QStringLiteral("csv"),
@@ -592,17 +592,22 @@ void TChartView::copyPicture() const {
 }
 
 void TChartView::savePicture(const QString& path) const {
-    if (QFileInfo(path).suffix().compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0) {
+    SavePicture(path,
+                QFileInfo(path).suffix().compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0);
+}
+
+void TChartView::SavePicture(const QString& path, bool svg) const {
+    if (svg) {
         chart::WriteFile(path, [this](QIODevice& device) {
-            QSvgGenerator svg;
-            svg.setOutputDevice(&device);
-            svg.setSize(size());
-            svg.setViewBox(QRect(QPoint(0, 0), size()));
+            QSvgGenerator generator;
+            generator.setOutputDevice(&device);
+            generator.setSize(size());
+            generator.setViewBox(QRect(QPoint(0, 0), size()));
             // Sizes in pixels of 1/96 inch, as browsers take them.
-            svg.setResolution(96);
-            svg.setTitle(QStringLiteral("Chart"));
+            generator.setResolution(96);
+            generator.setTitle(QStringLiteral("Chart"));
             QPainter painter;
-            if (!painter.begin(&svg)) {
+            if (!painter.begin(&generator)) {
                 return false;
             }
             PaintPicture(painter);

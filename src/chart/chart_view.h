@@ -117,6 +117,7 @@ private:
     void PaintOverlay(QPainter& painter, const chart::TChartLayout& layout);
     void PaintReadout(QPainter& painter, const chart::TChartLayout& layout);
     void Hover(QPoint at);
+    void SavePicture(const QString& path, bool svg) const;
     void SaveAs(const QString& title, const QString& filter, const QString& suffix,
                 const std::function<void(const QString&)>& save) const;
 

@@ -668,10 +668,11 @@ TEST_F(Interaction, MenuEntriesDoWhatTheySay) {
     QStringList asked;
     view.setPathChooser([&](const QString& title, const QString& filter, const QString&) {
         asked << title;
-        // Without a suffix: the entry's own is added.
+        // Without a suffix the entry's own is added; with another, the entry still decides
+        // what is written.
         return dir.filePath(filter.contains("svg")   ? "drawing"
                             : filter.contains("csv") ? "table"
-                                                     : "image");
+                                                     : "image.picture");
     });
     const QPoint centre = view.chartLayout().plot.center();
 
@@ -690,7 +691,7 @@ TEST_F(Interaction, MenuEntriesDoWhatTheySay) {
     }
     EXPECT_EQ(asked.size(), 3);
     QImage image;
-    EXPECT_TRUE(image.load(dir.filePath("image.png")));
+    EXPECT_TRUE(image.load(dir.filePath("image.picture"), "png"));
     EXPECT_TRUE(QSvgRenderer(dir.filePath("drawing.svg")).isValid());
     QFile csv(dir.filePath("table.csv"));
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
