@@ -3,6 +3,7 @@
 // loop that writes its points into arrays; 100 successive default runs whose reference curves
 // grow to 6.5 million points each; a repaint after one run and after the 100; and the memory
 // held per point.
+#include "chart/chart_painter.h"
 #include "chart/chart_view.h"
 #include "core/plot_node.h"
 #include "core/solve_command.h"
@@ -12,6 +13,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPainter>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <ctime>
@@ -185,8 +187,11 @@ void Paint(benchmark::State& state, chart::TChart& chart) {
     view.resize(825, 353);
     view.setChart(&chart);
     QImage image(view.size(), QImage::Format_RGB32);
+    // The whole picture every time: the view itself paints it only when it has changed.
     for (auto _ : state) {
-        view.render(&image);
+        QPainter painter(&image);
+        chart::PaintChart(painter, chart, view.chartLayout());
+        painter.end();
         benchmark::DoNotOptimize(image.constBits());
     }
 }

@@ -26,22 +26,40 @@ void AppendField(std::string& out, const std::string& field) {
 
 } // namespace
 
-std::string CsvText(const TChart& chart) {
+bool WriteCsv(const TChart& chart, const std::function<bool(std::string_view)>& write) {
+    constexpr std::size_t kChunk = 1 << 16;
     std::string out = "series,x,y\n";
-    for (std::size_t k = 0; k < chart.SeriesCount(); ++k) {
+    bool ok = true;
+    for (std::size_t k = 0; k < chart.SeriesCount() && ok; ++k) {
         const TLineSeries& s = chart.Series(k);
         std::string name;
         AppendField(name, s.Title.empty() ? s.Name() : s.Title);
-        for (std::size_t i = 0; i < s.Count(); ++i) {
+        s.ForEach([&](double x, double y, TColor) {
+            if (!ok) {
+                return;
+            }
             out += name;
             out += ',';
-            out += ShortestText(s.XValue(i));
+            out += ShortestText(x);
             out += ',';
-            out += ShortestText(s.YValue(i));
+            out += ShortestText(y);
             out += '\n';
-        }
+            if (out.size() >= kChunk) {
+                ok = write(out);
+                out.clear();
+            }
+        });
     }
-    return out;
+    return ok && write(out);
+}
+
+std::string CsvText(const TChart& chart) {
+    std::string text;
+    WriteCsv(chart, [&text](std::string_view part) {
+        text += part;
+        return true;
+    });
+    return text;
 }
 
 void WriteFile(const QString& path, const std::function<bool(QIODevice&)>& write) {

@@ -9,6 +9,7 @@
 #include <QString>
 #include <functional>
 #include <string>
+#include <string_view>
 
 class QIODevice;
 
@@ -26,6 +27,9 @@ public:
 // its name where the title is empty; X and Y in the shortest form that reads back as the same
 // double. A field with a comma, a quote or a line break is quoted.
 std::string CsvText(const TChart& chart);
+// The same text handed to `write` in parts of some 64 KiB, so that a chart of millions of
+// points is never held as one text; false as soon as `write` is.
+bool WriteCsv(const TChart& chart, const std::function<bool(std::string_view)>& write);
 
 // Writes the file through `write`, which fills the device and says whether it managed to.
 // The file is replaced only once everything is written; on any failure the file stays as it

@@ -623,10 +623,11 @@ void TChartView::SavePicture(const QString& path, bool svg) const {
 }
 
 void TChartView::saveData(const QString& path) const {
-    const std::string text = chart::CsvText(Model());
-    chart::WriteFile(path, [&text](QIODevice& device) {
-        return device.write(text.data(), static_cast<qint64>(text.size())) ==
-               static_cast<qint64>(text.size());
+    chart::WriteFile(path, [this](QIODevice& device) {
+        return chart::WriteCsv(Model(), [&device](std::string_view part) {
+            return device.write(part.data(), static_cast<qint64>(part.size())) ==
+                   static_cast<qint64>(part.size());
+        });
     });
 }
 

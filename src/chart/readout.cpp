@@ -5,35 +5,6 @@
 
 namespace chart {
 
-namespace {
-
-// The first position whose X is not less than x (the X stand in ascending order).
-std::size_t FirstNotBelow(const TLineSeries& s, double x) {
-    std::size_t lo = 0;
-    std::size_t hi = s.Count();
-    while (lo < hi) {
-        const std::size_t mid = lo + (hi - lo) / 2;
-        if (s.XValue(mid) < x) {
-            lo = mid + 1;
-        } else {
-            hi = mid;
-        }
-    }
-    return lo;
-}
-
-// The last point at exactly x, the newest of equal X.
-std::optional<std::size_t> PointAt(const TLineSeries& s, double x) {
-    const std::size_t after =
-        FirstNotBelow(s, std::nextafter(x, std::numeric_limits<double>::infinity()));
-    if (after == 0 || s.XValue(after - 1) != x) {
-        return std::nullopt;
-    }
-    return after - 1;
-}
-
-} // namespace
-
 std::optional<double> NearestNode(const TChart& chart, double x) {
     if (std::isnan(x)) {
         return std::nullopt;
@@ -55,19 +26,11 @@ std::optional<double> NearestNode(const TChart& chart, double x) {
         if (!s.Active || s.Count() == 0) {
             continue;
         }
-        const std::size_t i = FirstNotBelow(s, x);
-        // The neighbours on both sides, stepping over X that are no numbers.
-        for (std::size_t j = i; j < s.Count(); ++j) {
-            if (std::isfinite(s.XValue(j))) {
-                consider(s.XValue(j));
-                break;
-            }
-        }
-        for (std::size_t j = i; j > 0; --j) {
-            if (std::isfinite(s.XValue(j - 1))) {
-                consider(s.XValue(j - 1));
-                break;
-            }
+        // The neighbours on both sides.
+        consider(s.FirstXAtOrAfter(x));
+        TPoint before;
+        if (s.LastBefore(x, before)) {
+            consider(before.x);
         }
     }
     return best;
@@ -87,9 +50,18 @@ std::optional<TReadout> ReadOut(const TChart& chart, double x,
         if (!s.Active) {
             continue;
         }
-        if (const std::optional<std::size_t> i = PointAt(s, *node)) {
-            ys[k] = s.YValue(*i);
-            readout.values.push_back(TReadoutValue{k, s.YValue(*i), s.ValueColor(*i)});
+        // The newest point at the node: the last of those with its X.
+        std::optional<TReadoutValue> at;
+        s.VisitFrom(*node, [&](double px, double py, TColor colour) {
+            if (px != *node) {
+                return false;
+            }
+            at = TReadoutValue{k, py, colour};
+            return true;
+        });
+        if (at) {
+            ys[k] = at->y;
+            readout.values.push_back(*at);
         }
     }
     for (const TReadoutDifference& d : differences) {

@@ -1,6 +1,7 @@
 // What the chart reads out under the cursor: the node nearest to an X, the value of every
 // series that has a point there, and chosen differences between two series at that node.
-// Reads the series through their public points only.
+// Reads the series through their reading interface: the first X at or after a value, the last
+// point before it, and a visit from it.
 #pragma once
 
 #include "chart/series.h"
@@ -39,6 +40,7 @@ struct TReadout {
 
 // The X among the points of all active series that is nearest to x (the smaller one of two
 // at the same distance), or nothing when no active series holds a point with a finite X.
+// Points before the last NaN X that a series was given are not looked at.
 std::optional<double> NearestNode(const TChart& chart, double x);
 
 // The readout at the node nearest to x.
