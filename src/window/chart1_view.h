@@ -33,6 +33,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override {
         Guarded([&] { TChartView::mouseDoubleClickEvent(event); });
     }
+    void enterEvent(QEnterEvent* event) override {
+        Guarded([&] { TChartView::enterEvent(event); });
+    }
     void wheelEvent(QWheelEvent* event) override {
         Guarded([&] { TChartView::wheelEvent(event); });
     }
