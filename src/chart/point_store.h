@@ -200,7 +200,7 @@ public:
     // last point met when walking from the end past every greater X; returns its position.
     std::size_t Insert(double x, double y, TColor colour, std::string_view label);
     // The same insertion without a label and without finding the position.
-    void Add(double x, double y, TColor colour) {
+    [[gnu::always_inline]] void Add(double x, double y, TColor colour) {
         if (!segments_.empty() && (segments_.back().TryAppend(x, y, colour) ||
                                    segments_.back().TryPrepend(x, y, colour))) [[likely]] {
             greatest_ = std::max(greatest_, x);

@@ -30,17 +30,6 @@ TChart::~TChart() {
     series_.clear();
 }
 
-TLineSeries& TChart::Series(std::size_t index) {
-    if (index >= series_.size()) {
-        ThrowListIndexError(index);
-    }
-    return *series_[index];
-}
-
-const TLineSeries& TChart::Series(std::size_t index) const {
-    return const_cast<TChart*>(this)->Series(index);
-}
-
 TLineSeries& TChart::AddSeries(std::string name) {
     series_.push_back(std::make_unique<TLineSeries>(std::move(name)));
     series_.back()->chart_ = this;

@@ -204,8 +204,15 @@ public:
 
     std::size_t SeriesCount() const { return series_.size(); }
     // The series at a position of the list; std::out_of_range beyond its end.
-    TLineSeries& Series(std::size_t index);
-    const TLineSeries& Series(std::size_t index) const;
+    TLineSeries& Series(std::size_t index) {
+        if (index >= series_.size()) [[unlikely]] {
+            ThrowListIndexError(index);
+        }
+        return *series_[index];
+    }
+    const TLineSeries& Series(std::size_t index) const {
+        return const_cast<TChart*>(this)->Series(index);
+    }
 
     // Creates a series at the end of the list.
     TLineSeries& AddSeries(std::string name);
@@ -224,7 +231,7 @@ private:
     bool destroying_ = false;
 };
 
-inline void TLineSeries::AddPoint(double x, double y, TColor colour) {
+[[gnu::always_inline]] inline void TLineSeries::AddPoint(double x, double y, TColor colour) {
     points_.Add(x, y, colour);
     xRange_.Add(x);
     yRange_.Add(y);

@@ -29,24 +29,16 @@ void PlotChecked(const solver::TVector& y, chart::TChart& chart, long double x) 
     chart.Series(3).AddPoint(nodeX, expX, chart::clFuchsia);
 }
 
-// The nearest double, flagging an overflow in the status word without testing it.
-double Narrow(long double v) {
-    double d;
-    asm volatile("fstl %0" : "=m"(d) : "t"(v));
-    return d;
-}
-
-// expX: e^x at x evaluated without a test, or null.
-void Plot(const solver::TVector& y, chart::TChart& chart, long double x, const long double* expX) {
-    // The same operations with one test of the status word at the end (which also sees a
-    // fault of expX); on a fault, the checked operations from the start, which throw where
-    // the first fault is.
+// The same operations with one test of the status word at the end; on a fault, the checked
+// operations from the start, which throw where the first fault is.
+void Plot(const solver::TVector& y, chart::TChart& chart, long double x) {
     rt::fpu::DeferredArithmetic ar;
-    const double nodeX = Narrow(x);
-    const double y1 = Narrow(y[1]);
-    const double y2 = Narrow(y[2]);
-    const double twoX = Narrow(ar.Mul(2.0L, x));
-    const double e = Narrow(expX ? *expX : ar.Exp(x));
+    using rt::fpu::NarrowDeferred;
+    const double nodeX = NarrowDeferred(x);
+    const double y1 = NarrowDeferred(y[1]);
+    const double y2 = NarrowDeferred(y[2]);
+    const double twoX = NarrowDeferred(ar.Mul(2.0L, x));
+    const double e = NarrowDeferred(ar.Exp(x));
     if (ar.Faulted()) [[unlikely]] {
         rt::fpu::ClearFlags();
         PlotChecked(y, chart, x);
@@ -62,12 +54,12 @@ void Plot(const solver::TVector& y, chart::TChart& chart, long double x, const l
 
 void TPlotNode::operator()(const solver::TVector& y, std::uint16_t /*m*/, chart::TChart& chart,
                            long double x) const {
-    Plot(y, chart, x, nullptr);
+    Plot(y, chart, x);
 }
 
-void TPlotNode::operator()(const solver::TVector& y, std::uint16_t /*m*/, chart::TChart& chart,
-                           long double x, long double expX) const {
-    Plot(y, chart, x, &expX);
+void TPlotNode::PlotAfterFault(const solver::TVector& y, chart::TChart& chart, long double x) {
+    rt::fpu::ClearFlags();
+    PlotChecked(y, chart, x);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "chart/series.h"
+#include "runtime/fpu.h"
 #include "solver/model.h"
 
 #include <cstdint>
@@ -17,8 +18,33 @@ namespace core {
 struct TPlotNode {
     void operator()(const solver::TVector& y, std::uint16_t m, chart::TChart& chart,
                     long double x) const;
-    void operator()(const solver::TVector& y, std::uint16_t m, chart::TChart& chart, long double x,
-                    long double expX) const;
+    void operator()(const solver::TVector& y, std::uint16_t /*m*/, chart::TChart& chart,
+                    long double x, long double expX) const {
+        // The same operations as the checked plotting with one test of the status word at the
+        // end, which also sees a fault of expX.
+        rt::fpu::DeferredArithmetic ar;
+        using rt::fpu::NarrowDeferred;
+        const double nodeX = NarrowDeferred(x);
+        const double y1 = NarrowDeferred(y[1]);
+        const double y2 = NarrowDeferred(y[2]);
+        const double twoX = NarrowDeferred(ar.Mul(2.0L, x));
+        const double e = NarrowDeferred(expX);
+        if (ar.Faulted()) [[unlikely]] {
+            PlotAfterFault(y, chart, x);
+            return;
+        }
+        chart.Series(0).AddPoint(nodeX, y1, chart::clRed);
+        chart.Series(1).AddPoint(nodeX, y2, chart::clBlue);
+        chart.Series(2).AddPoint(nodeX, twoX, chart::clGreen);
+        chart.Series(3).AddPoint(nodeX, e, chart::clFuchsia);
+    }
+
+private:
+    // Clears the flags and plots the node again operation by operation, each narrowing
+    // checked: throws the error of the first faulting operation, before that position's
+    // series gets its point.
+    [[gnu::cold, gnu::noinline]] static void PlotAfterFault(const solver::TVector& y,
+                                                            chart::TChart& chart, long double x);
 };
 inline constexpr TPlotNode PlotNode{};
 

@@ -158,6 +158,13 @@ inline double ToDouble(long double v) {
     return d;
 }
 
+// Narrows to the nearest double without a test: an overflow stays flagged in the status word.
+inline double NarrowDeferred(long double v) {
+    double d;
+    asm volatile("fstl %0" : "=m"(d) : "t"(v));
+    return d;
+}
+
 // Deferred checking. Testing the status word after every operation waits for each result in
 // turn; a group of operations runs faster with one test at its end. DeferredArithmetic
 // performs the same operations, rounded the same way and kept in program order (each is a

@@ -33,10 +33,17 @@ namespace detail {
     rt::fpu::DeferredArithmetic ar;
     long double f1, f2;
     Derivatives(ar, e ? *e : ar.Exp(x), y[1], y[2], x, f1, f2);
+    // Components 1 and 2 of the model in registers, any further ones through an array.
+    long double next1 = 0, next2 = 0;
     long double next[TVector::kSize];
-    for (std::uint16_t i = 1; i <= m; ++i) {
-        const long double fi = i == 1 ? f1 : i == 2 ? f2 : f[i];
-        next[i - 1] = ar.Add(ar.Mul(h, fi), y[i]);
+    if (m >= 1) {
+        next1 = ar.Add(ar.Mul(h, f1), y[1]);
+    }
+    if (m >= 2) {
+        next2 = ar.Add(ar.Mul(h, f2), y[2]);
+    }
+    for (std::uint16_t i = 3; i <= m; ++i) {
+        next[i - 1] = ar.Add(ar.Mul(h, f[i]), y[i]);
     }
     const long double nextX = ar.Add(x, h);
     if (ar.Faulted()) {
@@ -44,7 +51,13 @@ namespace detail {
     }
     f[1] = f1;
     f[2] = f2;
-    for (std::uint16_t i = 1; i <= m; ++i) {
+    if (m >= 1) {
+        y[1] = next1;
+    }
+    if (m >= 2) {
+        y[2] = next2;
+    }
+    for (std::uint16_t i = 3; i <= m; ++i) {
         y[i] = next[i - 1];
     }
     x = nextX;
