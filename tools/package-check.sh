@@ -9,33 +9,10 @@ set -eu
 cd "$(dirname "$0")/.."
 build=${EULER_PACKAGE_BUILD_DIR:-build/default}
 
-WORK=$(mktemp -d)
-XVFB_PID=""
-APP_PID=""
-cleanup() {
-    [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
-    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
-    rm -rf "$WORK"
-}
-trap cleanup EXIT INT TERM
-
-fail() {
-    echo "package-check: FAIL: $*" >&2
-    exit 1
-}
+FAIL_PREFIX="package-check: "
+. tests/e2e/x_session.sh
 step() {
     echo "package-check: $*"
-}
-
-# Waits up to $1 tenths of a second for the command that follows to succeed.
-wait_for() {
-    n=$1
-    shift
-    while ! "$@" >/dev/null 2>&1; do
-        n=$((n - 1))
-        [ "$n" -gt 0 ] || return 1
-        sleep 0.1
-    done
 }
 
 tools/setup.sh
@@ -99,26 +76,13 @@ done
 
 step "starting the installed program"
 program=$stage/usr/bin/Euler
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
-XVFB_PID=$!
-wait_for 100 test -s "$WORK/display" || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
-DISPLAY=:$(head -n 1 "$WORK/display")
-export DISPLAY
-unset WAYLAND_DISPLAY
-QT_QPA_PLATFORM=xcb
-export QT_QPA_PLATFORM
+start_x
 XDG_RUNTIME_DIR=$WORK/runtime
 export XDG_RUNTIME_DIR
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 "$program" >"$WORK/program.log" 2>&1 &
 APP_PID=$!
-visible_window() {
-    xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n 1
-}
-has_window() {
-    test -n "$(visible_window)"
-}
 wait_for 100 has_window || fail "the installed program shows no window: $(cat "$WORK/program.log")"
 window=$(visible_window)
 class=$(xprop -id "$window" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = ".*", "\(.*\)"$/\1/p')
@@ -128,16 +92,8 @@ class=$(xprop -id "$window" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = ".*", "\(.*
 # A click into Edit1 (40, 66 in the window at 192, 114), then Alt+C.
 xdotool mousemove 232 180 click 1
 xdotool key alt+c
-n=100
-while kill -0 "$APP_PID" 2>/dev/null; do
-    n=$((n - 1))
-    [ "$n" -gt 0 ] || fail "Alt+C did not end the installed program"
-    sleep 0.1
-done
-status=0
-wait "$APP_PID" || status=$?
-APP_PID=""
-[ "$status" -eq 0 ] || fail "the installed program ended with exit code $status"
+wait_for_exit 100 "Alt+C did not end the installed program"
+[ "$APP_STATUS" -eq 0 ] || fail "the installed program ended with exit code $APP_STATUS"
 
 # --version: a program that knows the option answers at once; one that does not starts its
 # window (here on the offscreen platform) and is stopped after a few seconds.

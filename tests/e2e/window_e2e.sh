@@ -13,55 +13,13 @@ OUT=${2:-$(mktemp -d)}
 mkdir -p "$OUT"
 TITLE=$(basename "$PROGRAM" | sed 's/\..*//' | awk '{ print substr($0, 1, 1) tolower(substr($0, 2)) }')
 
-WORK=$(mktemp -d)
-XVFB_PID=""
-APP_PID=""
-cleanup() {
-    [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
-    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
-    rm -rf "$WORK"
-}
-trap cleanup EXIT INT TERM
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-# Waits up to $1 tenths of a second for the command that follows to succeed.
-wait_for() {
-    n=$1
-    shift
-    while ! "$@" >/dev/null 2>&1; do
-        n=$((n - 1))
-        [ "$n" -gt 0 ] || return 1
-        sleep 0.1
-    done
-}
-
-# An X server of our own on a display number that it picks itself.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
-XVFB_PID=$!
-wait_for 100 test -s "$WORK/display" || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
-DISPLAY=:$(head -n 1 "$WORK/display")
-export DISPLAY
-unset WAYLAND_DISPLAY
-QT_QPA_PLATFORM=xcb
-export QT_QPA_PLATFORM
+. "$(dirname "$0")/x_session.sh"
+start_x
 
 # Qt's own options work beside the program's: here the display, named once more.
 "$PROGRAM" -display "$DISPLAY" >"$WORK/program.log" 2>&1 &
 APP_PID=$!
 
-visible_window() {
-    xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1
-}
-has_window() {
-    test -n "$(visible_window "$1")"
-}
-has_no_window() {
-    test -z "$(visible_window "$1")"
-}
 wait_for 100 has_window Form1 || fail "no window Form1"
 WINDOW=$(visible_window Form1)
 
@@ -81,23 +39,10 @@ echo "$PROPERTIES" | grep -q "^_NET_WM_ICON_NAME(UTF8_STRING) = \"$TITLE\"\$" ||
     fail "the window's icon name is not $TITLE: $PROPERTIES"
 echo "$PROPERTIES" | grep -q "^_NET_WM_ICON(CARDINAL) = " || fail "the window has no icon"
 
-# Screen coordinates of a point of the window's client area.
-at() {
-    echo "$((192 + $1)) $((114 + $2))"
-}
-
-# Counts the pixels of Chart1 (825 x 353 at 16, 104) in each of the four line colours.
+# Saves Chart1 (825 x 353 at 16, 104) to $1 and counts its pixels in each line colour.
 count_colours() {
     import -window root -crop 825x353+208+218 -depth 8 "$1"
-    import -window root -crop 825x353+208+218 -depth 8 txt:- | awk -F'[(,)]' '
-        NR > 1 {
-            r = $3 + 0; g = $4 + 0; b = $5 + 0
-            if (r >= 200 && g <= 80 && b <= 80) red++
-            else if (r <= 80 && g <= 80 && b >= 200) blue++
-            else if (r <= 60 && g >= 100 && g <= 160 && b <= 60) green++
-            else if (r >= 200 && g <= 80 && b >= 200) fuchsia++
-        }
-        END { printf "%d %d %d %d\n", red, blue, green, fuchsia }'
+    count_client_colours 825 353 16 104
 }
 
 # The window has the keyboard from the start, although no window manager runs: keys typed
@@ -138,14 +83,6 @@ done
 
 # Alt+Shift+C closes the window like Alt+C and ends the program with exit code 0.
 xdotool key alt+shift+c
-n=50
-while kill -0 "$APP_PID" 2>/dev/null; do
-    n=$((n - 1))
-    [ "$n" -gt 0 ] || fail "Alt+Shift+C did not end the program"
-    sleep 0.1
-done
-status=0
-wait "$APP_PID" || status=$?
-APP_PID=""
-[ "$status" -eq 0 ] || fail "the program ended with exit code $status: $(cat "$WORK/program.log")"
+wait_for_exit 50 "Alt+Shift+C did not end the program"
+[ "$APP_STATUS" -eq 0 ] || fail "the program ended with exit code $APP_STATUS: $(cat "$WORK/program.log")"
 echo "PASS (screenshots in $OUT)"

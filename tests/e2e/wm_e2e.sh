@@ -11,53 +11,14 @@ PROGRAM=$1
 OUT=${2:-$(mktemp -d)}
 mkdir -p "$OUT"
 
-WORK=$(mktemp -d)
-XVFB_PID=""
-WM_PID=""
-APP_PID=""
-cleanup() {
-    [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
-    [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null || true
-    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
-    rm -rf "$WORK"
-}
-trap cleanup EXIT INT TERM
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-wait_for() {
-    n=$1
-    shift
-    while ! "$@" >/dev/null 2>&1; do
-        n=$((n - 1))
-        [ "$n" -gt 0 ] || return 1
-        sleep 0.1
-    done
-}
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
-XVFB_PID=$!
-wait_for 100 test -s "$WORK/display" || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
-DISPLAY=:$(head -n 1 "$WORK/display")
-export DISPLAY
-unset WAYLAND_DISPLAY
-QT_QPA_PLATFORM=xcb
-export QT_QPA_PLATFORM
+. "$(dirname "$0")/x_session.sh"
+start_x
 
 openbox >"$WORK/openbox.log" 2>&1 &
 WM_PID=$!
 wait_for 100 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
     fail "openbox did not start: $(cat "$WORK/openbox.log")"
 
-window_of() {
-    xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n 1
-}
-has_window() {
-    test -n "$(window_of)"
-}
 # The outer frame: the client area grown by the window manager's frame extents.
 frame_of() {
     xwininfo -id "$1" | awk '
@@ -78,16 +39,8 @@ start() {
 # Alt+F4 closes the window, and the program ends with exit code 0.
 close_with_alt_f4() {
     xdotool key alt+F4
-    n=50
-    while kill -0 "$APP_PID" 2>/dev/null; do
-        n=$((n - 1))
-        [ "$n" -gt 0 ] || fail "Alt+F4 did not end the program ($1)"
-        sleep 0.1
-    done
-    status=0
-    wait "$APP_PID" || status=$?
-    APP_PID=""
-    [ "$status" -eq 0 ] || fail "exit code $status ($1): $(cat "$WORK/program.log")"
+    wait_for_exit 50 "Alt+F4 did not end the program ($1)"
+    [ "$APP_STATUS" -eq 0 ] || fail "exit code $APP_STATUS ($1): $(cat "$WORK/program.log")"
 }
 focused() {
     [ "$(xdotool getwindowfocus)" = "$1" ]
@@ -96,7 +49,7 @@ focused() {
 # 144 pixels per inch: the frame keeps its stored place and size.
 QT_FONT_DPI=144 start
 wait_for 100 has_window || fail "no window Form1 at 144 dpi"
-WINDOW=$(window_of)
+WINDOW=$(visible_window)
 wait_for 50 frame_is_stored "$WINDOW" || fail "at 144 dpi the frame is $(frame_of "$WINDOW")"
 import -window root "$OUT/wm_144dpi.png"
 close_with_alt_f4 "144 dpi"
@@ -104,7 +57,7 @@ close_with_alt_f4 "144 dpi"
 # Maximised: the screen's width; restored: the stored frame, with the focus.
 start --maximized
 wait_for 100 has_window || fail "no window Form1 started maximised"
-WINDOW=$(window_of)
+WINDOW=$(visible_window)
 wide() {
     xwininfo -id "$1" | grep -q "Width: 1280"
 }

@@ -1,0 +1,91 @@
+# Shared by the end-to-end scripts and tools/package-check.sh (sourced, not run): a work
+# directory removed at the end, an X server of our own, and xdotool helpers for the window
+# Form1. The sourcing script may set FAIL_PREFIX before it sources this file.
+#
+# Processes started here or by the script (APP_PID, WM_PID, XVFB_PID) are ended on exit.
+
+WORK=$(mktemp -d)
+XVFB_PID=""
+WM_PID=""
+APP_PID=""
+cleanup() {
+    [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null || true
+    [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null || true
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+    rm -rf "$WORK"
+}
+trap cleanup EXIT INT TERM
+
+fail() {
+    echo "${FAIL_PREFIX-}FAIL: $*" >&2
+    exit 1
+}
+
+# Waits up to $1 tenths of a second for the command that follows to succeed.
+wait_for() {
+    n=$1
+    shift
+    while ! "$@" >/dev/null 2>&1; do
+        n=$((n - 1))
+        [ "$n" -gt 0 ] || return 1
+        sleep 0.1
+    done
+}
+
+# An X server of our own on a display number that it picks itself; Qt is to use it.
+start_x() {
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
+    XVFB_PID=$!
+    wait_for 100 test -s "$WORK/display" || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+    DISPLAY=:$(head -n 1 "$WORK/display")
+    export DISPLAY
+    unset WAYLAND_DISPLAY
+    QT_QPA_PLATFORM=xcb
+    export QT_QPA_PLATFORM
+}
+
+# The first visible window titled exactly $1 (Form1 when not given).
+visible_window() {
+    xdotool search --onlyvisible --name "^${1:-Form1}\$" 2>/dev/null | head -n 1
+}
+has_window() {
+    test -n "$(visible_window "${1:-Form1}")"
+}
+has_no_window() {
+    test -z "$(visible_window "${1:-Form1}")"
+}
+
+# Screen coordinates of a point of Form1's client area when no window manager runs (the
+# client area stands at the window's stored place, 192, 114).
+at() {
+    echo "$((192 + $1)) $((114 + $2))"
+}
+
+# Counts the pixels of an area of Form1's client area (W H X Y, no window manager) in the
+# colours of the curves and of the readout's box: prints red, blue, green, fuchsia, white.
+count_client_colours() {
+    import -window root -crop "$1x$2+$((192 + $3))+$((114 + $4))" -depth 8 txt:- | awk -F'[(,)]' '
+        NR > 1 {
+            r = $3 + 0; g = $4 + 0; b = $5 + 0
+            if (r >= 200 && g <= 80 && b <= 80) red++
+            else if (r <= 80 && g <= 80 && b >= 200) blue++
+            else if (r <= 60 && g >= 100 && g <= 160 && b <= 60) green++
+            else if (r >= 200 && g <= 80 && b >= 200) fuchsia++
+            else if (r >= 250 && g >= 250 && b >= 250) white++
+        }
+        END { printf "%d %d %d %d %d\n", red, blue, green, fuchsia, white }'
+}
+
+# Waits up to $1 tenths of a second for the program APP_PID to end, or fails with $2; then
+# APP_STATUS holds its exit code and APP_PID is empty.
+wait_for_exit() {
+    n=$1
+    while kill -0 "$APP_PID" 2>/dev/null; do
+        n=$((n - 1))
+        [ "$n" -gt 0 ] || fail "$2"
+        sleep 0.1
+    done
+    APP_STATUS=0
+    wait "$APP_PID" || APP_STATUS=$?
+    APP_PID=""
+}
