@@ -71,22 +71,6 @@ std::string ExponentText(std::int64_t n, int e) {
     return negative ? "-" + out : out;
 }
 
-// A number as the locale writes it: its decimal point and minus sign.
-QString Localised(const std::string& text) {
-    const QLocale locale;
-    QString out;
-    for (const char c : text) {
-        if (c == '.') {
-            out += locale.decimalPoint();
-        } else if (c == '-') {
-            out += locale.negativeSign();
-        } else {
-            out += QLatin1Char(c);
-        }
-    }
-    return out;
-}
-
 // Fixed notation unless its labels grow long and the exponent form is shorter.
 constexpr std::size_t kLongFixed = 8;
 
@@ -101,6 +85,21 @@ double FromOrderKey(std::int64_t key) {
 }
 
 } // namespace
+
+QString Localised(const std::string& text) {
+    const QLocale locale;
+    QString out;
+    for (const char c : text) {
+        if (c == '.') {
+            out += locale.decimalPoint();
+        } else if (c == '-') {
+            out += locale.negativeSign();
+        } else {
+            out += QLatin1Char(c);
+        }
+    }
+    return out;
+}
 
 TAxisSpan Widened(TAxisSpan span) {
     if (span.min < span.max) {

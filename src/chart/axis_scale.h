@@ -71,4 +71,8 @@ using TLabelExtent = std::function<int(const QString& label)>;
 std::vector<TTick> Ticks(const TAxisMap& map, int pixels, int spacing,
                          const TLabelExtent& extent = {}, int gap = 0);
 
+// A number written with '.' and '-' ("-1.5e3") as the system's locale writes it: its decimal
+// point and minus sign.
+QString Localised(const std::string& text);
+
 } // namespace chart

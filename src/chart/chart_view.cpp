@@ -1,5 +1,6 @@
 #include "chart/chart_view.h"
 
+#include "chart/axis_scale.h"
 #include "chart/chart_export.h"
 #include "chart/number_text.h"
 
@@ -13,7 +14,6 @@
 #include <QFontInfo>
 #include <QImageWriter>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -26,11 +26,11 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-bool IsArrow(int key) {
+bool chart::IsArrowKey(int key) {
     return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
 }
+
+namespace {
 
 bool IsMenuKey(const QKeyEvent& key) {
     const Qt::KeyboardModifiers mods = key.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier |
@@ -41,22 +41,6 @@ bool IsMenuKey(const QKeyEvent& key) {
 
 // One wheel notch (120 eighths of a degree) away from the user shows this share of the span.
 constexpr long double kWheelZoom = 0.8L;
-
-// A number as the chart's labels write it: the system's decimal point and minus sign.
-QString Local(const std::string& text) {
-    const QLocale locale;
-    QString out;
-    for (const char c : text) {
-        if (c == '.') {
-            out += locale.decimalPoint();
-        } else if (c == '-') {
-            out += locale.negativeSign();
-        } else {
-            out += QLatin1Char(c);
-        }
-    }
-    return out;
-}
 
 QString SeriesText(const chart::TLineSeries& s) {
     return QString::fromStdString(s.Title.empty() ? s.Name() : s.Title);
@@ -255,7 +239,7 @@ void TChartView::PaintReadout(QPainter& painter, const chart::TChartLayout& layo
     std::vector<Row> rows;
     // The cursor's X to the digits that tell neighbouring pixels apart.
     const double pixel = std::fabs(layout.x.Value(hover_->x() + 0.5) - layout.x.Value(hover_->x()));
-    rows.push_back({QColor(), QStringLiteral("X"), Local(chart::TextWithin(*x, pixel))});
+    rows.push_back({QColor(), QStringLiteral("X"), chart::Localised(chart::TextWithin(*x, pixel))});
     if (r) {
         const std::int64_t column = layout.x.Pixel(r->node);
         if (column >= plot.left() && column <= plot.right()) {
@@ -263,14 +247,14 @@ void TChartView::PaintReadout(QPainter& painter, const chart::TChartLayout& layo
             const int c = static_cast<int>(column);
             painter.drawLine(c, plot.top(), c, plot.bottom());
         }
-        rows.push_back({QColor(), tr("node"), Local(chart::ShortestText(r->node))});
+        rows.push_back({QColor(), tr("node"), chart::Localised(chart::ShortestText(r->node))});
         for (const chart::TReadoutValue& v : r->values) {
             rows.push_back({chart::ToQColor(v.colour), SeriesText(Model().Series(v.series)),
-                            Local(chart::ShortestText(v.y))});
+                            chart::Localised(chart::ShortestText(v.y))});
         }
         for (const chart::TReadoutDelta& d : r->deltas) {
-            rows.push_back(
-                {QColor(), QString::fromStdString(d.label), Local(chart::ShortestText(d.value))});
+            rows.push_back({QColor(), QString::fromStdString(d.label),
+                            chart::Localised(chart::ShortestText(d.value))});
         }
     }
 
@@ -634,7 +618,7 @@ void TChartView::saveData(const QString& path) const {
 // --- Keys ----------------------------------------------------------------------------------
 
 void TChartView::keyPressEvent(QKeyEvent* event) {
-    if (IsArrow(event->key())) {
+    if (chart::IsArrowKey(event->key())) {
         event->accept();
     } else if (IsMenuKey(*event)) {
         event->accept();
@@ -646,7 +630,7 @@ void TChartView::keyPressEvent(QKeyEvent* event) {
 }
 
 void TChartView::keyReleaseEvent(QKeyEvent* event) {
-    if (IsArrow(event->key()) || IsMenuKey(*event)) {
+    if (chart::IsArrowKey(event->key()) || IsMenuKey(*event)) {
         event->accept();
     } else {
         event->ignore();

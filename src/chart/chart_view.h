@@ -41,6 +41,11 @@
 class QAction;
 class QMenu;
 
+namespace chart {
+// Left, Right, Up or Down (Qt::Key).
+bool IsArrowKey(int key);
+} // namespace chart
+
 class TChartView : public QWidget {
     Q_OBJECT
 

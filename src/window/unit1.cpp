@@ -60,10 +60,6 @@ QRect Scaled(const QRect& r, double scale) {
     return QRect(left, top, right - left, bottom - top);
 }
 
-bool IsArrowKey(int key) {
-    return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
-}
-
 } // namespace
 
 int TextHeight(const QFont& font) {
@@ -385,7 +381,7 @@ bool TForm1::HandleControlKey(QWidget* control, const QKeyEvent& key) {
             return true;
         }
     }
-    if (!qobject_cast<QAbstractButton*>(control) || !IsArrowKey(key.key())) {
+    if (!qobject_cast<QAbstractButton*>(control) || !chart::IsArrowKey(key.key())) {
         return false;
     }
     // On a button the arrow keys move through the tab order, Chart1 included, wrapping.
