@@ -8,6 +8,7 @@
 #include "core/plot_node.h"
 #include "runtime/fpu.h"
 #include "solver/euler.h"
+#include "view_test_support.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -40,25 +41,6 @@ namespace {
 
 using chart::TChart;
 
-const QRgb kRed = qRgb(255, 0, 0);
-const QRgb kGreen = qRgb(0, 128, 0);
-const QRgb kFuchsia = qRgb(255, 0, 255);
-
-int Count(const QImage& image, const QRect& area, QRgb colour) {
-    int n = 0;
-    const QRect r = area.intersected(image.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-        for (int x = r.left(); x <= r.right(); ++x) {
-            n += (image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
-        }
-    }
-    return n;
-}
-
-bool Dark(QRgb p) {
-    return qRed(p) < 96 && qGreen(p) < 96 && qBlue(p) < 96;
-}
-
 int DarkIn(const QImage& image, const QRect& area) {
     int n = 0;
     const QRect r = area.intersected(image.rect());
@@ -70,75 +52,18 @@ int DarkIn(const QImage& image, const QRect& area) {
     return n;
 }
 
-QImage Render(TChartView& view) {
-    QImage image(view.size(), QImage::Format_RGB32);
-    image.fill(Qt::gray);
-    view.render(&image);
-    return image;
-}
-
-void Solve(TChart& chart, long double a, long double b, std::uint16_t m, std::uint16_t n) {
-    chart.Series(0).Clear();
-    chart.Series(1).Clear();
-    solver::TVector y, f;
-    solver::SetInitialState(y, a);
-    solver::EulerSolve(y, f, m, a, b, n, chart, core::PlotNode);
-}
-
 bool SameBits(double a, double b) {
     return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
 }
-
-// Answers the next context menu the way a user does: picks an entry with Return, or closes
-// the menu with Escape (entry -1). Gives up after a few seconds, and when it goes out of scope.
-class MenuAnswer {
-public:
-    explicit MenuAnswer(int entry) {
-        poll_.setInterval(5);
-        QObject::connect(&poll_, &QTimer::timeout, &poll_, [this, entry] {
-            if (++ticks_ > 1000) {
-                poll_.stop();
-                return;
-            }
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu || !menu->isVisible()) {
-                return;
-            }
-            ++seen;
-            for (QAction* a : menu->actions()) {
-                if (a->isSeparator()) {
-                    continue;
-                }
-                enabled.push_back(a->isEnabled());
-                if (entry >= 0 && a->data().toInt() == entry) {
-                    menu->setActiveAction(a);
-                }
-            }
-            poll_.stop();
-            QTest::keyClick(menu, entry >= 0 ? Qt::Key_Return : Qt::Key_Escape);
-        });
-        poll_.start();
-    }
-
-    int seen = 0;
-    std::vector<bool> enabled; // per entry, in menu order
-
-private:
-    QTimer poll_;
-    int ticks_ = 0;
-};
 
 bool SamePixels(const QImage& a, const QImage& b) {
     return a.convertToFormat(QImage::Format_RGB32) == b.convertToFormat(QImage::Format_RGB32);
 }
 
-class Interaction : public testing::Test {
+class Interaction : public Chart1Model {
 protected:
     void SetUp() override {
-        rt::fpu::Initialise();
-        core::CreateChart1(chart);
-        view.resize(825, 353);
-        view.setChart(&chart);
+        Chart1Model::SetUp();
         view.setReadoutDifferences({{"y1 - 2x", 0, 2}, {"y2 - e^x", 1, 3}});
         view.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
@@ -166,9 +91,6 @@ protected:
         const chart::TChartLayout layout = view.chartLayout();
         return QPoint(static_cast<int>(layout.x.Pixel(x)), static_cast<int>(layout.y.Pixel(y)));
     }
-
-    TChart chart;
-    TChartView view;
 };
 
 // --- Gestures, each followed by a run -----------------------------------------------------
@@ -799,12 +721,3 @@ TEST_F(Interaction, AZoomDragDrawsItsRectangleOverTheUnchangedPicture) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -5,6 +5,7 @@
 #include "core/plot_node.h"
 #include "runtime/fpu.h"
 #include "solver/euler.h"
+#include "view_test_support.h"
 
 #include <QApplication>
 #include <QImage>
@@ -26,22 +27,8 @@ namespace {
 
 using chart::TChart;
 
-const QRgb kRed = qRgb(255, 0, 0);
-const QRgb kGreen = qRgb(0, 128, 0);
 const QRgb kYellow = qRgb(255, 255, 0);
 const QRgb kBlue = qRgb(0, 0, 255);
-const QRgb kFuchsia = qRgb(255, 0, 255);
-
-int Count(const QImage& image, const QRect& area, QRgb colour) {
-    int n = 0;
-    const QRect r = area.intersected(image.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-        for (int x = r.left(); x <= r.right(); ++x) {
-            n += (image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
-        }
-    }
-    return n;
-}
 
 // The first row of the area that holds the colour, or -1.
 int FirstRow(const QImage& image, const QRect& area, QRgb colour) {
@@ -53,37 +40,7 @@ int FirstRow(const QImage& image, const QRect& area, QRgb colour) {
     return -1;
 }
 
-bool Dark(QRgb p) {
-    return qRed(p) < 96 && qGreen(p) < 96 && qBlue(p) < 96;
-}
-
-QImage Render(TChartView& view) {
-    QImage image(view.size(), QImage::Format_RGB32);
-    image.fill(Qt::gray);
-    view.render(&image);
-    return image;
-}
-
-void Solve(TChart& chart, long double a, long double b, std::uint16_t m, std::uint16_t n) {
-    chart.Series(0).Clear();
-    chart.Series(1).Clear();
-    solver::TVector y, f;
-    solver::SetInitialState(y, a);
-    solver::EulerSolve(y, f, m, a, b, n, chart, core::PlotNode);
-}
-
-class ChartView : public testing::Test {
-protected:
-    void SetUp() override {
-        rt::fpu::Initialise();
-        core::CreateChart1(chart);
-        view.resize(825, 353);
-        view.setChart(&chart);
-    }
-
-    TChart chart;
-    TChartView view;
-};
+class ChartView : public Chart1Model {};
 
 TEST_F(ChartView, DefaultRunShowsTheFourLinesLegendAndTitleWhereTheyBelong) {
     Solve(chart, 1, 4, 2, 500);
@@ -592,12 +549,3 @@ TEST(ChartViewLifetime, TheChartMayOutliveTheView) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -3,6 +3,7 @@
 // chart's menu gives the program's error box.
 #include "chart/chart_view.h"
 #include "test_support.h"
+#include "view_test_support.h"
 #include "window/unit1.h"
 
 #include <QFileInfo>
@@ -18,46 +19,13 @@
 
 namespace {
 
-// Picks an entry of the next context menu with Return, as a user does.
-class PickMenuEntry {
-public:
-    explicit PickMenuEntry(int entry) {
-        poll_.setInterval(5);
-        QObject::connect(&poll_, &QTimer::timeout, &poll_, [this, entry] {
-            if (++ticks_ > 1000) {
-                poll_.stop();
-                return;
-            }
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu || !menu->isVisible()) {
-                return;
-            }
-            for (QAction* a : menu->actions()) {
-                if (!a->isSeparator() && a->data().toInt() == entry) {
-                    menu->setActiveAction(a);
-                }
-            }
-            poll_.stop();
-            seen = true;
-            QTest::keyClick(menu, Qt::Key_Return);
-        });
-        poll_.start();
-    }
-
-    bool seen = false;
-
-private:
-    QTimer poll_;
-    int ticks_ = 0;
-};
-
-class Chart1Test : public testing::Test {
+class Chart1Test : public ShownForm {
 protected:
     void SetUp() override {
-        form = std::make_unique<window::TForm1>();
-        form->show();
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        ShownForm::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         form->Button1->click();
         ASSERT_EQ(form->Series1->Count(), 501u);
     }
@@ -67,9 +35,6 @@ protected:
                           QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(form->Chart1, &wheel);
     }
-
-    RecordingPresenter boxes;
-    std::unique_ptr<window::TForm1> form;
 };
 
 TEST_F(Chart1Test, ARunAfterAZoomShowsTheAutomaticAxes) {
@@ -126,7 +91,7 @@ TEST_F(Chart1Test, AFileThatCannotBeWrittenGivesTheErrorBoxAndNothingElseChanges
     const chart::TAxisSpan zoomed = chart->chartLayout().x.Span();
 
     for (const int entry : {TChartView::SaveData, TChartView::SavePng, TChartView::SaveSvg}) {
-        PickMenuEntry pick(entry);
+        MenuAnswer pick(entry);
         // A right click without a drag opens the menu.
         QTest::mouseClick(chart, Qt::RightButton, {}, chart->chartLayout().plot.center());
         EXPECT_TRUE(pick.seen);

@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <vector>
 
 struct RecordedBox {
@@ -55,6 +56,20 @@ public:
 
 private:
     window::ErrorPresenter previous_;
+};
+
+// A fixture with the main window shown and active, its error boxes recorded.
+class ShownForm : public testing::Test {
+protected:
+    void SetUp() override {
+        form = std::make_unique<window::TForm1>();
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+
+    RecordingPresenter boxes;
+    std::unique_ptr<window::TForm1> form;
 };
 
 // What a real box looked like while it was up.

@@ -23,15 +23,8 @@
 
 namespace {
 
-class WindowTest : public testing::Test {
+class WindowTest : public ShownForm {
 protected:
-    void SetUp() override {
-        form = std::make_unique<window::TForm1>();
-        form->show();
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    }
-
     // A key pressed and released where the focus is, as the keyboard delivers it.
     void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QWidget* target = QApplication::focusWidget();
@@ -48,9 +41,6 @@ protected:
     bool Closed() const { return !form->isVisible(); }
 
     std::size_t Points(const chart::TLineSeries* series) const { return series->Count(); }
-
-    RecordingPresenter boxes;
-    std::unique_ptr<window::TForm1> form;
 };
 
 // --- The stored layout -----------------------------------------------------------------------
