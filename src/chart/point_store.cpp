@@ -82,8 +82,24 @@ void Segment::CopyTo(Arrays& to, std::size_t at) const {
 }
 
 void Segment::NoteAll() noexcept {
-    for (std::size_t s = head_; s < head_ + n_; ++s) {
-        Note(s);
+    NoteRange(head_, head_ + n_);
+}
+
+void Segment::NoteRange(std::size_t from, std::size_t to) noexcept {
+    const double* x = a_.x.get();
+    const double* y = a_.y.get();
+    for (std::size_t s = from; s < to;) {
+        const std::size_t b = s / kBlock;
+        const std::size_t stop = std::min(to, (b + 1) * kBlock);
+        double lo = a_.low[b];
+        double hi = a_.high[b];
+        for (; s < stop; ++s) {
+            const bool drawable = Drawable(x[s], y[s]);
+            lo = drawable ? std::min(lo, y[s]) : lo;
+            hi = drawable ? std::max(hi, y[s]) : hi;
+        }
+        a_.low[b] = lo;
+        a_.high[b] = hi;
     }
 }
 
@@ -257,20 +273,31 @@ Segment Segment::Merged(const Segment& older, const Segment& newer) {
     std::size_t j = 0;
     std::size_t o = 0;
     if (!colours && !labels) {
-        // X and Y only, without branches on the comparison.
+        // X and Y only, without branches on the comparison, the blocks' extremes noted a
+        // stretch at a time while its points are still in the cache.
+        constexpr std::size_t kStretch = 256 * kBlock;
         while (i < older.n_ && j < newer.n_) {
-            const bool takeNewer = bx[j] < ax[i];
-            ox[o] = takeNewer ? bx[j] : ax[i];
-            oy[o] = takeNewer ? by[j] : ay[i];
-            ++o;
-            j += takeNewer;
-            i += !takeNewer;
+            const std::size_t from = o;
+            const std::size_t stop = std::min(n, o + kStretch);
+            while (o < stop && i < older.n_ && j < newer.n_) {
+                const bool takeNewer = bx[j] < ax[i];
+                ox[o] = takeNewer ? bx[j] : ax[i];
+                oy[o] = takeNewer ? by[j] : ay[i];
+                ++o;
+                j += takeNewer;
+                i += !takeNewer;
+            }
+            out.NoteRange(from, o);
         }
+        const std::size_t from = o;
         std::copy(ax + i, ax + older.n_, ox + o);
         std::copy(ay + i, ay + older.n_, oy + o);
         o += older.n_ - i;
         std::copy(bx + j, bx + newer.n_, ox + o);
         std::copy(by + j, by + newer.n_, oy + o);
+        out.NoteRange(from, n);
+        out.n_ = n;
+        return out;
     } else {
         for (; o < n; ++o) {
             const bool takeNewer = i == older.n_ || (j < newer.n_ && bx[j] < ax[i]);

@@ -178,6 +178,8 @@ private:
         }
     }
     void NoteAll() noexcept;
+    // The same for the places from `from` to `to`, a block at a time.
+    void NoteRange(std::size_t from, std::size_t to) noexcept;
     // Copies the points to `to`, from its place `at` on.
     void CopyTo(Arrays& to, std::size_t at) const;
     // The same, moving the labels, which cannot fail.
