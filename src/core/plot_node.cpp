@@ -29,32 +29,13 @@ void PlotChecked(const solver::TVector& y, chart::TChart& chart, long double x) 
     chart.Series(3).AddPoint(nodeX, expX, chart::clFuchsia);
 }
 
-// The same operations with one test of the status word at the end; on a fault, the checked
-// operations from the start, which throw where the first fault is.
-void Plot(const solver::TVector& y, chart::TChart& chart, long double x) {
-    rt::fpu::DeferredArithmetic ar;
-    using rt::fpu::NarrowDeferred;
-    const double nodeX = NarrowDeferred(x);
-    const double y1 = NarrowDeferred(y[1]);
-    const double y2 = NarrowDeferred(y[2]);
-    const double twoX = NarrowDeferred(ar.Mul(2.0L, x));
-    const double e = NarrowDeferred(ar.Exp(x));
-    if (ar.Faulted()) [[unlikely]] {
-        rt::fpu::ClearFlags();
-        PlotChecked(y, chart, x);
-        return;
-    }
-    chart.Series(0).AddPoint(nodeX, y1, chart::clRed);
-    chart.Series(1).AddPoint(nodeX, y2, chart::clBlue);
-    chart.Series(2).AddPoint(nodeX, twoX, chart::clGreen);
-    chart.Series(3).AddPoint(nodeX, e, chart::clFuchsia);
-}
-
 } // namespace
 
-void TPlotNode::operator()(const solver::TVector& y, std::uint16_t /*m*/, chart::TChart& chart,
+void TPlotNode::operator()(const solver::TVector& y, std::uint16_t m, chart::TChart& chart,
                            long double x) const {
-    Plot(y, chart, x);
+    // e^x as EulerSolve hands it over: evaluated without a test, a fault still flagged for the
+    // one test of the plotting.
+    (*this)(y, m, chart, x, rt::fpu::DeferredArithmetic{}.Exp(x));
 }
 
 void TPlotNode::PlotAfterFault(const solver::TVector& y, chart::TChart& chart, long double x) {
