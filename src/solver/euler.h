@@ -24,23 +24,25 @@ namespace detail {
 
 // One Euler step with a single fault test at its end: the derivatives at x, then
 // y[i] = h * f[i] + y[i] for i = 1 to m in order, then x + h, all with deferred arithmetic.
-// Stores the results and returns true when nothing faulted; stores nothing and returns false
-// otherwise.
+// y1 and y2 hold y[1] and y[2], so that the step reads them from registers rather than from the
+// vector it has just written. Stores the results (in y, f, x, y1 and y2) and returns true when
+// nothing faulted; stores nothing and returns false otherwise.
 // With e, the step takes it for e^x: the deferred evaluation of Exp(x), whose fault, if any,
 // is still flagged.
 [[gnu::always_inline]] inline bool TryStep(TVector& y, TVector& f, std::uint16_t m, long double h,
-                                           long double& x, const long double* e = nullptr) {
+                                           long double& x, long double& y1, long double& y2,
+                                           const long double* e = nullptr) {
     rt::fpu::DeferredArithmetic ar;
     long double f1, f2;
-    Derivatives(ar, e ? *e : ar.Exp(x), y[1], y[2], x, f1, f2);
+    Derivatives(ar, e ? *e : ar.Exp(x), y1, y2, x, f1, f2);
     // Components 1 and 2 of the model in registers, any further ones through an array.
-    long double next1 = 0, next2 = 0;
+    long double next1 = y1, next2 = y2;
     long double next[TVector::kSize];
     if (m >= 1) {
-        next1 = ar.Add(ar.Mul(h, f1), y[1]);
+        next1 = ar.Add(ar.Mul(h, f1), y1);
     }
     if (m >= 2) {
-        next2 = ar.Add(ar.Mul(h, f2), y[2]);
+        next2 = ar.Add(ar.Mul(h, f2), y2);
     }
     for (std::uint16_t i = 3; i <= m; ++i) {
         next[i - 1] = ar.Add(ar.Mul(h, f[i]), y[i]);
@@ -57,6 +59,8 @@ namespace detail {
     if (m >= 2) {
         y[2] = next2;
     }
+    y1 = next1;
+    y2 = next2;
     for (std::uint16_t i = 3; i <= m; ++i) {
         y[i] = next[i - 1];
     }
@@ -111,21 +115,27 @@ void EulerSolve(TVector& y, TVector& f, std::uint16_t m, long double a, long dou
         rt::fpu::DeferredArithmetic ar;
         long double e = ar.Exp(x);
         report(std::as_const(y), m, chart, x, e);
+        long double y1 = y[1], y2 = y[2];
         for (std::uint16_t step = 0; step < n; ++step) {
             // A fault of e shows in the step's test, and the checked step raises it.
-            if (!detail::TryStep(y, f, m, h, x, &e)) [[unlikely]] {
+            if (!detail::TryStep(y, f, m, h, x, y1, y2, &e)) [[unlikely]] {
                 detail::CheckedStep(y, f, m, h, x);
+                y1 = y[1];
+                y2 = y[2];
             }
             e = ar.Exp(x);
             report(std::as_const(y), m, chart, x, e);
         }
     } else {
         report(std::as_const(y), m, chart, x);
+        long double y1 = y[1], y2 = y[2];
         for (std::uint16_t step = 0; step < n; ++step) {
             // Testing the status word waits for every operation before it; one test per step
             // instead of one per operation lets the operations of a step overlap.
-            if (!detail::TryStep(y, f, m, h, x)) [[unlikely]] {
+            if (!detail::TryStep(y, f, m, h, x, y1, y2)) [[unlikely]] {
                 detail::CheckedStep(y, f, m, h, x);
+                y1 = y[1];
+                y2 = y[2];
             }
             report(std::as_const(y), m, chart, x);
         }
