@@ -1,5 +1,6 @@
 #include "chart/point_store.h"
 
+#include <emmintrin.h>
 #include <stdexcept>
 #include <utility>
 #if defined(__GLIBC__)
@@ -103,14 +104,51 @@ void Segment::NoteRange(std::size_t from, std::size_t to) noexcept {
     }
 }
 
+void Segment::NoteFiniteX(std::size_t from, std::size_t to) noexcept {
+    const double* y = a_.y.get();
+    const __m128d inf = _mm_set1_pd(kInf);
+    const __m128d minusInf = _mm_set1_pd(-kInf);
+    const __m128d zero = _mm_setzero_pd();
+    for (std::size_t s = from; s < to;) {
+        const std::size_t b = s / kBlock;
+        const std::size_t stop = std::min(to, (b + 1) * kBlock);
+        if (s % kBlock != 0 || stop - s != kBlock) {
+            NoteRange(s, stop);
+            s = stop;
+            continue;
+        }
+        // A whole block, two places at a time: a Y is finite when Y - Y is zero.
+        __m128d low = inf;
+        __m128d high = minusInf;
+        for (; s < stop; s += 2) {
+            const __m128d v = _mm_loadu_pd(y + s);
+            const __m128d finite = _mm_cmpeq_pd(_mm_sub_pd(v, v), zero);
+            low = _mm_min_pd(low, _mm_or_pd(_mm_and_pd(finite, v), _mm_andnot_pd(finite, inf)));
+            high =
+                _mm_max_pd(high, _mm_or_pd(_mm_and_pd(finite, v), _mm_andnot_pd(finite, minusInf)));
+        }
+        low = _mm_min_pd(low, _mm_unpackhi_pd(low, low));
+        high = _mm_max_pd(high, _mm_unpackhi_pd(high, high));
+        a_.low[b] = std::min(a_.low[b], _mm_cvtsd_f64(low));
+        a_.high[b] = std::max(a_.high[b], _mm_cvtsd_f64(high));
+    }
+}
+
 void Segment::Grow(bool front) {
     const std::size_t capacity = std::max(kMinCapacity, 2 * n_ + 1);
     const std::size_t room = capacity - n_;
     // The growing side gets at least half of the room, the other keeps what it had up to the
     // other half.
-    std::size_t frontRoom =
+    const std::size_t frontRoom =
         front ? room - std::min(a_.capacity - head_ - n_, room / 2) : std::min(head_, room / 2);
-    // Moved by whole blocks where the room allows, the blocks' extremes move with the points.
+    MoveToNew(capacity, frontRoom);
+}
+
+void Segment::MoveToNew(std::size_t capacity, std::size_t frontRoom) {
+    // Moved by whole blocks where the room allows, the blocks' extremes move with the points:
+    // the front room then shrinks to the next place in line with the old one, keeping a free
+    // place on the side that needs it.
+    const bool front = frontRoom > head_;
     const std::size_t misalign = (frontRoom + kBlock - head_ % kBlock) % kBlock;
     const bool aligned = frontRoom >= misalign + (front ? 1 : 0);
     if (aligned) {
@@ -132,6 +170,81 @@ void Segment::Grow(bool front) {
     a_ = std::move(grown);
     head_ = frontRoom;
     NoteAll();
+}
+
+void Segment::Reserve(std::size_t count, bool front) {
+    const std::size_t back = a_.capacity - head_ - n_;
+    if (count <= (front ? head_ : back)) {
+        return;
+    }
+    // The other side keeps its room; at the front a block more, to keep the blocks in line.
+    if (front) {
+        MoveToNew(count + kBlock + n_ + back, count + kBlock);
+    } else {
+        MoveToNew(head_ + n_ + count, head_);
+    }
+}
+
+TRunRoom Segment::RunRoom(bool front) {
+    TRunRoom room;
+    room.x = a_.x.get();
+    room.y = a_.y.get();
+    room.front = front;
+    const auto head = static_cast<std::ptrdiff_t>(head_);
+    const auto n = static_cast<std::ptrdiff_t>(n_);
+    if (front) {
+        room.at = head - 1;
+        room.end = -1;
+        room.step = -1;
+        room.edge = a_.x[head_];
+    } else {
+        room.at = head + n;
+        room.end = static_cast<std::ptrdiff_t>(a_.capacity);
+        room.step = 1;
+        room.edge = a_.x[head_ + n_ - 1];
+    }
+    return room;
+}
+
+void Segment::Adopt(const TRunRoom& room, std::ptrdiff_t from, TValueRange& xs,
+                    TValueRange& ys) noexcept {
+    // The places written, in ascending order.
+    const auto lo = static_cast<std::size_t>(room.front ? room.at + 1 : from);
+    const auto hi = static_cast<std::size_t>(room.front ? from + 1 : room.at);
+    if (lo >= hi) {
+        return;
+    }
+    const double* x = a_.x.get();
+    // The places hold ascending X: the finite ones lie between the infinite ones.
+    std::size_t f = lo;
+    while (f < hi && !std::isfinite(x[f])) {
+        ++f;
+    }
+    std::size_t l = hi;
+    while (l > f && !std::isfinite(x[l - 1])) {
+        --l;
+    }
+    if (f < l) {
+        xs.Add(x[f]);
+        xs.Add(x[l - 1]);
+    }
+    if (f == lo && l == hi) {
+        // Every X finite: a point can be drawn when its Y is finite, and the blocks' extremes
+        // give the range of the finite Y (their other points are in it already).
+        NoteFiniteX(lo, hi);
+        ys.Add(TValueRange{
+            *std::min_element(a_.low.get() + lo / kBlock, a_.low.get() + (hi - 1) / kBlock + 1),
+            *std::max_element(a_.high.get() + lo / kBlock, a_.high.get() + (hi - 1) / kBlock + 1)});
+    } else {
+        NoteRange(lo, hi);
+        for (std::size_t s = lo; s < hi; ++s) {
+            ys.Add(a_.y[s]);
+        }
+    }
+    n_ += hi - lo;
+    if (room.front) {
+        head_ = lo;
+    }
 }
 
 void Segment::MakeRoom(bool front, TColor colour, std::string_view label) {
@@ -443,6 +556,32 @@ void PointStore::AddSlow(double x, double y, TColor colour) {
         greatest_ = std::max(greatest_, x);
     }
     ++size_;
+}
+
+bool PointStore::BeginRun(double x, std::size_t count, bool front, TColor colour, TRunRoom& room) {
+    if (segments_.empty()) {
+        return false;
+    }
+    Segment& open = segments_.back();
+    if (open.Size() == 0 || !open.Uniform() || open.UniformColour() != colour || open.Labelled() ||
+        (front ? open.X(0) : open.X(open.Size() - 1)) != x) {
+        return false;
+    }
+    open.Reserve(count, front);
+    room = open.RunRoom(front);
+    return true;
+}
+
+void PointStore::EndRun(TRunRoom& room, std::ptrdiff_t from, TValueRange& xs,
+                        TValueRange& ys) noexcept {
+    Segment& open = segments_.back();
+    const std::size_t before = open.Size();
+    open.Adopt(room, from, xs, ys);
+    size_ += open.Size() - before;
+    if (!room.front && open.Size() > 0) {
+        greatest_ = std::max(greatest_, open.X(open.Size() - 1));
+    }
+    room.end = room.at;
 }
 
 std::size_t PointStore::LowerBound(double x) const {

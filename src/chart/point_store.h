@@ -60,6 +60,38 @@ struct TPointSummary {
 // the process for the arrays that follow.
 void KeepFreedMemory();
 
+// Least and greatest of the finite values met.
+struct TValueRange {
+    double min = std::numeric_limits<double>::infinity();
+    double max = -std::numeric_limits<double>::infinity();
+
+    bool Empty() const { return !(min <= max); }
+    void Add(double v) {
+        if (std::isfinite(v)) {
+            min = v < min ? v : min;
+            max = v > max ? v : max;
+        }
+    }
+    void Add(const TValueRange& r) {
+        min = r.min < min ? r.min : min;
+        max = r.max > max ? r.max : max;
+    }
+};
+
+// Room for a run of points that the caller writes straight into a segment's arrays: the X and Y
+// of each point at place `at`, which then moves by `step` towards `end`. The points must keep
+// the segment's order: at the back each X not less than `edge`, at the front each X less than
+// it, `edge` being the X of the point written last (at first, the segment's last or first X).
+struct TRunRoom {
+    double* x = nullptr;
+    double* y = nullptr;
+    std::ptrdiff_t at = 0;
+    std::ptrdiff_t end = 0;
+    std::ptrdiff_t step = 1;
+    double edge = 0;
+    bool front = false;
+};
+
 // Throws std::out_of_range for a position beyond a list's end.
 [[noreturn]] void ThrowListIndexError(std::size_t index);
 
@@ -97,6 +129,7 @@ public:
         return a_.labels ? std::string_view(a_.labels[head_ + i]) : std::string_view();
     }
     bool Uniform() const { return !a_.colours; }
+    bool Labelled() const { return a_.labels != nullptr; }
     TColor UniformColour() const { return colour_; }
 
     // Appends a point without a label when it keeps the order and fits without any new
@@ -132,6 +165,16 @@ public:
         ++n_;
         return true;
     }
+    // Free places for count more points at the back, or at the front, moving the points to
+    // larger arrays when needed. Strong guarantee.
+    void Reserve(std::size_t count, bool front);
+    // The room of a run from the free places next to the last point, or the first; the
+    // segment must hold a point.
+    TRunRoom RunRoom(bool front);
+    // Takes the points that a run wrote from place `from` up to the room's `at` as its own,
+    // noting their blocks' extremes and the ranges of their finite X and Y.
+    void Adopt(const TRunRoom& room, std::ptrdiff_t from, TValueRange& xs,
+               TValueRange& ys) noexcept;
     // Strong guarantee.
     void Append(double x, double y, TColor colour, std::string_view label);
     void Prepend(double x, double y, TColor colour, std::string_view label);
@@ -166,6 +209,8 @@ private:
 
     // Moves the points to arrays with at least one free place at the front or the back.
     void Grow(bool front);
+    // Moves the points to arrays of the given capacity with frontRoom free places before them.
+    void MoveToNew(std::size_t capacity, std::size_t frontRoom);
     void MakeRoom(bool front, TColor colour, std::string_view label);
     void Store(std::size_t slot, double x, double y, TColor colour, std::string label) noexcept;
     void Note(std::size_t slot) noexcept {
@@ -180,6 +225,8 @@ private:
     void NoteAll() noexcept;
     // The same for the places from `from` to `to`, a block at a time.
     void NoteRange(std::size_t from, std::size_t to) noexcept;
+    // The same when every X there is finite.
+    void NoteFiniteX(std::size_t from, std::size_t to) noexcept;
     // Copies the points to `to`, from its place `at` on.
     void CopyTo(Arrays& to, std::size_t at) const;
     // The same, moving the labels, which cannot fail.
@@ -212,6 +259,16 @@ public:
         AddSlow(x, y, colour);
     }
     void Clear() noexcept;
+
+    // A run of additions written straight into the newest segment (see TRunRoom): room for up
+    // to count points of one colour without labels that continue the newest segment at its
+    // back, or at its front, where a point with X x, the run's first, stands. False, and
+    // nothing changed, when there is no newest segment, its points have another colour or
+    // labels, or its last (first) X is not x. Strong guarantee.
+    bool BeginRun(double x, std::size_t count, bool front, TColor colour, TRunRoom& room);
+    // Takes the points written into the room from place `from` on; the ranges of their finite
+    // X and Y are added to xs and ys. After it the room is used up.
+    void EndRun(TRunRoom& room, std::ptrdiff_t from, TValueRange& xs, TValueRange& ys) noexcept;
 
     // std::out_of_range beyond the end.
     double X(std::size_t i) const;

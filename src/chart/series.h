@@ -85,20 +85,6 @@ struct TChartLegend {
 
 class TChart;
 
-// Least and greatest of the finite values that a series has held since it was last emptied.
-struct TValueRange {
-    double min = std::numeric_limits<double>::infinity();
-    double max = -std::numeric_limits<double>::infinity();
-
-    bool Empty() const { return !(min <= max); }
-    void Add(double v) {
-        if (std::isfinite(v)) {
-            min = v < min ? v : min;
-            max = v > max ? v : max;
-        }
-    }
-};
-
 class TLineSeries {
 public:
     explicit TLineSeries(std::string name);
@@ -175,12 +161,13 @@ public:
     // The storage, for tests of its structure.
     const detail::PointStore& Points() const { return points_; }
 
-    // The finite X and Y values held.
+    // The finite X and Y values held since the series was last emptied.
     const TValueRange& XRange() const { return xRange_; }
     const TValueRange& YRange() const { return yRange_; }
 
 private:
     friend class TChart;
+    friend class TSeriesAppender;
 
     std::string name_;
     TChart* chart_ = nullptr;
@@ -229,6 +216,37 @@ private:
     std::vector<std::unique_ptr<TLineSeries>> series_;
     std::function<void()> invalidate_;
     bool destroying_ = false;
+};
+
+// Room for a run of points of one colour in a series, written by the caller at the speed of
+// memory: the points of a solve run, whose X rise (or fall) from node to node. The first point
+// goes in by AddPoint; room for the rest of the run is then reserved next to it. The caller
+// writes the k-th point after the first at X()[k * Step()] and Y()[k * Step()], each X not less
+// than the one before it (or, for a falling run, less than it), and tells how many it wrote at
+// Flush(), which gives them to the series: its count, ranges and a repaint. The series' list is
+// then the same as if each point had gone in by AddPoint.
+//
+// Until Flush nothing else may change the series; after it the room is used up.
+class TSeriesAppender {
+public:
+    explicit TSeriesAppender(TLineSeries& series) : series_(series) {}
+    TSeriesAppender(const TSeriesAppender&) = delete;
+    TSeriesAppender& operator=(const TSeriesAppender&) = delete;
+
+    // Adds the point by AddPoint (which may throw, leaving the series as it was), then
+    // reserves room for count more points of its colour. False when there is none, because
+    // the series cannot continue its newest points there or memory ran out.
+    bool Start(double x, double y, TColor colour, std::size_t count, bool falling);
+    double* X() const { return room_.x + from_; }
+    double* Y() const { return room_.y + from_; }
+    std::ptrdiff_t Step() const { return room_.step; }
+    // The series takes the first `written` points of the room.
+    void Flush(std::size_t written) noexcept;
+
+private:
+    TLineSeries& series_;
+    TRunRoom room_;
+    std::ptrdiff_t from_ = 0; // the room's first place
 };
 
 [[gnu::always_inline]] inline void TLineSeries::AddPoint(double x, double y, TColor colour) {

@@ -2,6 +2,7 @@
 
 #include "runtime/fpu.h"
 
+#include <algorithm>
 #include <cassert>
 
 namespace core {
@@ -41,6 +42,70 @@ void TPlotNode::operator()(const solver::TVector& y, std::uint16_t m, chart::TCh
 void TPlotNode::PlotAfterFault(const solver::TVector& y, chart::TChart& chart, long double x) {
     rt::fpu::ClearFlags();
     PlotChecked(y, chart, x);
+}
+
+TRunPlot::TRunPlot(chart::TChart& chart, std::size_t nodes, bool falling)
+    : series_{chart::TSeriesAppender(chart.Series(0)), chart::TSeriesAppender(chart.Series(1)),
+              chart::TSeriesAppender(chart.Series(2)), chart::TSeriesAppender(chart.Series(3))},
+      chart_(chart), nodes_(nodes), falling_(falling) {}
+
+void TRunPlot::PlotInTurn(const TPlotNode::TNode& node) {
+    const double values[4] = {node.y1, node.y2, node.twoX, node.e};
+    if (started_) {
+        // Beyond the room or out of order: this node and the later ones go in by AddPoint.
+        Flush();
+        for (std::size_t s = 0; s < 4; ++s) {
+            chart_.Series(s).AddPoint(node.x, values[s], kColours[s]);
+        }
+        return;
+    }
+    started_ = true;
+    bool room = true;
+    for (std::size_t s = 0; s < 4; ++s) {
+        room = series_[s].Start(node.x, values[s], kColours[s], nodes_ - 1, falling_) && room;
+    }
+    if (!room) {
+        Flush();
+        return;
+    }
+    room_ = nodes_ - 1;
+    limit_ = std::min(kChunk, room_);
+    step_ = series_[0].Step();
+    for (std::size_t s = 0; s < 4; ++s) {
+        roomX_[s] = series_[s].X();
+        roomY_[s] = series_[s].Y();
+    }
+    last_ = node.x;
+}
+
+void TRunPlot::Drain() noexcept {
+    const double* ys[4] = {y1_, y2_, twoX_, e_};
+    const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(written_) * step_;
+    for (std::size_t s = 0; s < 4; ++s) {
+        double* x = roomX_[s] + at;
+        double* y = roomY_[s] + at;
+        for (std::size_t k = 0; k < pending_; ++k) {
+            x[static_cast<std::ptrdiff_t>(k) * step_] = x_[k];
+            y[static_cast<std::ptrdiff_t>(k) * step_] = ys[s][k];
+        }
+    }
+    written_ += pending_;
+    pending_ = 0;
+    limit_ = std::min(kChunk, room_ - written_);
+}
+
+void TRunPlot::PlotAfterFault(const solver::TVector& y, chart::TChart& chart, long double x) {
+    Flush();
+    TPlotNode::PlotAfterFault(y, chart, x);
+}
+
+void TRunPlot::Flush() noexcept {
+    Drain();
+    for (chart::TSeriesAppender& s : series_) {
+        s.Flush(written_);
+    }
+    room_ = written_;
+    limit_ = 0;
 }
 
 namespace {

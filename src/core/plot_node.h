@@ -6,6 +6,7 @@
 #include "runtime/fpu.h"
 #include "solver/model.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace core {
@@ -15,31 +16,46 @@ namespace core {
 // beyond the double range throws EOverflow before that position's series gets its point; the
 // series at lower positions keep theirs. Called by EulerSolve with e^x at the node (evaluated
 // without a test, a fault still flagged), it uses that value instead of evaluating it again.
+class TRunPlot;
+
 struct TPlotNode {
     void operator()(const solver::TVector& y, std::uint16_t m, chart::TChart& chart,
                     long double x) const;
     void operator()(const solver::TVector& y, std::uint16_t /*m*/, chart::TChart& chart,
                     long double x, long double expX) const {
-        // The same operations as the checked plotting with one test of the status word at the
-        // end, which also sees a fault of expX.
-        rt::fpu::DeferredArithmetic ar;
-        using rt::fpu::NarrowDeferred;
-        const double nodeX = NarrowDeferred(x);
-        const double y1 = NarrowDeferred(y[1]);
-        const double y2 = NarrowDeferred(y[2]);
-        const double twoX = NarrowDeferred(ar.Mul(2.0L, x));
-        const double e = NarrowDeferred(expX);
-        if (ar.Faulted()) [[unlikely]] {
+        TNode node;
+        if (!node.Narrow(y, x, expX)) [[unlikely]] {
             PlotAfterFault(y, chart, x);
             return;
         }
-        chart.Series(0).AddPoint(nodeX, y1, chart::clRed);
-        chart.Series(1).AddPoint(nodeX, y2, chart::clBlue);
-        chart.Series(2).AddPoint(nodeX, twoX, chart::clGreen);
-        chart.Series(3).AddPoint(nodeX, e, chart::clFuchsia);
+        chart.Series(0).AddPoint(node.x, node.y1, chart::clRed);
+        chart.Series(1).AddPoint(node.x, node.y2, chart::clBlue);
+        chart.Series(2).AddPoint(node.x, node.twoX, chart::clGreen);
+        chart.Series(3).AddPoint(node.x, node.e, chart::clFuchsia);
     }
 
 private:
+    friend class TRunPlot;
+
+    // The node's four points narrowed to double.
+    struct TNode {
+        double x, y1, y2, twoX, e;
+
+        // The same operations as the checked plotting with one test of the status word at the
+        // end, which also sees a fault of expX; false when something faulted.
+        [[gnu::always_inline]] bool Narrow(const solver::TVector& y, long double nodeX,
+                                           long double expX) {
+            rt::fpu::DeferredArithmetic ar;
+            using rt::fpu::NarrowDeferred;
+            x = NarrowDeferred(nodeX);
+            y1 = NarrowDeferred(y[1]);
+            y2 = NarrowDeferred(y[2]);
+            twoX = NarrowDeferred(ar.Mul(2.0L, nodeX));
+            e = NarrowDeferred(expX);
+            return !ar.Faulted();
+        }
+    };
+
     // Clears the flags and plots the node again operation by operation, each narrowing
     // checked: throws the error of the first faulting operation, before that position's
     // series gets its point.
@@ -47,6 +63,81 @@ private:
                                                             chart::TChart& chart, long double x);
 };
 inline constexpr TPlotNode PlotNode{};
+
+// The node plotter of one whole run: the same points as PlotNode at every node, and the same
+// error at a faulting one. The first node goes in by PlotNode, which also reserves room for the
+// rest of the run next to it in each series; the nodes that follow in order are written
+// straight into that room. The series take them when the run ends, and before a node is
+// plotted again operation by operation after a fault or goes in by PlotNode because it breaks
+// the order (an X equal to the one before in a falling run); the later nodes then go in by
+// PlotNode too.
+class TRunPlot {
+public:
+    // For a run of `nodes` nodes into the chart's series 0 to 3; falling when b < a.
+    TRunPlot(chart::TChart& chart, std::size_t nodes, bool falling);
+    TRunPlot(const TRunPlot&) = delete;
+    TRunPlot& operator=(const TRunPlot&) = delete;
+    ~TRunPlot() { Flush(); }
+
+    void operator()(const solver::TVector& y, std::uint16_t m, chart::TChart& chart,
+                    long double x) {
+        (*this)(y, m, chart, x, rt::fpu::DeferredArithmetic{}.Exp(x));
+    }
+    [[gnu::always_inline]] void operator()(const solver::TVector& y, std::uint16_t /*m*/,
+                                           chart::TChart& chart, long double x, long double expX) {
+        TPlotNode::TNode node;
+        if (!node.Narrow(y, x, expX)) [[unlikely]] {
+            PlotAfterFault(y, chart, x);
+            return;
+        }
+        if (pending_ < limit_ && (falling_ ? node.x < last_ : node.x >= last_)) [[likely]] {
+            const std::size_t k = pending_;
+            x_[k] = node.x;
+            y1_[k] = node.y1;
+            y2_[k] = node.y2;
+            twoX_[k] = node.twoX;
+            e_[k] = node.e;
+            last_ = node.x;
+            if (++pending_ == kChunk) {
+                Drain();
+            }
+            return;
+        }
+        PlotInTurn(node);
+    }
+
+private:
+    static constexpr chart::TColor kColours[4] = {chart::clRed, chart::clBlue, chart::clGreen,
+                                                  chart::clFuchsia};
+
+    // The first node, which also reserves the room; or a node out of order.
+    void PlotInTurn(const TPlotNode::TNode& node);
+    [[gnu::cold, gnu::noinline]] void PlotAfterFault(const solver::TVector& y, chart::TChart& chart,
+                                                     long double x);
+    // Moves the pending nodes into the series' room.
+    void Drain() noexcept;
+    // The series take the nodes written; the room is used up.
+    void Flush() noexcept;
+
+    // The nodes are gathered here a chunk at a time and then copied into the rooms: eight
+    // arrays written side by side at every node would slow the arithmetic down.
+    static constexpr std::size_t kChunk = 256;
+
+    chart::TSeriesAppender series_[4];
+    chart::TChart& chart_;
+    std::size_t nodes_;
+    bool falling_;
+    bool started_ = false;
+    std::size_t room_ = 0;    // nodes that fit into every series' room
+    std::size_t written_ = 0; // nodes written into the room
+    std::size_t pending_ = 0; // nodes gathered and not yet written
+    std::size_t limit_ = 0;   // nodes that may be gathered before the next Drain
+    std::ptrdiff_t step_ = 1;
+    double last_ = 0; // X of the node plotted last
+    double* roomX_[4] = {};
+    double* roomY_[4] = {};
+    double x_[kChunk], y1_[kChunk], y2_[kChunk], twoX_[kChunk], e_[kChunk];
+};
 
 // Applies the chart's stored settings to an empty chart and attaches Series1 to Series4, in
 // this order, with their stored settings.

@@ -7,9 +7,11 @@
 #include "runtime/fpu.h"
 #include "solver/euler.h"
 
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <type_traits>
 
 namespace core {
 
@@ -36,7 +38,13 @@ void SolveConverted(long double a, long double b, std::uint16_t m, std::uint16_t
     rt::fpu::ClearFlags();
     solver::TVector y, f;
     solver::SetInitialState(y, a);
-    solver::EulerSolve(y, f, m, a, b, n, chart1, report);
+    if constexpr (std::same_as<std::remove_cvref_t<NodeReport>, TPlotNode>) {
+        // PlotNode's points of the whole run, written at the speed of memory.
+        TRunPlot plot(chart1, std::size_t{n} + 1, b < a);
+        solver::EulerSolve(y, f, m, a, b, n, chart1, plot);
+    } else {
+        solver::EulerSolve(y, f, m, a, b, n, chart1, report);
+    }
 }
 
 // The command with the node report of the caller's choice, called as report(y, m, chart1, x)

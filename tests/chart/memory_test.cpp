@@ -223,6 +223,73 @@ INSTANTIATE_TEST_SUITE_P(
                    [](TLineSeries& s) { s.AddPoint(4, 1, chart::clBlue); }}),
     [](const testing::TestParamInfo<MemoryCase>& info) { return std::string(info.param.name); });
 
+// A run through an appender, rising after the earlier points or falling before them, with
+// each allocation failing in turn: the run either ends with all its points, or the series
+// holds its earlier points and a leading part of the run, as many as it counts. Without
+// room the run goes on point by point.
+class OutOfMemoryRuns : public testing::TestWithParam<bool> {};
+
+TEST_P(OutOfMemoryRuns, FailingAllocationsLeaveTheEarlierPointsAndALeadingPartOfTheRun) {
+    const bool falling = GetParam();
+    constexpr int kRun = 5000; // more than the room that the first point leaves
+    auto runX = [&](int k) { return falling ? -1.0 - k : 10.0 + k; };
+    bool withoutRoom = false;
+    for (long allowed = 0;; ++allowed) {
+        chart::TChart chart;
+        TLineSeries& s = chart.AddSeries("Series1");
+        AddRun(s, 2000, false);
+        const std::vector<Point> before = Visit(s);
+        gAllowed = allowed;
+        bool failed = false;
+        try {
+            chart::TSeriesAppender appender(s);
+            if (appender.Start(runX(0), 0, chart::clGreen, kRun - 1, falling)) {
+                for (int k = 1; k < kRun; ++k) {
+                    appender.X()[(k - 1) * appender.Step()] = runX(k);
+                    appender.Y()[(k - 1) * appender.Step()] = k;
+                }
+                appender.Flush(kRun - 1);
+            } else {
+                withoutRoom = true;
+                for (int k = 1; k < kRun; ++k) {
+                    s.AddPoint(runX(k), k, chart::clGreen);
+                }
+            }
+        } catch (const std::bad_alloc&) {
+            failed = true;
+        }
+        gAllowed = -1;
+        const std::vector<Point> after = Visit(s);
+        ASSERT_EQ(after.size(), s.Count()) << "allocation " << allowed;
+        const std::size_t added = after.size() - before.size();
+        ASSERT_LE(added, std::size_t{kRun}) << "allocation " << allowed;
+        // The earlier points, with the run's points before them (falling) or after them.
+        std::vector<Point> expected = before;
+        for (std::size_t k = 0; k < added; ++k) {
+            const Point p{runX(static_cast<int>(k)), static_cast<double>(k), chart::clGreen, {}};
+            if (falling) {
+                expected.insert(expected.begin(), p);
+            } else {
+                expected.push_back(p);
+            }
+        }
+        ASSERT_EQ(after, expected) << "allocation " << allowed;
+        s.AddPoint(1e9, 0, chart::clGreen);
+        ASSERT_EQ(Visit(s).size(), s.Count());
+        if (!failed) {
+            EXPECT_EQ(added, std::size_t{kRun});
+            break;
+        }
+        ASSERT_LT(allowed, 200) << "the run never succeeds";
+    }
+    EXPECT_TRUE(withoutRoom) << "no failure of the room's reservation was tried";
+}
+
+INSTANTIATE_TEST_SUITE_P(Directions, OutOfMemoryRuns, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "falling" : "rising");
+                         });
+
 TEST(OutOfMemoryReads, ReadingAsksForNoMemory) {
     TLineSeries s("Series3");
     for (int run = 0; run < 5; ++run) {
