@@ -368,6 +368,105 @@ Segment Segment::WithRoom(std::size_t n, const Segment& from) {
     return s;
 }
 
+namespace {
+
+// The number of points of a in the first k points of the merge of a and b: a[0, i) and
+// b[0, k - i) are those points, the point of a first on equal X.
+std::size_t SplitAt(const double* a, std::size_t na, const double* b, std::size_t nb,
+                    std::size_t k) {
+    std::size_t lo = k > nb ? k - nb : 0;
+    std::size_t hi = std::min(k, na);
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        // a[mid] goes before b[k - mid - 1]: more of a belong to the first k.
+        if (!(b[k - mid - 1] < a[mid])) {
+            lo = mid + 1;
+        } else {
+            hi = mid;
+        }
+    }
+    return lo;
+}
+
+} // namespace
+
+void Segment::MergeXY(const Segment& older, const Segment& newer, Segment& out) {
+    const double* ax = older.a_.x.get() + older.head_;
+    const double* ay = older.a_.y.get() + older.head_;
+    const double* bx = newer.a_.x.get() + newer.head_;
+    const double* by = newer.a_.y.get() + newer.head_;
+    double* ox = out.a_.x.get();
+    double* oy = out.a_.y.get();
+    const std::size_t na = older.n_;
+    const std::size_t nb = newer.n_;
+    const std::size_t n = na + nb;
+    // One step, without a branch on the comparison: its result picks the places to copy.
+    auto step = [&](std::size_t& i, std::size_t& j, std::size_t& o) {
+        const bool takeNewer = bx[j] < ax[i];
+        const double* x = takeNewer ? bx + j : ax + i;
+        const double* y = takeNewer ? by + j : ay + i;
+        ox[o] = *x;
+        oy[o] = *y;
+        ++o;
+        j += takeNewer;
+        i += !takeNewer;
+    };
+    // Each step waits for the comparison before it; the merge is cut into four lanes of equal
+    // length, at the places where the merged order passes from one to the next, and the lanes
+    // are stepped side by side.
+    std::size_t i[4], iEnd[4], j[4], jEnd[4], o[4];
+    std::size_t i0 = 0;
+    for (std::size_t q = 0; q < 4; ++q) {
+        const std::size_t k0 = n * q / 4;
+        const std::size_t k1 = n * (q + 1) / 4;
+        const std::size_t i1 = SplitAt(ax, na, bx, nb, k1);
+        i[q] = i0;
+        iEnd[q] = i1;
+        j[q] = k0 - i0;
+        jEnd[q] = k1 - i1;
+        o[q] = k0;
+        i0 = i1;
+    }
+    for (;;) {
+        // Steps that no lane can take past the end of either of its inputs.
+        std::size_t steps = n;
+        for (std::size_t q = 0; q < 4; ++q) {
+            steps = std::min({steps, iEnd[q] - i[q], jEnd[q] - j[q]});
+        }
+        if (steps == 0) {
+            break;
+        }
+        std::size_t i0 = i[0], i1 = i[1], i2 = i[2], i3 = i[3];
+        std::size_t j0 = j[0], j1 = j[1], j2 = j[2], j3 = j[3];
+        std::size_t o0 = o[0], o1 = o[1], o2 = o[2], o3 = o[3];
+        for (std::size_t s = 0; s < steps; ++s) {
+            step(i0, j0, o0);
+            step(i1, j1, o1);
+            step(i2, j2, o2);
+            step(i3, j3, o3);
+        }
+        i[0] = i0, i[1] = i1, i[2] = i2, i[3] = i3;
+        j[0] = j0, j[1] = j1, j[2] = j2, j[3] = j3;
+        o[0] = o0, o[1] = o1, o[2] = o2, o[3] = o3;
+    }
+    for (std::size_t q = 0; q < 4; ++q) {
+        while (i[q] < iEnd[q] && j[q] < jEnd[q]) {
+            step(i[q], j[q], o[q]);
+        }
+        std::copy(ax + i[q], ax + iEnd[q], ox + o[q]);
+        std::copy(ay + i[q], ay + iEnd[q], oy + o[q]);
+        o[q] += iEnd[q] - i[q];
+        std::copy(bx + j[q], bx + jEnd[q], ox + o[q]);
+        std::copy(by + j[q], by + jEnd[q], oy + o[q]);
+    }
+    // Sorted: every X is finite when the first and the last are.
+    if (n > 0 && std::isfinite(ox[0]) && std::isfinite(ox[n - 1])) {
+        out.NoteFiniteX(0, n);
+    } else {
+        out.NoteRange(0, n);
+    }
+}
+
 Segment Segment::Merged(const Segment& older, const Segment& newer) {
     const bool colours = older.a_.colours || newer.a_.colours ||
                          (older.n_ > 0 && newer.n_ > 0 && older.colour_ != newer.colour_);
@@ -377,38 +476,14 @@ Segment Segment::Merged(const Segment& older, const Segment& newer) {
     out.a_ = Arrays::Make(n, colours, labels);
     out.colour_ = older.n_ > 0 ? older.colour_ : newer.colour_;
     const double* ax = older.a_.x.get() + older.head_;
-    const double* ay = older.a_.y.get() + older.head_;
     const double* bx = newer.a_.x.get() + newer.head_;
-    const double* by = newer.a_.y.get() + newer.head_;
     double* ox = out.a_.x.get();
     double* oy = out.a_.y.get();
     std::size_t i = 0;
     std::size_t j = 0;
     std::size_t o = 0;
     if (!colours && !labels) {
-        // X and Y only, without branches on the comparison, the blocks' extremes noted a
-        // stretch at a time while its points are still in the cache.
-        constexpr std::size_t kStretch = 256 * kBlock;
-        while (i < older.n_ && j < newer.n_) {
-            const std::size_t from = o;
-            const std::size_t stop = std::min(n, o + kStretch);
-            while (o < stop && i < older.n_ && j < newer.n_) {
-                const bool takeNewer = bx[j] < ax[i];
-                ox[o] = takeNewer ? bx[j] : ax[i];
-                oy[o] = takeNewer ? by[j] : ay[i];
-                ++o;
-                j += takeNewer;
-                i += !takeNewer;
-            }
-            out.NoteRange(from, o);
-        }
-        const std::size_t from = o;
-        std::copy(ax + i, ax + older.n_, ox + o);
-        std::copy(ay + i, ay + older.n_, oy + o);
-        o += older.n_ - i;
-        std::copy(bx + j, bx + newer.n_, ox + o);
-        std::copy(by + j, by + newer.n_, oy + o);
-        out.NoteRange(from, n);
+        MergeXY(older, newer, out);
         out.n_ = n;
         return out;
     } else {
@@ -452,15 +527,16 @@ void PointStore::MergeAt(std::size_t k) {
 }
 
 void PointStore::Settle() {
-    // Like a binary counter: merge while the newer of the last two is not the smaller.
-    while (segments_.size() >= 2) {
-        const std::size_t k = segments_.size() - 2;
-        const std::size_t older = segments_[k].Size();
-        const std::size_t newer = segments_[k + 1].Size();
-        if (older > newer || older + newer > kMergeLimit) {
+    // Like a binary counter, with at most one merge before each new segment, so that no
+    // addition pays for a cascade of merges: the newest two neighbours of which the newer is
+    // not the smaller merge.
+    for (std::size_t k = segments_.size(); k >= 2; --k) {
+        const std::size_t older = segments_[k - 2].Size();
+        const std::size_t newer = segments_[k - 1].Size();
+        if (older <= newer && older + newer <= kMergeLimit) {
+            MergeAt(k - 2);
             break;
         }
-        MergeAt(k);
     }
     // Room for one more: the neighbours of least total size.
     while (segments_.size() >= kMaxSegments) {

@@ -7,10 +7,11 @@
 //
 // The newest segment takes every addition that goes after its last point or before its first
 // one: a solve run, rising or falling, is one segment, and its additions cost O(1) amortised.
-// Any other addition starts a new segment. Segments of about equal size are then merged, as
-// in a binary counter, as long as the merge stays below kMergeLimit points: each point is moved
-// only a few times, and no addition pays for a merge much larger than a run. At most
-// kMaxSegments segments are kept; beyond that the two neighbours of least total size merge.
+// Any other addition starts a new segment. Before it, two neighbouring segments of about equal
+// size merge, as in a binary counter whose carries are spread over the next additions, as long
+// as the merge stays within kMergeLimit points: each point is moved only a few times, and no
+// addition pays for more than one merge. At most kMaxSegments segments are kept; beyond that
+// the two neighbours of least total size merge.
 //
 // A NaN X is never greater than anything: it is appended after everything, and the walk of
 // every later addition stops at it. The points up to the last NaN then stand in their order in
@@ -207,6 +208,8 @@ private:
         static Arrays Make(std::size_t capacity, bool colours, bool labels);
     };
 
+    // Merged for two segments of X and Y alone, into out's arrays.
+    static void MergeXY(const Segment& older, const Segment& newer, Segment& out);
     // Moves the points to arrays with at least one free place at the front or the back.
     void Grow(bool front);
     // Moves the points to arrays of the given capacity with frontRoom free places before them.
@@ -240,7 +243,7 @@ private:
 
 class PointStore {
 public:
-    static constexpr std::size_t kMergeLimit = std::size_t{1} << 19;
+    static constexpr std::size_t kMergeLimit = std::size_t{1} << 18;
     static constexpr std::size_t kMaxSegments = detail::kMaxSegments;
 
     std::size_t Size() const { return size_; }
@@ -353,7 +356,8 @@ private:
     void AddSlow(double x, double y, TColor colour);
     // Appends a point with a NaN X: every point before it is frozen in its place.
     void Freeze(double x, double y, TColor colour, std::string_view label);
-    // Before a new segment: merges as the binary counter and the segment bound ask.
+    // Before a new segment: the merge that the binary counter asks for, if any, and those
+    // that the segment bound asks for.
     void Settle();
     void MergeAt(std::size_t k);
     // The segment and place of the sorted point at position i of the sorted points.
