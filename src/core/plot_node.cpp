@@ -81,12 +81,15 @@ void TRunPlot::PlotInTurn(const TPlotNode::TNode& node) {
 void TRunPlot::Drain() noexcept {
     const double* ys[4] = {y1_, y2_, twoX_, e_};
     const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(written_) * step_;
+    const auto pending = static_cast<std::ptrdiff_t>(pending_);
     for (std::size_t s = 0; s < 4; ++s) {
-        double* x = roomX_[s] + at;
-        double* y = roomY_[s] + at;
-        for (std::size_t k = 0; k < pending_; ++k) {
-            x[static_cast<std::ptrdiff_t>(k) * step_] = x_[k];
-            y[static_cast<std::ptrdiff_t>(k) * step_] = ys[s][k];
+        if (step_ > 0) {
+            std::copy_n(x_, pending, roomX_[s] + at);
+            std::copy_n(ys[s], pending, roomY_[s] + at);
+        } else {
+            // A falling run fills its room from the back.
+            std::reverse_copy(x_, x_ + pending, roomX_[s] + at - pending + 1);
+            std::reverse_copy(ys[s], ys[s] + pending, roomY_[s] + at - pending + 1);
         }
     }
     written_ += pending_;

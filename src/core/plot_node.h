@@ -45,13 +45,19 @@ private:
         // end, which also sees a fault of expX; false when something faulted.
         [[gnu::always_inline]] bool Narrow(const solver::TVector& y, long double nodeX,
                                            long double expX) {
+            return NarrowTo(y, nodeX, expX, x, y1, y2, twoX, e);
+        }
+        // The same into the given places, which hold nothing of use when it fails.
+        [[gnu::always_inline]] static bool NarrowTo(const solver::TVector& y, long double nodeX,
+                                                    long double expX, double& x, double& y1,
+                                                    double& y2, double& twoX, double& e) {
             rt::fpu::DeferredArithmetic ar;
             using rt::fpu::NarrowDeferred;
-            x = NarrowDeferred(nodeX);
-            y1 = NarrowDeferred(y[1]);
-            y2 = NarrowDeferred(y[2]);
-            twoX = NarrowDeferred(ar.Mul(2.0L, nodeX));
-            e = NarrowDeferred(expX);
+            NarrowDeferred(nodeX, x);
+            NarrowDeferred(y[1], y1);
+            NarrowDeferred(y[2], y2);
+            NarrowDeferred(ar.Mul(2.0L, nodeX), twoX);
+            NarrowDeferred(expX, e);
             return !ar.Faulted();
         }
     };
@@ -85,25 +91,23 @@ public:
     }
     [[gnu::always_inline]] void operator()(const solver::TVector& y, std::uint16_t /*m*/,
                                            chart::TChart& chart, long double x, long double expX) {
-        TPlotNode::TNode node;
-        if (!node.Narrow(y, x, expX)) [[unlikely]] {
+        // Narrowed straight into the next free place of the chunk, which is taken only when
+        // the node goes in there.
+        const std::size_t k = pending_;
+        if (!TPlotNode::TNode::NarrowTo(y, x, expX, x_[k], y1_[k], y2_[k], twoX_[k], e_[k]))
+            [[unlikely]] {
             PlotAfterFault(y, chart, x);
             return;
         }
-        if (pending_ < limit_ && (falling_ ? node.x < last_ : node.x >= last_)) [[likely]] {
-            const std::size_t k = pending_;
-            x_[k] = node.x;
-            y1_[k] = node.y1;
-            y2_[k] = node.y2;
-            twoX_[k] = node.twoX;
-            e_[k] = node.e;
-            last_ = node.x;
+        const double nodeX = x_[k];
+        if (k < limit_ && (falling_ ? nodeX < last_ : nodeX >= last_)) [[likely]] {
+            last_ = nodeX;
             if (++pending_ == kChunk) {
                 Drain();
             }
             return;
         }
-        PlotInTurn(node);
+        PlotInTurn(TPlotNode::TNode{nodeX, y1_[k], y2_[k], twoX_[k], e_[k]});
     }
 
 private:

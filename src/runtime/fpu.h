@@ -159,9 +159,12 @@ inline double ToDouble(long double v) {
 }
 
 // Narrows to the nearest double without a test: an overflow stays flagged in the status word.
+inline void NarrowDeferred(long double v, double& to) {
+    asm volatile("fstl %0" : "=m"(to) : "t"(v));
+}
 inline double NarrowDeferred(long double v) {
     double d;
-    asm volatile("fstl %0" : "=m"(d) : "t"(v));
+    NarrowDeferred(v, d);
     return d;
 }
 
