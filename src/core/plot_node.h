@@ -51,14 +51,21 @@ private:
         [[gnu::always_inline]] static bool NarrowTo(const solver::TVector& y, long double nodeX,
                                                     long double expX, double& x, double& y1,
                                                     double& y2, double& twoX, double& e) {
+            NarrowDeferredTo(nodeX, y[1], y[2], expX, x, y1, y2, twoX, e);
+            return !rt::fpu::DeferredArithmetic{}.Faulted();
+        }
+        // The same operations without the test.
+        [[gnu::always_inline]] static void NarrowDeferredTo(long double nodeX, long double y1In,
+                                                            long double y2In, long double expX,
+                                                            double& x, double& y1, double& y2,
+                                                            double& twoX, double& e) {
             rt::fpu::DeferredArithmetic ar;
             using rt::fpu::NarrowDeferred;
             NarrowDeferred(nodeX, x);
-            NarrowDeferred(y[1], y1);
-            NarrowDeferred(y[2], y2);
+            NarrowDeferred(y1In, y1);
+            NarrowDeferred(y2In, y2);
             NarrowDeferred(ar.Mul(2.0L, nodeX), twoX);
             NarrowDeferred(expX, e);
-            return !ar.Faulted();
         }
     };
 
@@ -91,14 +98,24 @@ public:
     }
     [[gnu::always_inline]] void operator()(const solver::TVector& y, std::uint16_t /*m*/,
                                            chart::TChart& chart, long double x, long double expX) {
-        // Narrowed straight into the next free place of the chunk, which is taken only when
-        // the node goes in there.
-        const std::size_t k = pending_;
-        if (!TPlotNode::TNode::NarrowTo(y, x, expX, x_[k], y1_[k], y2_[k], twoX_[k], e_[k]))
-            [[unlikely]] {
-            PlotAfterFault(y, chart, x);
+        Stage(x, y[1], y[2], expX);
+        if (!rt::fpu::DeferredArithmetic{}.Faulted()) [[likely]] {
+            Commit();
             return;
         }
+        PlotAfterFault(y, chart, x);
+    }
+
+    // The node's narrowing, deferred, straight into the next free place of the chunk, which
+    // is taken only by Commit.
+    [[gnu::always_inline]] void Stage(long double x, long double y1, long double y2,
+                                      long double expX) {
+        const std::size_t k = pending_;
+        TPlotNode::TNode::NarrowDeferredTo(x, y1, y2, expX, x_[k], y1_[k], y2_[k], twoX_[k], e_[k]);
+    }
+    // Takes the staged node, narrowed without a fault.
+    [[gnu::always_inline]] void Commit() {
+        const std::size_t k = pending_;
         const double nodeX = x_[k];
         if (k < limit_ && (falling_ ? nodeX < last_ : nodeX >= last_)) [[likely]] {
             last_ = nodeX;

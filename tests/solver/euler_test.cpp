@@ -287,4 +287,85 @@ TEST(EulerSolve, RunAfterAFailedRunIsBitForBitTheSame) {
     ExpectSameNodes(again.nodes, first.nodes);
 }
 
+// The three kinds of node report see the same run: one taking the node alone, one also taking
+// e^x, and one that stages each node under the step's test and takes it on Commit. Each gets
+// the same nodes bit for bit and the same error, and y holds the same state at the end.
+struct ReportKinds {
+    std::vector<Node> nodes;
+    std::string error;
+    TVector y;
+};
+
+template <class Report>
+ReportKinds RunWith(std::uint16_t m, long double a, long double b, std::uint16_t n) {
+    ReportKinds run;
+    TVector f;
+    solver::SetInitialState(run.y, a);
+    Report report{&run.nodes};
+    int chart = 0;
+    try {
+        solver::EulerSolve(run.y, f, m, a, b, n, chart, report);
+    } catch (const rt::Exception& e) {
+        run.error = e.ClassName();
+    }
+    rt::fpu::ClearFlags();
+    return run;
+}
+
+struct NodeReport {
+    std::vector<Node>* nodes;
+    void operator()(const TVector& s, std::uint16_t, int&, long double x) {
+        nodes->push_back({x, s[1], s[2]});
+    }
+};
+
+// Takes e^x and leaves its flags for the next step's test, as a report that does not use it.
+struct ExpReport {
+    std::vector<Node>* nodes;
+    void operator()(const TVector& s, std::uint16_t, int&, long double x, long double) {
+        nodes->push_back({x, s[1], s[2]});
+    }
+};
+
+struct StagingReport {
+    std::vector<Node>* nodes;
+    Node staged{};
+    void operator()(const TVector& s, std::uint16_t, int&, long double x, long double) {
+        nodes->push_back({x, s[1], s[2]});
+    }
+    void Stage(long double x, long double y1, long double y2, long double) { staged = {x, y1, y2}; }
+    void Commit() { nodes->push_back(staged); }
+};
+
+TEST(EulerSolve, ReportsThatTakeExpOrStageSeeTheSameRun) {
+    static_assert(solver::ReportStaging<StagingReport>);
+    static_assert(!solver::ReportStaging<ExpReport>);
+    struct Case {
+        std::uint16_t m;
+        long double a, b;
+        std::uint16_t n;
+    };
+    const Case cases[] = {
+        {2, 1, 4, 500},    {2, 4, 1, 500},        {0, 1, 4, 50},  {1, 1, 4, 50},
+        {3, 1, 4, 50},     {20, 1, 4, 50},        {2, 1, 4, 0},   {2, 1, 1, 0},
+        {2, 0, 4, 500},    {2, -1, 1, 2},         {2, -2, 2, 4},  {2, 11350, 11400, 10},
+        {2, 1, 12000, 10}, {2, 11000, 11400, 50}, {21, 1, 4, 10}, {2, 2, 2, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "m " << c.m << ", a " << static_cast<double>(c.a)
+                                        << ", b " << static_cast<double>(c.b) << ", n " << c.n);
+        const ReportKinds plain = RunWith<NodeReport>(c.m, c.a, c.b, c.n);
+        for (const ReportKinds& other :
+             {RunWith<ExpReport>(c.m, c.a, c.b, c.n), RunWith<StagingReport>(c.m, c.a, c.b, c.n)}) {
+            ExpectSameNodes(other.nodes, plain.nodes);
+            EXPECT_EQ(other.error, plain.error);
+            if (plain.error.empty()) {
+                for (std::size_t i = 1; i <= 20; ++i) {
+                    EXPECT_TRUE(SameBits(other.y[i], plain.y[i])) << "y[" << i << "]";
+                }
+            }
+        }
+    }
+}
+
 } // namespace
