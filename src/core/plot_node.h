@@ -78,12 +78,15 @@ private:
 inline constexpr TPlotNode PlotNode{};
 
 // The node plotter of one whole run: the same points as PlotNode at every node, and the same
-// error at a faulting one. The first node goes in by PlotNode, which also reserves room for the
-// rest of the run next to it in each series; the nodes that follow in order are written
-// straight into that room. The series take them when the run ends, and before a node is
-// plotted again operation by operation after a fault or goes in by PlotNode because it breaks
-// the order (an X equal to the one before in a falling run); the later nodes then go in by
-// PlotNode too.
+// error at a faulting one. The first node's points go in as PlotNode adds them, and room for
+// the rest of the run is reserved next to them in each series; the nodes that follow in order
+// are gathered a chunk at a time and copied into that room. The series take them when the run
+// ends, and before a node is plotted again operation by operation after a fault, or goes in
+// as PlotNode adds it because it breaks the order (an X equal to the one before in a falling
+// run) or finds no room; the later nodes then go in that way too.
+//
+// It stages (see solver::ReportStaging): the driver narrows each node under the test of the
+// step that leads to it, and Commit takes the node.
 class TRunPlot {
 public:
     // For a run of `nodes` nodes into the chart's series 0 to 3; falling when b < a.
