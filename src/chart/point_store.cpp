@@ -123,9 +123,10 @@ void Segment::NoteFiniteX(std::size_t from, std::size_t to) noexcept {
         for (; s < stop; s += 2) {
             const __m128d v = _mm_loadu_pd(y + s);
             const __m128d finite = _mm_cmpeq_pd(_mm_sub_pd(v, v), zero);
-            low = _mm_min_pd(low, _mm_or_pd(_mm_and_pd(finite, v), _mm_andnot_pd(finite, inf)));
+            // The earlier value stays on a tie, as in NoteRange.
+            low = _mm_min_pd(_mm_or_pd(_mm_and_pd(finite, v), _mm_andnot_pd(finite, inf)), low);
             high =
-                _mm_max_pd(high, _mm_or_pd(_mm_and_pd(finite, v), _mm_andnot_pd(finite, minusInf)));
+                _mm_max_pd(_mm_or_pd(_mm_and_pd(finite, v), _mm_andnot_pd(finite, minusInf)), high);
         }
         low = _mm_min_pd(low, _mm_unpackhi_pd(low, low));
         high = _mm_max_pd(high, _mm_unpackhi_pd(high, high));
@@ -196,12 +197,10 @@ TRunRoom Segment::RunRoom(bool front) {
         room.at = head - 1;
         room.end = -1;
         room.step = -1;
-        room.edge = a_.x[head_];
     } else {
         room.at = head + n;
         room.end = static_cast<std::ptrdiff_t>(a_.capacity);
         room.step = 1;
-        room.edge = a_.x[head_ + n_ - 1];
     }
     return room;
 }
@@ -228,6 +227,8 @@ void Segment::Adopt(const TRunRoom& room, std::ptrdiff_t from, TValueRange& xs,
         xs.Add(x[f]);
         xs.Add(x[l - 1]);
     }
+    const TValueRange before = ys;
+    bool ranged = false;
     if (f == lo && l == hi) {
         // Every X finite: a point can be drawn when its Y is finite, and the blocks' extremes
         // give the range of the finite Y (their other points are in it already).
@@ -235,10 +236,16 @@ void Segment::Adopt(const TRunRoom& room, std::ptrdiff_t from, TValueRange& xs,
         ys.Add(TValueRange{
             *std::min_element(a_.low.get() + lo / kBlock, a_.low.get() + (hi - 1) / kBlock + 1),
             *std::max_element(a_.high.get() + lo / kBlock, a_.high.get() + (hi - 1) / kBlock + 1)});
+        // Among zeros the range keeps the first one added, of whichever sign.
+        ranged = ys.min != 0 && ys.max != 0;
     } else {
         NoteRange(lo, hi);
-        for (std::size_t s = lo; s < hi; ++s) {
-            ys.Add(a_.y[s]);
+    }
+    if (!ranged) {
+        // The points in the order of their addition.
+        ys = before;
+        for (std::size_t k = 0; k < hi - lo; ++k) {
+            ys.Add(a_.y[room.front ? hi - 1 - k : lo + k]);
         }
     }
     n_ += hi - lo;
@@ -433,7 +440,8 @@ void Segment::MergeXY(const Segment& older, const Segment& newer, Segment& out) 
         for (std::size_t q = 0; q < 4; ++q) {
             steps = std::min({steps, iEnd[q] - i[q], jEnd[q] - j[q]});
         }
-        if (steps == 0) {
+        if (steps < 16) {
+            // Too few to be worth stepping side by side: each lane finishes alone.
             break;
         }
         std::size_t i0 = i[0], i1 = i[1], i2 = i[2], i3 = i[3];

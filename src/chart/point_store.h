@@ -10,8 +10,8 @@
 // Any other addition starts a new segment. Before it, two neighbouring segments of about equal
 // size merge, as in a binary counter whose carries are spread over the next additions, as long
 // as the merge stays within kMergeLimit points: each point is moved only a few times, and no
-// addition pays for more than one merge. At most kMaxSegments segments are kept; beyond that
-// the two neighbours of least total size merge.
+// addition pays for more than one such merge. At most kMaxSegments segments are kept; beyond
+// that the two neighbours of least total size merge, whatever their size.
 //
 // A NaN X is never greater than anything: it is appended after everything, and the walk of
 // every later addition stops at it. The points up to the last NaN then stand in their order in
@@ -81,15 +81,14 @@ struct TValueRange {
 
 // Room for a run of points that the caller writes straight into a segment's arrays: the X and Y
 // of each point at place `at`, which then moves by `step` towards `end`. The points must keep
-// the segment's order: at the back each X not less than `edge`, at the front each X less than
-// it, `edge` being the X of the point written last (at first, the segment's last or first X).
+// the segment's order: at the back each X not less than the one before it (at first, the
+// segment's last X), at the front each X less than the one before it (the segment's first X).
 struct TRunRoom {
     double* x = nullptr;
     double* y = nullptr;
     std::ptrdiff_t at = 0;
     std::ptrdiff_t end = 0;
     std::ptrdiff_t step = 1;
-    double edge = 0;
     bool front = false;
 };
 

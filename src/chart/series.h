@@ -221,10 +221,10 @@ private:
 // Room for a run of points of one colour in a series, written by the caller at the speed of
 // memory: the points of a solve run, whose X rise (or fall) from node to node. The first point
 // goes in by AddPoint; room for the rest of the run is then reserved next to it. The caller
-// writes the k-th point after the first at X()[k * Step()] and Y()[k * Step()], each X not less
-// than the one before it (or, for a falling run, less than it), and tells how many it wrote at
-// Flush(), which gives them to the series: its count, ranges and a repaint. The series' list is
-// then the same as if each point had gone in by AddPoint.
+// writes the k-th point after the first at X()[(k - 1) * Step()] and Y()[(k - 1) * Step()],
+// each X not less than the one before it (or, for a falling run, less than it), and tells how many
+// it wrote at Flush(), which gives them to the series: its count, ranges and a repaint. The series'
+// list is then the same as if each point had gone in by AddPoint.
 //
 // Until Flush nothing else may change the series; after it the room is used up.
 class TSeriesAppender {

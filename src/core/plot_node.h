@@ -11,13 +11,13 @@
 
 namespace core {
 
+class TRunPlot;
+
 // Adds the node at x to the series at positions 0 to 3 of the chart, in this order: y1 (red),
 // y2 (blue), 2x (green) and e^x (fuchsia), X and Y narrowed to double. m is not read. A value
 // beyond the double range throws EOverflow before that position's series gets its point; the
 // series at lower positions keep theirs. Called by EulerSolve with e^x at the node (evaluated
 // without a test, a fault still flagged), it uses that value instead of evaluating it again.
-class TRunPlot;
-
 struct TPlotNode {
     void operator()(const solver::TVector& y, std::uint16_t m, chart::TChart& chart,
                     long double x) const;

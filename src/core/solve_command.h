@@ -40,11 +40,13 @@ void SolveConverted(long double a, long double b, std::uint16_t m, std::uint16_t
     solver::SetInitialState(y, a);
     if constexpr (std::same_as<std::remove_cvref_t<NodeReport>, TPlotNode>) {
         // PlotNode's points of the whole run, written at the speed of memory.
-        TRunPlot plot(chart1, std::size_t{n} + 1, b < a);
-        solver::EulerSolve(y, f, m, a, b, n, chart1, plot);
-    } else {
-        solver::EulerSolve(y, f, m, a, b, n, chart1, report);
+        if (chart1.SeriesCount() >= 4) {
+            TRunPlot plot(chart1, std::size_t{n} + 1, b < a);
+            solver::EulerSolve(y, f, m, a, b, n, chart1, plot);
+            return;
+        }
     }
+    solver::EulerSolve(y, f, m, a, b, n, chart1, report);
 }
 
 // The command with the node report of the caller's choice, called as report(y, m, chart1, x)

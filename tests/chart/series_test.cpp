@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
 #include <ostream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -293,5 +295,133 @@ TEST(ChartModel, AdditionsAndEmptyingOfActiveSeriesMarkTheChart) {
     inactive.Clear();
     EXPECT_EQ(marks, 2);
 }
+
+// A run through an appender against the same points added one by one: the same list, count
+// and ranges, bit for bit (the sign of a zero included), whatever the series held before.
+struct AppenderCase {
+    const char* name;
+    std::vector<std::pair<double, double>> before; // points added one by one first
+    std::vector<std::pair<double, double>> run;    // the run, the first point first
+    bool falling;
+};
+
+void PrintTo(const AppenderCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class AppenderRuns : public testing::TestWithParam<AppenderCase> {};
+
+bool SameBits(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+TEST_P(AppenderRuns, GiveTheListOfAdditionsOneByOne) {
+    const AppenderCase& c = GetParam();
+    TLineSeries appended("appended"), oneByOne("oneByOne");
+    for (auto [x, y] : c.before) {
+        appended.AddPoint(x, y, chart::clGreen);
+        oneByOne.AddPoint(x, y, chart::clGreen);
+    }
+    {
+        chart::TSeriesAppender appender(appended);
+        const bool room = appender.Start(c.run[0].first, c.run[0].second, chart::clGreen,
+                                         c.run.size() - 1, c.falling);
+        std::size_t k = 1;
+        // Written while each X keeps the order; the rest one by one after a flush.
+        for (; room && k < c.run.size(); ++k) {
+            const double x = c.run[k].first;
+            const double last = c.run[k - 1].first;
+            if (!(c.falling ? x < last : x >= last)) {
+                break;
+            }
+            appender.X()[static_cast<std::ptrdiff_t>(k - 1) * appender.Step()] = x;
+            appender.Y()[static_cast<std::ptrdiff_t>(k - 1) * appender.Step()] = c.run[k].second;
+        }
+        appender.Flush(room ? k - 1 : 0);
+        for (; k < c.run.size(); ++k) {
+            appended.AddPoint(c.run[k].first, c.run[k].second, chart::clGreen);
+        }
+    }
+    for (auto [x, y] : c.run) {
+        oneByOne.AddPoint(x, y, chart::clGreen);
+    }
+    std::vector<std::pair<double, double>> a, b;
+    appended.ForEach([&](double x, double y, TColor) { a.emplace_back(x, y); });
+    oneByOne.ForEach([&](double x, double y, TColor) { b.emplace_back(x, y); });
+    ASSERT_EQ(appended.Count(), oneByOne.Count());
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        ASSERT_TRUE(SameBits(a[i].first, b[i].first) && SameBits(a[i].second, b[i].second))
+            << "point " << i;
+    }
+    EXPECT_TRUE(SameBits(appended.XRange().min, oneByOne.XRange().min));
+    EXPECT_TRUE(SameBits(appended.XRange().max, oneByOne.XRange().max));
+    EXPECT_TRUE(SameBits(appended.YRange().min, oneByOne.YRange().min));
+    EXPECT_TRUE(SameBits(appended.YRange().max, oneByOne.YRange().max));
+}
+
+std::vector<std::pair<double, double>> Line(double x0, double dx, int n, double y0, double dy) {
+    std::vector<std::pair<double, double>> points;
+    for (int k = 0; k < n; ++k) {
+        points.emplace_back(x0 + dx * k, y0 + dy * k);
+    }
+    return points;
+}
+
+// A first point at Y = 1, then zeros whose sign alternates, the first one positive.
+std::vector<std::pair<double, double>> AlternatingZeros(double x0, int n) {
+    std::vector<std::pair<double, double>> points{{x0, 1}};
+    for (int k = 1; k < n; ++k) {
+        points.emplace_back(x0 + k, k % 2 == 1 ? 0.0 : -0.0);
+    }
+    return points;
+}
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AppenderRuns,
+    testing::Values(
+        AppenderCase{"rising_into_empty", {}, Line(0, 0.5, 300, -3, 0.25), false},
+        AppenderCase{"falling_into_empty", {}, Line(10, -0.5, 300, 3, -0.25), true},
+        AppenderCase{"rising_after_earlier_points", Line(0, 1, 50, 0, 1), Line(49, 1, 100, 5, 0),
+                     false},
+        AppenderCase{"rising_from_before_earlier_points", Line(0, 1, 50, 0, 1),
+                     Line(-10, 0.5, 100, 1, 0), false},
+        AppenderCase{"falling_before_earlier_points", Line(0, 1, 50, 0, 1), Line(-1, -1, 100, 2, 0),
+                     true},
+        AppenderCase{"falling_through_equal_x", {}, {{5, 1}, {4, 2}, {4, 3}, {3, 4}, {2, 5}}, true},
+        AppenderCase{"zeros_of_both_signs",
+                     Line(0, 1, 3, 1, 1),
+                     {{10, -0.0}, {11, 0.0}, {12, -0.0}, {13, 0.0}, {14, 0.0}, {15, -0.0},
+                      {16, 0.0},  {17, 0.0}, {18, 0.0},  {19, 0.0}, {20, 0.0}, {21, 0.0},
+                      {22, 0.0},  {23, 0.0}, {24, 0.0},  {25, 0.0}, {26, 0.0}, {27, 0.0},
+                      {28, 0.0},  {29, 0.0}, {30, 0.0},  {31, 0.0}, {32, 0.0}, {33, 0.0},
+                      {34, 0.0},  {35, 0.0}, {36, 0.0},  {37, 0.0}, {38, 0.0}, {39, 0.0},
+                      {40, 0.0},  {41, 0.0}, {42, 0.0},  {43, 0.0}, {44, 0.0}, {45, 0.0}},
+                     false},
+        // Fifteen points before and the run's first one fill a block: the zeros of the run
+        // fill the next blocks, which are noted whole.
+        AppenderCase{"zeros_of_alternating_signs_in_whole_blocks", Line(0, 1, 15, 5, 0),
+                     AlternatingZeros(100, 40), false},
+        AppenderCase{"falling_zeros_of_both_signs",
+                     {},
+                     {{9, 0.0}, {8, -0.0}, {7, 0.0}, {6, -0.0}, {5, -0.0}},
+                     true},
+        AppenderCase{"infinite_and_nan_values",
+                     {},
+                     {{-kInf, 1},
+                      {-kInf, 2},
+                      {0, kInf},
+                      {1, kNaN},
+                      {2, -kInf},
+                      {3, 4},
+                      {kInf, 5},
+                      {kInf, -7}},
+                     false},
+        AppenderCase{
+            "nan_x_ends_the_run", Line(0, 1, 5, 0, 1), {{7, 1}, {8, 2}, {kNaN, 3}, {9, 4}}, false}),
+    [](const testing::TestParamInfo<AppenderCase>& info) { return std::string(info.param.name); });
 
 } // namespace
