@@ -18,16 +18,16 @@ void PlotChecked(const solver::TVector& y, chart::TChart& chart, long double x) 
     const double nodeX = ToDouble(x);
 
     const double y1 = ToDouble(y[1]);
-    chart.Series(0).AddPoint(nodeX, y1, chart::clRed);
+    chart.Series(0).AddPoint(nodeX, y1, TPlotNode::kColours[0]);
 
     const double y2 = ToDouble(y[2]);
-    chart.Series(1).AddPoint(nodeX, y2, chart::clBlue);
+    chart.Series(1).AddPoint(nodeX, y2, TPlotNode::kColours[1]);
 
     const double twoX = ToDouble(solver::ExactY1(x));
-    chart.Series(2).AddPoint(nodeX, twoX, chart::clGreen);
+    chart.Series(2).AddPoint(nodeX, twoX, TPlotNode::kColours[2]);
 
     const double expX = ToDouble(solver::ExactY2(x));
-    chart.Series(3).AddPoint(nodeX, expX, chart::clFuchsia);
+    chart.Series(3).AddPoint(nodeX, expX, TPlotNode::kColours[3]);
 }
 
 } // namespace
@@ -50,19 +50,18 @@ TRunPlot::TRunPlot(chart::TChart& chart, std::size_t nodes, bool falling)
       chart_(chart), nodes_(nodes), falling_(falling) {}
 
 void TRunPlot::PlotInTurn(const TPlotNode::TNode& node) {
-    const double values[4] = {node.y1, node.y2, node.twoX, node.e};
     if (started_) {
         // Beyond the room or out of order: this node and the later ones go in by AddPoint.
         Flush();
-        for (std::size_t s = 0; s < 4; ++s) {
-            chart_.Series(s).AddPoint(node.x, values[s], kColours[s]);
-        }
+        TPlotNode::AddNode(chart_, node);
         return;
     }
     started_ = true;
+    const double values[4] = {node.y1, node.y2, node.twoX, node.e};
     bool room = true;
     for (std::size_t s = 0; s < 4; ++s) {
-        room = series_[s].Start(node.x, values[s], kColours[s], nodes_ - 1, falling_) && room;
+        room = series_[s].Start(node.x, values[s], TPlotNode::kColours[s], nodes_ - 1, falling_) &&
+               room;
     }
     if (!room) {
         Flush();

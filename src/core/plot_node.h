@@ -23,16 +23,20 @@ struct TPlotNode {
                     long double x) const;
     void operator()(const solver::TVector& y, std::uint16_t /*m*/, chart::TChart& chart,
                     long double x, long double expX) const {
+        // The same operations as the checked plotting with one test of the status word at the
+        // end, which also sees a fault of expX.
         TNode node;
-        if (!node.Narrow(y, x, expX)) [[unlikely]] {
+        TNode::NarrowDeferredTo(x, y[1], y[2], expX, node.x, node.y1, node.y2, node.twoX, node.e);
+        if (rt::fpu::DeferredArithmetic{}.Faulted()) [[unlikely]] {
             PlotAfterFault(y, chart, x);
             return;
         }
-        chart.Series(0).AddPoint(node.x, node.y1, chart::clRed);
-        chart.Series(1).AddPoint(node.x, node.y2, chart::clBlue);
-        chart.Series(2).AddPoint(node.x, node.twoX, chart::clGreen);
-        chart.Series(3).AddPoint(node.x, node.e, chart::clFuchsia);
+        AddNode(chart, node);
     }
+
+    // The colours of the series at positions 0 to 3.
+    static constexpr chart::TColor kColours[4] = {chart::clRed, chart::clBlue, chart::clGreen,
+                                                  chart::clFuchsia};
 
 private:
     friend class TRunPlot;
@@ -41,20 +45,8 @@ private:
     struct TNode {
         double x, y1, y2, twoX, e;
 
-        // The same operations as the checked plotting with one test of the status word at the
-        // end, which also sees a fault of expX; false when something faulted.
-        [[gnu::always_inline]] bool Narrow(const solver::TVector& y, long double nodeX,
-                                           long double expX) {
-            return NarrowTo(y, nodeX, expX, x, y1, y2, twoX, e);
-        }
-        // The same into the given places, which hold nothing of use when it fails.
-        [[gnu::always_inline]] static bool NarrowTo(const solver::TVector& y, long double nodeX,
-                                                    long double expX, double& x, double& y1,
-                                                    double& y2, double& twoX, double& e) {
-            NarrowDeferredTo(nodeX, y[1], y[2], expX, x, y1, y2, twoX, e);
-            return !rt::fpu::DeferredArithmetic{}.Faulted();
-        }
-        // The same operations without the test.
+        // Narrows into the given places without a test: a fault stays flagged, and the places
+        // then hold nothing of use.
         [[gnu::always_inline]] static void NarrowDeferredTo(long double nodeX, long double y1In,
                                                             long double y2In, long double expX,
                                                             double& x, double& y1, double& y2,
@@ -68,6 +60,14 @@ private:
             NarrowDeferred(expX, e);
         }
     };
+
+    // Adds the narrowed node to the series at positions 0 to 3, in this order.
+    static void AddNode(chart::TChart& chart, const TNode& node) {
+        chart.Series(0).AddPoint(node.x, node.y1, kColours[0]);
+        chart.Series(1).AddPoint(node.x, node.y2, kColours[1]);
+        chart.Series(2).AddPoint(node.x, node.twoX, kColours[2]);
+        chart.Series(3).AddPoint(node.x, node.e, kColours[3]);
+    }
 
     // Clears the flags and plots the node again operation by operation, each narrowing
     // checked: throws the error of the first faulting operation, before that position's
@@ -131,9 +131,6 @@ public:
     }
 
 private:
-    static constexpr chart::TColor kColours[4] = {chart::clRed, chart::clBlue, chart::clGreen,
-                                                  chart::clFuchsia};
-
     // The first node, which also reserves the room; or a node out of order.
     void PlotInTurn(const TPlotNode::TNode& node);
     [[gnu::cold, gnu::noinline]] void PlotAfterFault(const solver::TVector& y, chart::TChart& chart,
