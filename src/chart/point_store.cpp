@@ -104,6 +104,17 @@ void Segment::NoteRange(std::size_t from, std::size_t to) noexcept {
     }
 }
 
+bool Segment::NoteSorted(std::size_t from, std::size_t to) noexcept {
+    // Ascending X: every X is finite when the first and the last are.
+    const bool finite = from < to && std::isfinite(a_.x[from]) && std::isfinite(a_.x[to - 1]);
+    if (finite) {
+        NoteFiniteX(from, to);
+    } else {
+        NoteRange(from, to);
+    }
+    return finite;
+}
+
 void Segment::NoteFiniteX(std::size_t from, std::size_t to) noexcept {
     const double* y = a_.y.get();
     const __m128d inf = _mm_set1_pd(kInf);
@@ -229,17 +240,14 @@ void Segment::Adopt(const TRunRoom& room, std::ptrdiff_t from, TValueRange& xs,
     }
     const TValueRange before = ys;
     bool ranged = false;
-    if (f == lo && l == hi) {
-        // Every X finite: a point can be drawn when its Y is finite, and the blocks' extremes
-        // give the range of the finite Y (their other points are in it already).
-        NoteFiniteX(lo, hi);
+    if (NoteSorted(lo, hi)) {
+        // Every X finite: the blocks' extremes give the range of the finite Y (their other
+        // points are in it already).
         ys.Add(TValueRange{
             *std::min_element(a_.low.get() + lo / kBlock, a_.low.get() + (hi - 1) / kBlock + 1),
             *std::max_element(a_.high.get() + lo / kBlock, a_.high.get() + (hi - 1) / kBlock + 1)});
         // Among zeros the range keeps the first one added, of whichever sign.
         ranged = ys.min != 0 && ys.max != 0;
-    } else {
-        NoteRange(lo, hi);
     }
     if (!ranged) {
         // The points in the order of their addition.
@@ -467,12 +475,7 @@ void Segment::MergeXY(const Segment& older, const Segment& newer, Segment& out) 
         std::copy(bx + j[q], bx + jEnd[q], ox + o[q]);
         std::copy(by + j[q], by + jEnd[q], oy + o[q]);
     }
-    // Sorted: every X is finite when the first and the last are.
-    if (n > 0 && std::isfinite(ox[0]) && std::isfinite(ox[n - 1])) {
-        out.NoteFiniteX(0, n);
-    } else {
-        out.NoteRange(0, n);
-    }
+    out.NoteSorted(0, n);
 }
 
 Segment Segment::Merged(const Segment& older, const Segment& newer) {

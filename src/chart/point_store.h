@@ -229,6 +229,9 @@ private:
     void NoteRange(std::size_t from, std::size_t to) noexcept;
     // The same when every X there is finite.
     void NoteFiniteX(std::size_t from, std::size_t to) noexcept;
+    // The same for places of ascending X, by NoteFiniteX when every X there is finite; tells
+    // whether it was.
+    bool NoteSorted(std::size_t from, std::size_t to) noexcept;
     // Copies the points to `to`, from its place `at` on.
     void CopyTo(Arrays& to, std::size_t at) const;
     // The same, moving the labels, which cannot fail.
