@@ -1,4 +1,4 @@
-// The main of the chart widget's tests: a QApplication on the offscreen platform unless the
+// The main of the chart's tests that paint: a QApplication on the offscreen platform unless the
 // environment names another.
 #include <QApplication>
 #include <gtest/gtest.h>
