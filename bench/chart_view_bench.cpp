@@ -41,14 +41,25 @@ void Send(TChartView& view, QEvent::Type type, QPoint at, Qt::MouseButton button
     QApplication::sendEvent(&view, &event);
 }
 
-void BM_FullPicture(benchmark::State& state) {
+// The view of Chart1's size on the chart of 100 runs, rendered once.
+struct ViewOfHundredRuns {
     TChartView view;
-    view.resize(825, 353);
-    view.setChart(&HundredRuns());
-    QImage image(view.size(), QImage::Format_RGB32);
+    QImage image;
+
+    ViewOfHundredRuns() {
+        view.resize(825, 353);
+        view.setChart(&HundredRuns());
+        image = QImage(view.size(), QImage::Format_RGB32);
+        view.render(&image);
+    }
+};
+
+void BM_FullPicture(benchmark::State& state) {
+    ViewOfHundredRuns fixture;
+    QImage& image = fixture.image;
     for (auto _ : state) {
         QPainter painter(&image);
-        chart::PaintChart(painter, HundredRuns(), view.chartLayout());
+        chart::PaintChart(painter, HundredRuns(), fixture.view.chartLayout());
         painter.end();
         benchmark::DoNotOptimize(image.constBits());
     }
@@ -57,11 +68,9 @@ BENCHMARK(BM_FullPicture)->Unit(benchmark::kMillisecond);
 
 // One frame per mouse move of a zoom drag, as the view paints it.
 void BM_ZoomDragFrame(benchmark::State& state) {
-    TChartView view;
-    view.resize(825, 353);
-    view.setChart(&HundredRuns());
-    QImage image(view.size(), QImage::Format_RGB32);
-    view.render(&image);
+    ViewOfHundredRuns fixture;
+    TChartView& view = fixture.view;
+    QImage& image = fixture.image;
     const QPoint from = view.chartLayout().plot.center() - QPoint(100, 60);
     Send(view, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
     int step = 0;
@@ -78,11 +87,9 @@ BENCHMARK(BM_ZoomDragFrame)->Unit(benchmark::kMillisecond);
 
 // One frame per mouse move over the plot, with the readout.
 void BM_HoverFrame(benchmark::State& state) {
-    TChartView view;
-    view.resize(825, 353);
-    view.setChart(&HundredRuns());
-    QImage image(view.size(), QImage::Format_RGB32);
-    view.render(&image);
+    ViewOfHundredRuns fixture;
+    TChartView& view = fixture.view;
+    QImage& image = fixture.image;
     const QPoint from = view.chartLayout().plot.center() - QPoint(200, 0);
     int step = 0;
     for (auto _ : state) {
