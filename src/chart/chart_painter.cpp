@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <cfloat>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 namespace chart {
 
@@ -18,31 +20,30 @@ bool Drawable(double x, double y) {
     return std::isfinite(x) && std::isfinite(y);
 }
 
-// A series of one colour in a sorted list, column by column from X = from on: each pixel
-// column is drawn from the summary of its points. Stops after the first column right of
-// lastColumn that has a point.
+// A series of one colour in a sorted list, pixel column by pixel column from X = from on, each
+// column drawn from the summary of its points: its first, lowest, highest and last. The points
+// beyond the last column that the clip shows are summarised as one, whose first point is where
+// the line leaves the plot.
 void DrawColumns(TLineReducer& line, const TLineSeries& series, const TChartLayout& layout,
                  double from, std::int64_t lastColumn, TColor colour) {
     const TAxisMap& mx = layout.x;
     const TAxisMap& my = layout.y;
-    TReadCursor cursor;
-    double at = std::max(from, -DBL_MAX);
-    while (at <= DBL_MAX) {
-        const double x = series.FirstXAtOrAfter(at, &cursor);
-        if (!(x <= DBL_MAX)) {
-            return;
-        }
-        const std::int64_t col = mx.Pixel(x);
-        const double end = mx.FirstValueAt(col + 1);
-        const TPointSummary s = series.Summarise(x, end, &cursor);
+    const double start = std::max(from, -DBL_MAX);
+    const std::int64_t firstColumn = std::min(mx.Pixel(start), lastColumn);
+    std::vector<double> edges;
+    edges.reserve(static_cast<std::size_t>(lastColumn - firstColumn) + 3);
+    edges.push_back(start);
+    for (std::int64_t col = firstColumn + 1; col <= lastColumn + 1; ++col) {
+        edges.push_back(std::max(start, mx.FirstValueAt(col)));
+    }
+    edges.push_back(std::numeric_limits<double>::infinity());
+    std::vector<TPointSummary> columns(edges.size() - 1);
+    series.Summarise(edges, columns);
+    for (const TPointSummary& s : columns) {
         if (!s.empty) {
-            line.AddRun(col, my.Pixel(s.first.y), my.Pixel(s.last.y), my.Pixel(s.lowest),
-                        my.Pixel(s.highest), colour);
-            if (col > lastColumn) {
-                return;
-            }
+            line.AddRun(mx.Pixel(s.first.x), my.Pixel(s.first.y), my.Pixel(s.last.y),
+                        my.Pixel(s.lowest), my.Pixel(s.highest), colour);
         }
-        at = end;
     }
 }
 

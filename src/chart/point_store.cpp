@@ -22,16 +22,32 @@ void ThrowListIndexError(std::size_t index) {
     throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
 }
 
+void TPointSummary::Join(const TPointSummary& later) {
+    if (later.empty) {
+        return;
+    }
+    if (empty) {
+        *this = later;
+        return;
+    }
+    if (later.first.x < first.x) {
+        first = later.first;
+    }
+    if (!(later.last.x < last.x)) {
+        last = later.last;
+    }
+    lowest = std::min(lowest, later.lowest);
+    highest = std::max(highest, later.highest);
+}
+
 namespace detail {
 
 namespace {
 
 constexpr std::size_t kMinCapacity = 64;
 constexpr double kInf = std::numeric_limits<double>::infinity();
-
-std::size_t Blocks(std::size_t capacity) {
-    return (capacity + Segment::kBlock - 1) / Segment::kBlock;
-}
+constexpr std::size_t kBlock = Segment::kBlock;
+constexpr std::size_t kFan = Segment::kFan;
 
 } // namespace
 
@@ -42,10 +58,20 @@ Segment::Arrays Segment::Arrays::Make(std::size_t capacity, bool colours, bool l
     a.capacity = capacity;
     a.x = std::make_unique_for_overwrite<double[]>(capacity);
     a.y = std::make_unique_for_overwrite<double[]>(capacity);
-    a.low = std::make_unique_for_overwrite<double[]>(Blocks(capacity));
-    a.high = std::make_unique_for_overwrite<double[]>(Blocks(capacity));
-    std::fill_n(a.low.get(), Blocks(capacity), kInf);
-    std::fill_n(a.high.get(), Blocks(capacity), -kInf);
+    // Level 0 has a summary for every block of places, each level above one for every kFan
+    // blocks of the level below, up to a level of a single block.
+    std::size_t blocks = (capacity + kBlock - 1) / kBlock;
+    std::size_t total = 0;
+    a.levels.reserve(16);
+    for (;;) {
+        a.levels.push_back(total);
+        total += blocks;
+        if (blocks <= 1) {
+            break;
+        }
+        blocks = (blocks + kFan - 1) / kFan;
+    }
+    a.sums = std::make_unique_for_overwrite<double[]>(2 * total);
     if (colours) {
         a.colours = std::make_unique_for_overwrite<TColor[]>(capacity);
     }
@@ -82,68 +108,186 @@ void Segment::CopyTo(Arrays& to, std::size_t at) const {
     }
 }
 
-void Segment::NoteAll() noexcept {
-    NoteRange(head_, head_ + n_);
-}
-
-void Segment::NoteRange(std::size_t from, std::size_t to) noexcept {
-    const double* x = a_.x.get();
-    const double* y = a_.y.get();
-    for (std::size_t s = from; s < to;) {
-        const std::size_t b = s / kBlock;
-        const std::size_t stop = std::min(to, (b + 1) * kBlock);
-        double lo = a_.low[b];
-        double hi = a_.high[b];
-        for (; s < stop; ++s) {
-            const bool drawable = Drawable(x[s], y[s]);
-            lo = drawable ? std::min(lo, y[s]) : lo;
-            hi = drawable ? std::max(hi, y[s]) : hi;
-        }
-        a_.low[b] = lo;
-        a_.high[b] = hi;
-    }
-}
-
-bool Segment::NoteSorted(std::size_t from, std::size_t to) noexcept {
-    // Ascending X: every X is finite when the first and the last are.
-    const bool finite = from < to && std::isfinite(a_.x[from]) && std::isfinite(a_.x[to - 1]);
-    if (finite) {
-        NoteFiniteX(from, to);
-    } else {
-        NoteRange(from, to);
-    }
-    return finite;
-}
-
-void Segment::NoteFiniteX(std::size_t from, std::size_t to) noexcept {
-    const double* y = a_.y.get();
-    const __m128d inf = _mm_set1_pd(kInf);
-    const __m128d minusInf = _mm_set1_pd(-kInf);
-    const __m128d zero = _mm_setzero_pd();
-    for (std::size_t s = from; s < to;) {
-        const std::size_t b = s / kBlock;
-        const std::size_t stop = std::min(to, (b + 1) * kBlock);
-        if (s % kBlock != 0 || stop - s != kBlock) {
-            NoteRange(s, stop);
-            s = stop;
-            continue;
-        }
-        // A whole block, two places at a time: a Y is finite when Y - Y is zero.
+void Segment::SummariseBlock(std::size_t b) noexcept {
+    const double* x = a_.x.get() + b * kBlock;
+    const double* y = a_.y.get() + b * kBlock;
+    double lo, hi;
+    // In a sorted block the X between two finite ones are finite.
+    if (std::isfinite(x[0]) && std::isfinite(x[kBlock - 1])) {
+        // Two places at a time: a Y is finite when Y - Y is zero. The earlier value stays on a
+        // tie, as std::min and std::max keep it.
+        const __m128d inf = _mm_set1_pd(kInf);
+        const __m128d minusInf = _mm_set1_pd(-kInf);
+        const __m128d zero = _mm_setzero_pd();
         __m128d low = inf;
         __m128d high = minusInf;
-        for (; s < stop; s += 2) {
+        for (std::size_t s = 0; s < kBlock; s += 2) {
             const __m128d v = _mm_loadu_pd(y + s);
             const __m128d finite = _mm_cmpeq_pd(_mm_sub_pd(v, v), zero);
-            // The earlier value stays on a tie, as in NoteRange.
             low = _mm_min_pd(_mm_or_pd(_mm_and_pd(finite, v), _mm_andnot_pd(finite, inf)), low);
             high =
                 _mm_max_pd(_mm_or_pd(_mm_and_pd(finite, v), _mm_andnot_pd(finite, minusInf)), high);
         }
-        low = _mm_min_pd(low, _mm_unpackhi_pd(low, low));
-        high = _mm_max_pd(high, _mm_unpackhi_pd(high, high));
-        a_.low[b] = std::min(a_.low[b], _mm_cvtsd_f64(low));
-        a_.high[b] = std::max(a_.high[b], _mm_cvtsd_f64(high));
+        lo = _mm_cvtsd_f64(_mm_min_pd(low, _mm_unpackhi_pd(low, low)));
+        hi = _mm_cvtsd_f64(_mm_max_pd(high, _mm_unpackhi_pd(high, high)));
+    } else {
+        lo = kInf;
+        hi = -kInf;
+        Scan(b * kBlock, (b + 1) * kBlock, lo, hi);
     }
+    a_.sums[2 * b] = lo;
+    a_.sums[2 * b + 1] = hi;
+}
+
+void Segment::Settle(std::size_t b) noexcept {
+    if (b * kBlock < head_ || (b + 1) * kBlock > head_ + n_) {
+        return;
+    }
+    // The full blocks always form one stretch, which grows by one block at either end.
+    if (settledLo_ == settledHi_) {
+        settledLo_ = b;
+        settledHi_ = b + 1;
+    } else if (b == settledHi_) {
+        ++settledHi_;
+    } else if (b + 1 == settledLo_) {
+        --settledLo_;
+    } else {
+        return;
+    }
+    SummariseBlock(b);
+    // The block above that it completes, level after level.
+    std::size_t span = 1; // blocks of places under one block of the level
+    for (std::size_t k = 1; k < a_.levels.size(); ++k) {
+        span *= kFan;
+        const std::size_t e = b / span;
+        if (e * span < settledLo_ || (e + 1) * span > settledHi_) {
+            return;
+        }
+        const double* below = a_.sums.get() + 2 * (a_.levels[k - 1] + e * kFan);
+        double lo = below[0];
+        double hi = below[1];
+        for (std::size_t c = 1; c < kFan; ++c) {
+            lo = std::min(lo, below[2 * c]);
+            hi = std::max(hi, below[2 * c + 1]);
+        }
+        double* sum = a_.sums.get() + 2 * (a_.levels[k] + e);
+        sum[0] = lo;
+        sum[1] = hi;
+    }
+}
+
+void Segment::SettleAll() noexcept {
+    settledLo_ = settledHi_ = 0;
+    if (n_ == 0) {
+        return;
+    }
+    const std::size_t first = (head_ + kBlock - 1) / kBlock;
+    const std::size_t end = (head_ + n_) / kBlock;
+    for (std::size_t b = first; b < end; ++b) {
+        Settle(b);
+    }
+}
+
+void Segment::Scan(std::size_t from, std::size_t to, double& lo, double& hi) const {
+    const double* x = a_.x.get();
+    const double* y = a_.y.get();
+    for (std::size_t s = from; s < to; ++s) {
+        if (Drawable(x[s], y[s])) {
+            lo = std::min(lo, y[s]);
+            hi = std::max(hi, y[s]);
+        }
+    }
+}
+
+std::size_t Segment::FirstDrawableSlot(std::size_t from, std::size_t to) const {
+    std::size_t s = from;
+    while (s < to) {
+        const std::size_t b = s / kBlock;
+        if (s % kBlock == 0 && s + kBlock <= to && b >= settledLo_ && b < settledHi_ &&
+            !BlockHasDrawable(b)) {
+            s += kBlock;
+            continue;
+        }
+        if (Drawable(a_.x[s], a_.y[s])) {
+            return s;
+        }
+        ++s;
+    }
+    return to;
+}
+
+std::size_t Segment::LastDrawableEnd(std::size_t from, std::size_t to) const {
+    std::size_t s = to;
+    while (s > from) {
+        const std::size_t b = (s - 1) / kBlock;
+        if (s % kBlock == 0 && s >= from + kBlock && b >= settledLo_ && b < settledHi_ &&
+            !BlockHasDrawable(b)) {
+            s -= kBlock;
+            continue;
+        }
+        if (Drawable(a_.x[s - 1], a_.y[s - 1])) {
+            return s;
+        }
+        --s;
+    }
+    return from;
+}
+
+TPointSummary Segment::Summarise(std::size_t from, std::size_t to) const {
+    TPointSummary sum;
+    if (from >= to) {
+        return sum;
+    }
+    const std::size_t s = head_ + from;
+    const std::size_t e = head_ + to;
+    const std::size_t f = FirstDrawableSlot(s, e);
+    if (f == e) {
+        return sum;
+    }
+    const std::size_t l = LastDrawableEnd(f, e) - 1;
+    sum.empty = false;
+    sum.first = TPoint{a_.x[f], a_.y[f], a_.colours ? a_.colours[f] : colour_};
+    sum.last = TPoint{a_.x[l], a_.y[l], a_.colours ? a_.colours[l] : colour_};
+    double lo = kInf;
+    double hi = -kInf;
+    // The full blocks inside [f, l] from their summaries, the places around them one by one.
+    std::size_t b0 = std::max((f + kBlock - 1) / kBlock, settledLo_);
+    std::size_t b1 = std::min((l + 1) / kBlock, settledHi_);
+    if (b0 >= b1) {
+        Scan(f, l + 1, lo, hi);
+    } else {
+        Scan(f, b0 * kBlock, lo, hi);
+        Scan(b1 * kBlock, l + 1, lo, hi);
+        const double* sums = a_.sums.get();
+        for (std::size_t k = 0; b0 < b1; ++k) {
+            const double* level = sums + 2 * a_.levels[k];
+            while (b0 < b1 && b0 % kFan != 0) {
+                lo = std::min(lo, level[2 * b0]);
+                hi = std::max(hi, level[2 * b0 + 1]);
+                ++b0;
+            }
+            while (b0 < b1 && b1 % kFan != 0) {
+                --b1;
+                lo = std::min(lo, level[2 * b1]);
+                hi = std::max(hi, level[2 * b1 + 1]);
+            }
+            b0 /= kFan;
+            b1 /= kFan;
+        }
+    }
+    sum.lowest = lo;
+    sum.highest = hi;
+    return sum;
+}
+
+bool Segment::LastDrawable(std::size_t to, TPoint& point) const {
+    const std::size_t end = LastDrawableEnd(head_, head_ + to);
+    if (end == head_) {
+        return false;
+    }
+    const std::size_t l = end - 1;
+    point = TPoint{a_.x[l], a_.y[l], a_.colours ? a_.colours[l] : colour_};
+    return true;
 }
 
 void Segment::Grow(bool front) {
@@ -157,109 +301,12 @@ void Segment::Grow(bool front) {
 }
 
 void Segment::MoveToNew(std::size_t capacity, std::size_t frontRoom) {
-    // Moved by whole blocks where the room allows, the blocks' extremes move with the points:
-    // the front room then shrinks to the next place in line with the old one, keeping a free
-    // place on the side that needs it.
-    const bool front = frontRoom > head_;
-    const std::size_t misalign = (frontRoom + kBlock - head_ % kBlock) % kBlock;
-    const bool aligned = frontRoom >= misalign + (front ? 1 : 0);
-    if (aligned) {
-        frontRoom -= misalign;
-    }
     Arrays grown = Arrays::Make(capacity, a_.colours != nullptr, a_.labels != nullptr);
     // Nothing below throws: the labels are moved, not copied.
     MoveTo(grown, frontRoom);
-    if (aligned && n_ > 0) {
-        const std::size_t first = head_ / kBlock;
-        const std::size_t last = (head_ + n_ - 1) / kBlock;
-        const std::size_t to = frontRoom / kBlock;
-        std::copy(a_.low.get() + first, a_.low.get() + last + 1, grown.low.get() + to);
-        std::copy(a_.high.get() + first, a_.high.get() + last + 1, grown.high.get() + to);
-        a_ = std::move(grown);
-        head_ = frontRoom;
-        return;
-    }
     a_ = std::move(grown);
     head_ = frontRoom;
-    NoteAll();
-}
-
-void Segment::Reserve(std::size_t count, bool front) {
-    const std::size_t back = a_.capacity - head_ - n_;
-    if (count <= (front ? head_ : back)) {
-        return;
-    }
-    // The other side keeps its room; at the front a block more, to keep the blocks in line.
-    if (front) {
-        MoveToNew(count + kBlock + n_ + back, count + kBlock);
-    } else {
-        MoveToNew(head_ + n_ + count, head_);
-    }
-}
-
-TRunRoom Segment::RunRoom(bool front) {
-    TRunRoom room;
-    room.x = a_.x.get();
-    room.y = a_.y.get();
-    room.front = front;
-    const auto head = static_cast<std::ptrdiff_t>(head_);
-    const auto n = static_cast<std::ptrdiff_t>(n_);
-    if (front) {
-        room.at = head - 1;
-        room.end = -1;
-        room.step = -1;
-    } else {
-        room.at = head + n;
-        room.end = static_cast<std::ptrdiff_t>(a_.capacity);
-        room.step = 1;
-    }
-    return room;
-}
-
-void Segment::Adopt(const TRunRoom& room, std::ptrdiff_t from, TValueRange& xs,
-                    TValueRange& ys) noexcept {
-    // The places written, in ascending order.
-    const auto lo = static_cast<std::size_t>(room.front ? room.at + 1 : from);
-    const auto hi = static_cast<std::size_t>(room.front ? from + 1 : room.at);
-    if (lo >= hi) {
-        return;
-    }
-    const double* x = a_.x.get();
-    // The places hold ascending X: the finite ones lie between the infinite ones.
-    std::size_t f = lo;
-    while (f < hi && !std::isfinite(x[f])) {
-        ++f;
-    }
-    std::size_t l = hi;
-    while (l > f && !std::isfinite(x[l - 1])) {
-        --l;
-    }
-    if (f < l) {
-        xs.Add(x[f]);
-        xs.Add(x[l - 1]);
-    }
-    const TValueRange before = ys;
-    bool ranged = false;
-    if (NoteSorted(lo, hi)) {
-        // Every X finite: the blocks' extremes give the range of the finite Y (their other
-        // points are in it already).
-        ys.Add(TValueRange{
-            *std::min_element(a_.low.get() + lo / kBlock, a_.low.get() + (hi - 1) / kBlock + 1),
-            *std::max_element(a_.high.get() + lo / kBlock, a_.high.get() + (hi - 1) / kBlock + 1)});
-        // Among zeros the range keeps the first one added, of whichever sign.
-        ranged = ys.min != 0 && ys.max != 0;
-    }
-    if (!ranged) {
-        // The points in the order of their addition.
-        ys = before;
-        for (std::size_t k = 0; k < hi - lo; ++k) {
-            ys.Add(a_.y[room.front ? hi - 1 - k : lo + k]);
-        }
-    }
-    n_ += hi - lo;
-    if (room.front) {
-        head_ = lo;
-    }
+    SettleAll();
 }
 
 void Segment::MakeRoom(bool front, TColor colour, std::string_view label) {
@@ -289,8 +336,8 @@ void Segment::Store(std::size_t slot, double x, double y, TColor colour,
     if (a_.labels) {
         a_.labels[slot] = std::move(label);
     }
-    Note(slot);
     ++n_;
+    Settle(slot / kBlock);
 }
 
 void Segment::Append(double x, double y, TColor colour, std::string_view label) {
@@ -309,11 +356,10 @@ void Segment::Prepend(double x, double y, TColor colour, std::string_view label)
 void Segment::Reset() noexcept {
     a_.colours = nullptr;
     a_.labels = nullptr;
-    std::fill_n(a_.low.get(), Blocks(a_.capacity), kInf);
-    std::fill_n(a_.high.get(), Blocks(a_.capacity), -kInf);
     head_ = 0;
     n_ = 0;
     colour_ = 0;
+    settledLo_ = settledHi_ = 0;
 }
 
 std::size_t Segment::LowerBound(double x) const {
@@ -342,36 +388,6 @@ std::size_t Segment::UpperBound(double x) const {
     return static_cast<std::size_t>(std::upper_bound(begin, begin + n_, x) - begin);
 }
 
-bool Segment::Extremes(std::size_t from, std::size_t to, double& low, double& high) const {
-    double lo = kInf;
-    double hi = -kInf;
-    std::size_t s = head_ + from;
-    const std::size_t end = head_ + to;
-    // In a sorted segment the X between two finite ones are finite.
-    const bool finiteX = from < to && std::isfinite(a_.x[s]) && std::isfinite(a_.x[end - 1]);
-    auto scan = [&](std::size_t stop) {
-        for (; s < stop; ++s) {
-            const double y = a_.y[s];
-            if (std::isfinite(y) && (finiteX || std::isfinite(a_.x[s]))) {
-                lo = std::min(lo, y);
-                hi = std::max(hi, y);
-            }
-        }
-    };
-    scan(std::min(end, (s + kBlock - 1) / kBlock * kBlock));
-    for (; s + kBlock <= end; s += kBlock) {
-        lo = std::min(lo, a_.low[s / kBlock]);
-        hi = std::max(hi, a_.high[s / kBlock]);
-    }
-    scan(end);
-    if (!(lo <= hi)) {
-        return false;
-    }
-    low = lo;
-    high = hi;
-    return true;
-}
-
 Segment Segment::WithRoom(std::size_t n, const Segment& from) {
     Segment s;
     s.a_ =
@@ -379,8 +395,18 @@ Segment Segment::WithRoom(std::size_t n, const Segment& from) {
     from.CopyTo(s.a_, 0);
     s.n_ = from.n_;
     s.colour_ = from.colour_;
-    s.NoteAll();
+    s.SettleAll();
     return s;
+}
+
+Segment Segment::MergeRoom(const Segment& older, const Segment& newer) {
+    const bool colours = older.a_.colours || newer.a_.colours ||
+                         (older.n_ > 0 && newer.n_ > 0 && older.colour_ != newer.colour_);
+    const bool labels = older.a_.labels || newer.a_.labels;
+    Segment out;
+    out.a_ = Arrays::Make(older.n_ + newer.n_, colours, labels);
+    out.colour_ = older.n_ > 0 ? older.colour_ : newer.colour_;
+    return out;
 }
 
 namespace {
@@ -405,122 +431,112 @@ std::size_t SplitAt(const double* a, std::size_t na, const double* b, std::size_
 
 } // namespace
 
-void Segment::MergeXY(const Segment& older, const Segment& newer, Segment& out) {
+bool Segment::MergeSome(const Segment& older, const Segment& newer, std::size_t count) {
     const double* ax = older.a_.x.get() + older.head_;
     const double* ay = older.a_.y.get() + older.head_;
     const double* bx = newer.a_.x.get() + newer.head_;
     const double* by = newer.a_.y.get() + newer.head_;
-    double* ox = out.a_.x.get();
-    double* oy = out.a_.y.get();
+    double* ox = a_.x.get();
+    double* oy = a_.y.get();
     const std::size_t na = older.n_;
     const std::size_t nb = newer.n_;
     const std::size_t n = na + nb;
-    // One step, without a branch on the comparison: its result picks the places to copy.
-    auto step = [&](std::size_t& i, std::size_t& j, std::size_t& o) {
-        const bool takeNewer = bx[j] < ax[i];
-        const double* x = takeNewer ? bx + j : ax + i;
-        const double* y = takeNewer ? by + j : ay + i;
-        ox[o] = *x;
-        oy[o] = *y;
-        ++o;
-        j += takeNewer;
-        i += !takeNewer;
-    };
-    // Each step waits for the comparison before it; the merge is cut into four lanes of equal
-    // length, at the places where the merged order passes from one to the next, and the lanes
-    // are stepped side by side.
-    std::size_t i[4], iEnd[4], j[4], jEnd[4], o[4];
-    std::size_t i0 = 0;
-    for (std::size_t q = 0; q < 4; ++q) {
-        const std::size_t k0 = n * q / 4;
-        const std::size_t k1 = n * (q + 1) / 4;
-        const std::size_t i1 = SplitAt(ax, na, bx, nb, k1);
-        i[q] = i0;
-        iEnd[q] = i1;
-        j[q] = k0 - i0;
-        jEnd[q] = k1 - i1;
-        o[q] = k0;
-        i0 = i1;
-    }
-    for (;;) {
-        // Steps that no lane can take past the end of either of its inputs.
-        std::size_t steps = n;
+    const std::size_t k0 = n_;
+    const std::size_t k1 = std::min(n, k0 + count);
+    if (!a_.colours && !a_.labels) {
+        // One step, without a branch on the comparison: its result picks the places to copy.
+        auto step = [&](std::size_t& i, std::size_t& j, std::size_t& o) {
+            const bool takeNewer = bx[j] < ax[i];
+            const double* x = takeNewer ? bx + j : ax + i;
+            const double* y = takeNewer ? by + j : ay + i;
+            ox[o] = *x;
+            oy[o] = *y;
+            ++o;
+            j += takeNewer;
+            i += !takeNewer;
+        };
+        // Each step waits for the comparison before it; the slice is cut into four lanes of
+        // equal length, at the places where the merged order passes from one to the next, and
+        // the lanes are stepped side by side.
+        std::size_t i[4], iEnd[4], j[4], jEnd[4], o[4];
+        std::size_t i0 = SplitAt(ax, na, bx, nb, k0);
         for (std::size_t q = 0; q < 4; ++q) {
-            steps = std::min({steps, iEnd[q] - i[q], jEnd[q] - j[q]});
+            const std::size_t from = k0 + (k1 - k0) * q / 4;
+            const std::size_t to = k0 + (k1 - k0) * (q + 1) / 4;
+            const std::size_t i1 = SplitAt(ax, na, bx, nb, to);
+            i[q] = i0;
+            iEnd[q] = i1;
+            j[q] = from - i0;
+            jEnd[q] = to - i1;
+            o[q] = from;
+            i0 = i1;
         }
-        if (steps < 16) {
-            // Too few to be worth stepping side by side: each lane finishes alone.
-            break;
+        for (;;) {
+            // Steps that no lane can take past the end of either of its inputs.
+            std::size_t steps = n;
+            for (std::size_t q = 0; q < 4; ++q) {
+                steps = std::min({steps, iEnd[q] - i[q], jEnd[q] - j[q]});
+            }
+            if (steps < 16) {
+                // Too few to be worth stepping side by side: each lane finishes alone.
+                break;
+            }
+            std::size_t i0 = i[0], i1 = i[1], i2 = i[2], i3 = i[3];
+            std::size_t j0 = j[0], j1 = j[1], j2 = j[2], j3 = j[3];
+            std::size_t o0 = o[0], o1 = o[1], o2 = o[2], o3 = o[3];
+            for (std::size_t s = 0; s < steps; ++s) {
+                step(i0, j0, o0);
+                step(i1, j1, o1);
+                step(i2, j2, o2);
+                step(i3, j3, o3);
+            }
+            i[0] = i0, i[1] = i1, i[2] = i2, i[3] = i3;
+            j[0] = j0, j[1] = j1, j[2] = j2, j[3] = j3;
+            o[0] = o0, o[1] = o1, o[2] = o2, o[3] = o3;
         }
-        std::size_t i0 = i[0], i1 = i[1], i2 = i[2], i3 = i[3];
-        std::size_t j0 = j[0], j1 = j[1], j2 = j[2], j3 = j[3];
-        std::size_t o0 = o[0], o1 = o[1], o2 = o[2], o3 = o[3];
-        for (std::size_t s = 0; s < steps; ++s) {
-            step(i0, j0, o0);
-            step(i1, j1, o1);
-            step(i2, j2, o2);
-            step(i3, j3, o3);
+        for (std::size_t q = 0; q < 4; ++q) {
+            while (i[q] < iEnd[q] && j[q] < jEnd[q]) {
+                step(i[q], j[q], o[q]);
+            }
+            std::copy(ax + i[q], ax + iEnd[q], ox + o[q]);
+            std::copy(ay + i[q], ay + iEnd[q], oy + o[q]);
+            o[q] += iEnd[q] - i[q];
+            std::copy(bx + j[q], bx + jEnd[q], ox + o[q]);
+            std::copy(by + j[q], by + jEnd[q], oy + o[q]);
         }
-        i[0] = i0, i[1] = i1, i[2] = i2, i[3] = i3;
-        j[0] = j0, j[1] = j1, j[2] = j2, j[3] = j3;
-        o[0] = o0, o[1] = o1, o[2] = o2, o[3] = o3;
-    }
-    for (std::size_t q = 0; q < 4; ++q) {
-        while (i[q] < iEnd[q] && j[q] < jEnd[q]) {
-            step(i[q], j[q], o[q]);
-        }
-        std::copy(ax + i[q], ax + iEnd[q], ox + o[q]);
-        std::copy(ay + i[q], ay + iEnd[q], oy + o[q]);
-        o[q] += iEnd[q] - i[q];
-        std::copy(bx + j[q], bx + jEnd[q], ox + o[q]);
-        std::copy(by + j[q], by + jEnd[q], oy + o[q]);
-    }
-    out.NoteSorted(0, n);
-}
-
-Segment Segment::Merged(const Segment& older, const Segment& newer) {
-    const bool colours = older.a_.colours || newer.a_.colours ||
-                         (older.n_ > 0 && newer.n_ > 0 && older.colour_ != newer.colour_);
-    const bool labels = older.a_.labels || newer.a_.labels;
-    Segment out;
-    const std::size_t n = older.n_ + newer.n_;
-    out.a_ = Arrays::Make(n, colours, labels);
-    out.colour_ = older.n_ > 0 ? older.colour_ : newer.colour_;
-    const double* ax = older.a_.x.get() + older.head_;
-    const double* bx = newer.a_.x.get() + newer.head_;
-    double* ox = out.a_.x.get();
-    double* oy = out.a_.y.get();
-    std::size_t i = 0;
-    std::size_t j = 0;
-    std::size_t o = 0;
-    if (!colours && !labels) {
-        MergeXY(older, newer, out);
-        out.n_ = n;
-        return out;
     } else {
-        for (; o < n; ++o) {
-            const bool takeNewer = i == older.n_ || (j < newer.n_ && bx[j] < ax[i]);
+        std::size_t i = SplitAt(ax, na, bx, nb, k0);
+        std::size_t j = k0 - i;
+        for (std::size_t o = k0; o < k1; ++o) {
+            const bool takeNewer = i == na || (j < nb && bx[j] < ax[i]);
             const Segment& s = takeNewer ? newer : older;
             const std::size_t k = takeNewer ? j++ : i++;
             ox[o] = s.X(k);
             oy[o] = s.Y(k);
-            if (colours) {
-                out.a_.colours[o] = s.Colour(k);
+            if (a_.colours) {
+                a_.colours[o] = s.Colour(k);
             }
-            if (labels) {
-                out.a_.labels[o] = s.Label(k);
+            if (a_.labels) {
+                // A long label asks for memory: should there be none, this slice's points are
+                // not counted and the merge can be given up.
+                a_.labels[o] = s.Label(k);
             }
         }
     }
-    out.n_ = n;
-    out.NoteAll();
-    return out;
+    // The blocks just filled.
+    n_ = k1;
+    for (std::size_t b = (k0 + kBlock - 1) / kBlock; b < k1 / kBlock; ++b) {
+        Settle(b);
+    }
+    return k1 == n;
 }
 
 // ---- PointStore -------------------------------------------------------------------------------
 
 void PointStore::Clear() noexcept {
     frozen_ = Segment();
+    merging_ = false;
+    merged_ = Segment();
     // A single segment keeps its room for the next run.
     if (segments_.size() > 1) {
         segments_.clear();
@@ -532,25 +548,63 @@ void PointStore::Clear() noexcept {
 }
 
 void PointStore::MergeAt(std::size_t k) {
-    Segment merged = Segment::Merged(segments_[k], segments_[k + 1]);
+    Segment merged = Segment::MergeRoom(segments_[k], segments_[k + 1]);
+    merged.MergeSome(segments_[k], segments_[k + 1], segments_[k].Size() + segments_[k + 1].Size());
     segments_[k] = std::move(merged);
     segments_.erase(segments_.begin() + static_cast<std::ptrdiff_t>(k) + 1);
 }
 
+void PointStore::MergeSlice(std::size_t count) noexcept {
+    try {
+        if (!merged_.MergeSome(segments_[merge_], segments_[merge_ + 1], count)) {
+            return;
+        }
+    } catch (const std::bad_alloc&) {
+        // Labels without memory: the merge is given up, the two segments stay as they are.
+        merged_ = Segment();
+        merging_ = false;
+        return;
+    }
+    segments_[merge_] = std::move(merged_);
+    segments_.erase(segments_.begin() + static_cast<std::ptrdiff_t>(merge_) + 1);
+    merged_ = Segment();
+    merging_ = false;
+}
+
 void PointStore::Settle() {
-    // Like a binary counter, with at most one merge before each new segment, so that no
-    // addition pays for a cascade of merges: the newest two neighbours of which the newer is
-    // not the smaller merge.
-    for (std::size_t k = segments_.size(); k >= 2; --k) {
+    // Like a binary counter, with at most one merge begun before each new segment: the newest
+    // two neighbours of which the newer is not the smaller. A large merge goes on a slice at a
+    // time, and small ones of newer segments go on beside it.
+    const std::size_t oldest = merging_ ? merge_ + 2 : 0;
+    for (std::size_t k = segments_.size(); k >= oldest + 2; --k) {
         const std::size_t older = segments_[k - 2].Size();
         const std::size_t newer = segments_[k - 1].Size();
-        if (older <= newer && older + newer <= kMergeLimit) {
-            MergeAt(k - 2);
-            break;
+        if (older > newer) {
+            continue;
         }
+        if (older + newer <= kMergeLimit) {
+            MergeAt(k - 2);
+        } else if (!merging_) {
+            try {
+                merged_ = Segment::MergeRoom(segments_[k - 2], segments_[k - 1]);
+                merge_ = k - 2;
+                merging_ = true;
+            } catch (const std::bad_alloc&) {
+                // The merge waits for memory; the segments stay as they are.
+            }
+        }
+        break;
     }
-    // Room for one more: the neighbours of least total size.
+    if (merging_) {
+        MergeSlice(kBlock * MergeRate());
+    }
+    // Room for one more, whatever it costs: never reached by any run of additions the merge
+    // rate keeps up with.
     while (segments_.size() >= kMaxSegments) {
+        if (merging_) {
+            MergeSlice(std::numeric_limits<std::size_t>::max());
+            continue;
+        }
         std::size_t best = 0;
         for (std::size_t k = 1; k + 1 < segments_.size(); ++k) {
             if (segments_[k].Size() + segments_[k + 1].Size() <
@@ -579,13 +633,17 @@ void PointStore::Place(double x, double y, TColor colour, std::string_view label
             open.Prepend(x, y, colour, label);
             return;
         }
-        Settle();
     }
+    // The new segment and the room for it first: once a merge has begun, the newest segment
+    // may be one of its two and must take no more points.
+    Segment s;
+    s.Append(x, y, colour, label);
     if (segments_.size() == segments_.capacity()) {
         segments_.reserve(std::max<std::size_t>(4, 2 * segments_.size()));
     }
-    Segment s;
-    s.Append(x, y, colour, label);
+    if (!segments_.empty()) {
+        Settle();
+    }
     segments_.push_back(std::move(s));
 }
 
@@ -601,14 +659,15 @@ void PointStore::Freeze(double x, double y, TColor colour, std::string_view labe
         sorted += s.Size();
     }
     Segment frozen = Segment::WithRoom(frozen_.Size() + sorted + 1, frozen_);
-    Heads heads{};
-    Walk(heads, [&frozen](const Segment& s, std::size_t i) {
+    Walk(-kInf, [&frozen](const Segment& s, std::size_t i) {
         frozen.Append(s.X(i), s.Y(i), s.Colour(i), s.Label(i));
         return true;
     });
     frozen.Append(x, y, colour, label);
     frozen_ = std::move(frozen);
     segments_.clear();
+    merging_ = false;
+    merged_ = Segment();
     greatest_ = -kInf;
 }
 
@@ -645,32 +704,6 @@ void PointStore::AddSlow(double x, double y, TColor colour) {
     ++size_;
 }
 
-bool PointStore::BeginRun(double x, std::size_t count, bool front, TColor colour, TRunRoom& room) {
-    if (segments_.empty()) {
-        return false;
-    }
-    Segment& open = segments_.back();
-    if (open.Size() == 0 || !open.Uniform() || open.UniformColour() != colour || open.Labelled() ||
-        (front ? open.X(0) : open.X(open.Size() - 1)) != x) {
-        return false;
-    }
-    open.Reserve(count, front);
-    room = open.RunRoom(front);
-    return true;
-}
-
-void PointStore::EndRun(TRunRoom& room, std::ptrdiff_t from, TValueRange& xs,
-                        TValueRange& ys) noexcept {
-    Segment& open = segments_.back();
-    const std::size_t before = open.Size();
-    open.Adopt(room, from, xs, ys);
-    size_ += open.Size() - before;
-    if (!room.front && open.Size() > 0) {
-        greatest_ = std::max(greatest_, open.X(open.Size() - 1));
-    }
-    room.end = room.at;
-}
-
 std::size_t PointStore::LowerBound(double x) const {
     std::size_t r = frozen_.Size();
     for (const Segment& s : segments_) {
@@ -679,14 +712,10 @@ std::size_t PointStore::LowerBound(double x) const {
     return r;
 }
 
-double PointStore::FirstXAtOrAfter(double x, TReadCursor* cursor) const {
+double PointStore::FirstXAtOrAfter(double x) const {
     double best = kInf;
-    for (std::size_t k = 0; k < segments_.size(); ++k) {
-        const Segment& s = segments_[k];
-        const std::size_t p = cursor ? s.LowerBoundFrom(x, cursor->at[k]) : s.LowerBound(x);
-        if (cursor) {
-            cursor->at[k] = p;
-        }
+    for (const Segment& s : segments_) {
+        const std::size_t p = s.LowerBound(x);
         if (p < s.Size()) {
             best = std::min(best, s.X(p));
         }
@@ -697,53 +726,47 @@ double PointStore::FirstXAtOrAfter(double x, TReadCursor* cursor) const {
 bool PointStore::LastBefore(double x, TPoint& point) const {
     bool found = false;
     for (const Segment& s : segments_) {
-        std::size_t p = s.LowerBound(x);
-        while (p > 0 && !Drawable(s.X(p - 1), s.Y(p - 1))) {
-            --p;
-        }
+        TPoint p;
         // On equal X the newer segment's point is the later one.
-        if (p > 0 && (!found || !(s.X(p - 1) < point.x))) {
-            point = TPoint{s.X(p - 1), s.Y(p - 1), s.Colour(p - 1)};
+        if (s.LastDrawable(s.LowerBound(x), p) && (!found || !(p.x < point.x))) {
+            point = p;
             found = true;
         }
     }
     return found;
 }
 
-TPointSummary PointStore::Summarise(double from, double to, TReadCursor* cursor) const {
+TPointSummary PointStore::Summarise(double from, double to) const {
     TPointSummary sum;
+    if (!(from < to)) {
+        return sum;
+    }
     // Segments oldest first: on equal X the first point is the older one's, the last the
     // newer one's.
-    for (std::size_t k = 0; k < segments_.size(); ++k) {
-        const Segment& s = segments_[k];
-        const std::size_t i = cursor ? s.LowerBoundFrom(from, cursor->at[k]) : s.LowerBound(from);
-        const std::size_t j = to <= from ? i : s.LowerBoundFrom(to, i);
-        if (cursor) {
-            cursor->at[k] = j;
-        }
-        double a = 0, b = 0;
-        if (i >= j || !s.Extremes(i, j, a, b)) {
-            continue;
-        }
-        std::size_t f = i;
-        while (!Drawable(s.X(f), s.Y(f))) {
-            ++f;
-        }
-        std::size_t l = j - 1;
-        while (!Drawable(s.X(l), s.Y(l))) {
-            --l;
-        }
-        if (sum.empty || s.X(f) < sum.first.x) {
-            sum.first = TPoint{s.X(f), s.Y(f), s.Colour(f)};
-        }
-        if (sum.empty || !(s.X(l) < sum.last.x)) {
-            sum.last = TPoint{s.X(l), s.Y(l), s.Colour(l)};
-        }
-        sum.lowest = sum.empty ? a : std::min(sum.lowest, a);
-        sum.highest = sum.empty ? b : std::max(sum.highest, b);
-        sum.empty = false;
+    for (const Segment& s : segments_) {
+        const std::size_t i = s.LowerBound(from);
+        sum.Join(s.Summarise(i, s.LowerBoundFrom(to, i)));
     }
     return sum;
+}
+
+void PointStore::Summarise(std::span<const double> edges, std::span<TPointSummary> out) const {
+    std::fill(out.begin(), out.end(), TPointSummary{});
+    if (edges.size() < out.size() + 1) {
+        return;
+    }
+    for (const Segment& s : segments_) {
+        std::size_t i = s.LowerBound(edges[0]);
+        for (std::size_t k = 0; k < out.size() && i < s.Size(); ++k) {
+            // Stretches that come before the segment's next point are empty.
+            if (!(edges[k + 1] > s.X(i))) {
+                continue;
+            }
+            const std::size_t j = s.LowerBoundFrom(edges[k + 1], i);
+            out[k].Join(s.Summarise(i, j));
+            i = j;
+        }
+    }
 }
 
 bool PointStore::UniformColour(TColor& colour) const {

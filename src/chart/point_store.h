@@ -7,28 +7,36 @@
 //
 // The newest segment takes every addition that goes after its last point or before its first
 // one: a solve run, rising or falling, is one segment, and its additions cost O(1) amortised.
-// Any other addition starts a new segment. Before it, two neighbouring segments of about equal
-// size merge, as in a binary counter whose carries are spread over the next additions, as long
-// as the merge stays within kMergeLimit points: each point is moved only a few times, and no
-// addition pays for more than one such merge. At most kMaxSegments segments are kept; beyond
-// that the two neighbours of least total size merge, whatever their size.
+// Any other addition starts a new segment. Before it, two neighbouring segments of which the
+// newer is not the smaller merge, as in a binary counter, so that there are about log2 of the
+// number of runs segments. A merge of up to kMergeLimit points is made at once; a larger one is
+// made a slice at a time, kMergeRate points for every point added, while the two segments go
+// on being read as they are: no addition pays for more than a slice of a large merge.
+//
+// Each segment keeps summaries of its points, the least and greatest Y of those that can be
+// drawn, over blocks of kBlock places and over blocks of kFan blocks level after level. A
+// block's summary is made once its last place is filled, so an addition costs a store and,
+// once per block, the summary of the block. A range of places is summarised from at most
+// 2 * (kFan - 1) summaries a level and the places of its two unfinished blocks: the painter
+// reads a bounded number of them per pixel column, whatever the number of points.
 //
 // A NaN X is never greater than anything: it is appended after everything, and the walk of
 // every later addition stops at it. The points up to the last NaN then stand in their order in
 // the frozen part, and the sorted segments follow them. This is the only place that knows of
 // NaN X.
 //
-// Every addition and merge gives the strong guarantee: when memory runs out the store is as it
-// was. Reading never allocates and never changes the store.
+// Every addition gives the strong guarantee: when memory runs out the store is as it was (a
+// merge that cannot get its memory is left for later). Reading never allocates and never
+// changes the store.
 #pragma once
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +60,10 @@ struct TPointSummary {
     TPoint last;
     double lowest = 0;
     double highest = 0;
+
+    // Takes in the summary of points that come after these on a greater X, or on an equal X
+    // from a newer segment; `first` stays on equal X and `last` moves.
+    void Join(const TPointSummary& later);
 };
 
 // The points come and go in arrays of up to megabytes. By default the C library gives such
@@ -73,37 +85,10 @@ struct TValueRange {
             max = v > max ? v : max;
         }
     }
-    void Add(const TValueRange& r) {
-        min = r.min < min ? r.min : min;
-        max = r.max > max ? r.max : max;
-    }
-};
-
-// Room for a run of points that the caller writes straight into a segment's arrays: the X and Y
-// of each point at place `at`, which then moves by `step` towards `end`. The points must keep
-// the segment's order: at the back each X not less than the one before it (at first, the
-// segment's last X), at the front each X less than the one before it (the segment's first X).
-struct TRunRoom {
-    double* x = nullptr;
-    double* y = nullptr;
-    std::ptrdiff_t at = 0;
-    std::ptrdiff_t end = 0;
-    std::ptrdiff_t step = 1;
-    bool front = false;
 };
 
 // Throws std::out_of_range for a position beyond a list's end.
 [[noreturn]] void ThrowListIndexError(std::size_t index);
-
-namespace detail {
-inline constexpr std::size_t kMaxSegments = 64;
-} // namespace detail
-
-// Where the readings of one walk from left to right have come to, so that each reading goes
-// on from there instead of searching from the start.
-struct TReadCursor {
-    std::array<std::size_t, detail::kMaxSegments> at{};
-};
 
 namespace detail {
 
@@ -111,11 +96,12 @@ inline bool Drawable(double x, double y) {
     return std::isfinite(x) && std::isfinite(y);
 }
 
-// Points in arrays with room at both ends; X, Y and the least and greatest Y of each block
-// of kBlock places, the colours only once they differ, the labels only once there is one.
+// Points in arrays with room at both ends; the colours only once they differ, the labels only
+// once there is one; and the summaries of the blocks whose places are all filled.
 class Segment {
 public:
     static constexpr std::size_t kBlock = 16;
+    static constexpr std::size_t kFan = 8;
 
     Segment() = default;
     Segment(Segment&&) noexcept = default;
@@ -129,12 +115,11 @@ public:
         return a_.labels ? std::string_view(a_.labels[head_ + i]) : std::string_view();
     }
     bool Uniform() const { return !a_.colours; }
-    bool Labelled() const { return a_.labels != nullptr; }
     TColor UniformColour() const { return colour_; }
 
     // Appends a point without a label when it keeps the order and fits without any new
     // memory; false, and nothing changed, otherwise.
-    bool TryAppend(double x, double y, TColor colour) noexcept {
+    [[gnu::always_inline]] bool TryAppend(double x, double y, TColor colour) noexcept {
         const std::size_t slot = head_ + n_;
         if (n_ == 0 || slot == a_.capacity || !(x >= a_.x[slot - 1]) || a_.labels ||
             (!a_.colours && colour != colour_)) {
@@ -145,12 +130,14 @@ public:
         if (a_.colours) {
             a_.colours[slot] = colour;
         }
-        Note(slot);
         ++n_;
+        if ((slot + 1) % kBlock == 0) [[unlikely]] {
+            Settle(slot / kBlock);
+        }
         return true;
     }
     // The same before the first point.
-    bool TryPrepend(double x, double y, TColor colour) noexcept {
+    [[gnu::always_inline]] bool TryPrepend(double x, double y, TColor colour) noexcept {
         if (n_ == 0 || head_ == 0 || !(x < a_.x[head_]) || a_.labels ||
             (!a_.colours && colour != colour_)) {
             return false;
@@ -161,20 +148,12 @@ public:
         if (a_.colours) {
             a_.colours[head_] = colour;
         }
-        Note(head_);
         ++n_;
+        if (head_ % kBlock == 0) [[unlikely]] {
+            Settle(head_ / kBlock);
+        }
         return true;
     }
-    // Free places for count more points at the back, or at the front, moving the points to
-    // larger arrays when needed. Strong guarantee.
-    void Reserve(std::size_t count, bool front);
-    // The room of a run from the free places next to the last point, or the first; the
-    // segment must hold a point.
-    TRunRoom RunRoom(bool front);
-    // Takes the points that a run wrote from place `from` up to the room's `at` as its own,
-    // noting their blocks' extremes and the ranges of their finite X and Y.
-    void Adopt(const TRunRoom& room, std::ptrdiff_t from, TValueRange& xs,
-               TValueRange& ys) noexcept;
     // Strong guarantee.
     void Append(double x, double y, TColor colour, std::string_view label);
     void Prepend(double x, double y, TColor colour, std::string_view label);
@@ -187,51 +166,54 @@ public:
     std::size_t LowerBoundFrom(double x, std::size_t hint) const;
     std::size_t UpperBound(double x) const;
 
-    // The least and greatest Y of the points in [from, to) that can be drawn; false when there
-    // is none.
-    bool Extremes(std::size_t from, std::size_t to, double& low, double& high) const;
+    // The points in [from, to) that can be drawn.
+    TPointSummary Summarise(std::size_t from, std::size_t to) const;
+    // The last point before `to` that can be drawn; false when there is none.
+    bool LastDrawable(std::size_t to, TPoint& point) const;
 
     // Room for n points; the points of `from` copied in order to its front.
     static Segment WithRoom(std::size_t n, const Segment& from);
-    // The merge of two sorted segments, the older one's point first on equal X.
-    static Segment Merged(const Segment& older, const Segment& newer);
+    // Room for the merge of two sorted segments, made by MergeSome.
+    static Segment MergeRoom(const Segment& older, const Segment& newer);
+    // Adds the next `count` points of the merge of older and newer, the older one's point
+    // first on equal X; true once all are in.
+    // Throws std::bad_alloc only for a long label; the points of that call then do not count.
+    bool MergeSome(const Segment& older, const Segment& newer, std::size_t count);
 
 private:
     struct Arrays {
         std::size_t capacity = 0;
         std::unique_ptr<double[]> x, y;
-        std::unique_ptr<double[]> low, high; // per block
         std::unique_ptr<TColor[]> colours;
         std::unique_ptr<std::string[]> labels;
+        // The least and greatest Y of every block, level by level from the blocks of places
+        // up: pairs (least, greatest), level k from levels[k] on.
+        std::unique_ptr<double[]> sums;
+        std::vector<std::size_t> levels;
 
         static Arrays Make(std::size_t capacity, bool colours, bool labels);
     };
 
-    // Merged for two segments of X and Y alone, into out's arrays.
-    static void MergeXY(const Segment& older, const Segment& newer, Segment& out);
+    // The block of places b has just had its last place filled: its summary, and those of the
+    // blocks above it that it completes.
+    void Settle(std::size_t b) noexcept;
+    // The summaries of every block that is full.
+    void SettleAll() noexcept;
+    void SummariseBlock(std::size_t b) noexcept;
+    // Least and greatest Y of the places [from, to) that can be drawn, into lo and hi.
+    void Scan(std::size_t from, std::size_t to, double& lo, double& hi) const;
+    // The first place in [from, to) that can be drawn, `to` when none; the place after the
+    // last one, `from` when none.
+    std::size_t FirstDrawableSlot(std::size_t from, std::size_t to) const;
+    std::size_t LastDrawableEnd(std::size_t from, std::size_t to) const;
+    bool BlockHasDrawable(std::size_t b) const { return a_.sums[2 * b] <= a_.sums[2 * b + 1]; }
+
     // Moves the points to arrays with at least one free place at the front or the back.
     void Grow(bool front);
     // Moves the points to arrays of the given capacity with frontRoom free places before them.
     void MoveToNew(std::size_t capacity, std::size_t frontRoom);
     void MakeRoom(bool front, TColor colour, std::string_view label);
     void Store(std::size_t slot, double x, double y, TColor colour, std::string label) noexcept;
-    void Note(std::size_t slot) noexcept {
-        const double x = a_.x[slot];
-        const double y = a_.y[slot];
-        if (Drawable(x, y)) {
-            const std::size_t b = slot / kBlock;
-            a_.low[b] = std::min(a_.low[b], y);
-            a_.high[b] = std::max(a_.high[b], y);
-        }
-    }
-    void NoteAll() noexcept;
-    // The same for the places from `from` to `to`, a block at a time.
-    void NoteRange(std::size_t from, std::size_t to) noexcept;
-    // The same when every X there is finite.
-    void NoteFiniteX(std::size_t from, std::size_t to) noexcept;
-    // The same for places of ascending X, by NoteFiniteX when every X there is finite; tells
-    // whether it was.
-    bool NoteSorted(std::size_t from, std::size_t to) noexcept;
     // Copies the points to `to`, from its place `at` on.
     void CopyTo(Arrays& to, std::size_t at) const;
     // The same, moving the labels, which cannot fail.
@@ -241,12 +223,21 @@ private:
     std::size_t head_ = 0; // place of the first point
     std::size_t n_ = 0;
     TColor colour_ = 0; // of every point while there is no colours array
+    // The blocks of places [settledLo_, settledHi_) are full and summarised.
+    std::size_t settledLo_ = 0;
+    std::size_t settledHi_ = 0;
 };
 
 class PointStore {
 public:
-    static constexpr std::size_t kMergeLimit = std::size_t{1} << 18;
-    static constexpr std::size_t kMaxSegments = detail::kMaxSegments;
+    // Merges of up to this many points are made at once, larger ones a slice at a time.
+    static constexpr std::size_t kMergeLimit = std::size_t{1} << 16;
+    // Points of a merge made for each point added, while there are few segments.
+    static constexpr std::size_t kMergeRate = 8;
+
+    PointStore() = default;
+    PointStore(PointStore&&) noexcept = default;
+    PointStore& operator=(PointStore&&) noexcept = default;
 
     std::size_t Size() const { return size_; }
 
@@ -259,21 +250,14 @@ public:
                                    segments_.back().TryPrepend(x, y, colour))) [[likely]] {
             greatest_ = std::max(greatest_, x);
             ++size_;
+            if (merging_ && size_ % Segment::kBlock == 0) [[unlikely]] {
+                MergeSlice(Segment::kBlock * MergeRate());
+            }
             return;
         }
         AddSlow(x, y, colour);
     }
     void Clear() noexcept;
-
-    // A run of additions written straight into the newest segment (see TRunRoom): room for up
-    // to count points of one colour without labels that continue the newest segment at its
-    // back, or at its front, where a point with X x, the run's first, stands. False, and
-    // nothing changed, when there is no newest segment, its points have another colour or
-    // labels, or its last (first) X is not x. Strong guarantee.
-    bool BeginRun(double x, std::size_t count, bool front, TColor colour, TRunRoom& room);
-    // Takes the points written into the room from place `from` on; the ranges of their finite
-    // X and Y are added to xs and ys. After it the room is used up.
-    void EndRun(TRunRoom& room, std::ptrdiff_t from, TValueRange& xs, TValueRange& ys) noexcept;
 
     // std::out_of_range beyond the end.
     double X(std::size_t i) const;
@@ -287,9 +271,12 @@ public:
     bool Sorted() const { return frozen_.Size() == 0; }
     // The first position whose X is not less than x.
     std::size_t LowerBound(double x) const;
-    double FirstXAtOrAfter(double x, TReadCursor* cursor = nullptr) const;
+    double FirstXAtOrAfter(double x) const;
     bool LastBefore(double x, TPoint& point) const;
-    TPointSummary Summarise(double from, double to, TReadCursor* cursor = nullptr) const;
+    TPointSummary Summarise(double from, double to) const;
+    // The summaries of consecutive stretches of X: out[k] of edges[k] <= X < edges[k + 1];
+    // edges ascending, one more than out.
+    void Summarise(std::span<const double> edges, std::span<TPointSummary> out) const;
     bool UniformColour(TColor& colour) const;
 
     // Calls f(x, y, colour) for every point in list order.
@@ -298,8 +285,7 @@ public:
         for (std::size_t i = 0; i < frozen_.Size(); ++i) {
             f(frozen_.X(i), frozen_.Y(i), frozen_.Colour(i));
         }
-        Heads heads{};
-        Walk(heads, [&f](const Segment& s, std::size_t i) {
+        Walk(-std::numeric_limits<double>::infinity(), [&f](const Segment& s, std::size_t i) {
             f(s.X(i), s.Y(i), s.Colour(i));
             return true;
         });
@@ -308,60 +294,41 @@ public:
     // until f returns false.
     template <class F>
     void VisitFrom(double x, F f) const {
-        Heads heads{};
-        for (std::size_t k = 0; k < segments_.size(); ++k) {
-            heads[k] = segments_[k].LowerBound(x);
-        }
-        Walk(heads,
-             [&f](const Segment& s, std::size_t i) { return f(s.X(i), s.Y(i), s.Colour(i)); });
+        Walk(x, [&f](const Segment& s, std::size_t i) { return f(s.X(i), s.Y(i), s.Colour(i)); });
     }
 
-    // The number of sorted segments.
+    // The number of sorted segments, and whether a merge is under way.
     std::size_t SegmentCount() const { return segments_.size(); }
+    bool Merging() const { return merging_; }
 
 private:
-    using Heads = std::array<std::size_t, kMaxSegments>;
+    // Segments kept at most. The merge rate grows with every segment beyond kCalmSegments, so
+    // that merges keep up with any pattern of additions long before this bound; should it be
+    // reached, the merge under way is finished at once and the smallest neighbours merge.
+    static constexpr std::size_t kMaxSegments = 64;
+    static constexpr std::size_t kCalmSegments = 8;
 
-    // The sorted segments' points in list order from heads[k] of segment k on, as
+    // The sorted segments' points in list order from the first X not less than `from`, as
     // f(segment, index), until f returns false.
     template <class F>
-    void Walk(Heads& heads, F f) const {
-        const std::size_t count = segments_.size();
-        if (count == 1) {
-            const Segment& s = segments_[0];
-            for (std::size_t i = heads[0]; i < s.Size(); ++i) {
-                if (!f(s, i)) {
-                    return;
-                }
-            }
-            return;
-        }
-        for (;;) {
-            std::size_t best = count;
-            double bestX = 0;
-            for (std::size_t k = 0; k < count; ++k) {
-                const Segment& s = segments_[k];
-                if (heads[k] < s.Size() && (best == count || s.X(heads[k]) < bestX)) {
-                    best = k;
-                    bestX = s.X(heads[k]);
-                }
-            }
-            if (best == count || !f(segments_[best], heads[best]++)) {
-                return;
-            }
-        }
-    }
+    void Walk(double from, F f) const;
 
     // Places a point with a non-NaN X; `appended` tells whether it went to the end of the
-    // newest segment, `started` whether it began a new one.
+    // newest segment.
     void Place(double x, double y, TColor colour, std::string_view label, bool& appended);
     void AddSlow(double x, double y, TColor colour);
     // Appends a point with a NaN X: every point before it is frozen in its place.
     void Freeze(double x, double y, TColor colour, std::string_view label);
-    // Before a new segment: the merge that the binary counter asks for, if any, and those
-    // that the segment bound asks for.
+    // Before a new segment: the merge that the binary counter asks for, if any.
     void Settle();
     void MergeAt(std::size_t k);
+    // The next count points of the merge under way; the two segments give way to the merged
+    // one once it is complete.
+    void MergeSlice(std::size_t count) noexcept;
+    std::size_t MergeRate() const {
+        const std::size_t s = segments_.size();
+        return kMergeRate * (s > kCalmSegments ? s - kCalmSegments + 1 : 1);
+    }
     // The segment and place of the sorted point at position i of the sorted points.
     const Segment& Select(std::size_t i, std::size_t& at) const;
     const Segment& Locate(std::size_t i, std::size_t& at) const;
@@ -370,7 +337,43 @@ private:
     std::vector<Segment> segments_; // oldest first; the last one takes the additions
     std::size_t size_ = 0;
     double greatest_ = -std::numeric_limits<double>::infinity(); // of the sorted points
+    // The merge under way: segments merge_ and merge_ + 1 into merged_.
+    bool merging_ = false;
+    std::size_t merge_ = 0;
+    Segment merged_;
 };
+
+template <class F>
+void PointStore::Walk(double from, F f) const {
+    const std::size_t count = segments_.size();
+    if (count == 1) {
+        const Segment& s = segments_[0];
+        for (std::size_t i = s.LowerBound(from); i < s.Size(); ++i) {
+            if (!f(s, i)) {
+                return;
+            }
+        }
+        return;
+    }
+    std::size_t heads[kMaxSegments];
+    for (std::size_t k = 0; k < count; ++k) {
+        heads[k] = segments_[k].LowerBound(from);
+    }
+    for (;;) {
+        std::size_t best = count;
+        double bestX = 0;
+        for (std::size_t k = 0; k < count; ++k) {
+            const Segment& s = segments_[k];
+            if (heads[k] < s.Size() && (best == count || s.X(heads[k]) < bestX)) {
+                best = k;
+                bestX = s.X(heads[k]);
+            }
+        }
+        if (best == count || !f(segments_[best], heads[best]++)) {
+            return;
+        }
+    }
+}
 
 } // namespace detail
 } // namespace chart

@@ -26,31 +26,6 @@ void TLineSeries::Clear() {
     }
 }
 
-bool TSeriesAppender::Start(double x, double y, TColor colour, std::size_t count, bool falling) {
-    series_.AddPoint(x, y, colour);
-    try {
-        if (count > 0 && series_.points_.BeginRun(x, count, falling, colour, room_)) {
-            from_ = room_.at;
-            return true;
-        }
-    } catch (const std::bad_alloc&) {
-        // The points go in one by one, each asking for its memory when it needs it.
-    }
-    room_ = TRunRoom{};
-    return false;
-}
-
-void TSeriesAppender::Flush(std::size_t written) noexcept {
-    if (room_.x == nullptr || room_.at == room_.end) {
-        return;
-    }
-    room_.at = from_ + static_cast<std::ptrdiff_t>(written) * room_.step;
-    series_.points_.EndRun(room_, from_, series_.xRange_, series_.yRange_);
-    if (written > 0 && series_.Active && series_.chart_) {
-        series_.chart_->Invalidate();
-    }
-}
-
 TChart::~TChart() {
     destroying_ = true;
     series_.clear();

@@ -11,6 +11,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -138,16 +139,17 @@ public:
     bool Sorted() const { return points_.Sorted(); }
     // The first position whose X is not less than x.
     std::size_t LowerBound(double x) const { return points_.LowerBound(x); }
-    // The X of the first point whose X is not less than x; +infinity when there is none. With a
-    // cursor, readings whose X do not decrease go on from where the last one ended.
-    double FirstXAtOrAfter(double x, TReadCursor* cursor = nullptr) const {
-        return points_.FirstXAtOrAfter(x, cursor);
-    }
+    // The X of the first point whose X is not less than x; +infinity when there is none.
+    double FirstXAtOrAfter(double x) const { return points_.FirstXAtOrAfter(x); }
     // The last point with finite X and Y whose X is less than x; false when there is none.
     bool LastBefore(double x, TPoint& point) const { return points_.LastBefore(x, point); }
     // The points with finite X and Y and from <= X < to.
-    TPointSummary Summarise(double from, double to, TReadCursor* cursor = nullptr) const {
-        return points_.Summarise(from, to, cursor);
+    TPointSummary Summarise(double from, double to) const { return points_.Summarise(from, to); }
+    // The same for consecutive stretches of X, such as the pixel columns of a plot: out[k] for
+    // edges[k] <= X < edges[k + 1]. The edges ascend, one more than the summaries. Its cost
+    // grows with the number of stretches and the logarithm of the number of points.
+    void Summarise(std::span<const double> edges, std::span<TPointSummary> out) const {
+        points_.Summarise(edges, out);
     }
     // Calls f(x, y, colour) in list order for every point whose X is not less than x, until
     // f returns false.
@@ -167,7 +169,6 @@ public:
 
 private:
     friend class TChart;
-    friend class TSeriesAppender;
 
     std::string name_;
     TChart* chart_ = nullptr;
@@ -216,37 +217,6 @@ private:
     std::vector<std::unique_ptr<TLineSeries>> series_;
     std::function<void()> invalidate_;
     bool destroying_ = false;
-};
-
-// Room for a run of points of one colour in a series, written by the caller at the speed of
-// memory: the points of a solve run, whose X rise (or fall) from node to node. The first point
-// goes in by AddPoint; room for the rest of the run is then reserved next to it. The caller
-// writes the k-th point after the first at X()[(k - 1) * Step()] and Y()[(k - 1) * Step()],
-// each X not less than the one before it (or, for a falling run, less than it), and tells how many
-// it wrote at Flush(), which gives them to the series: its count, ranges and a repaint. The series'
-// list is then the same as if each point had gone in by AddPoint.
-//
-// Until Flush nothing else may change the series; after it the room is used up.
-class TSeriesAppender {
-public:
-    explicit TSeriesAppender(TLineSeries& series) : series_(series) {}
-    TSeriesAppender(const TSeriesAppender&) = delete;
-    TSeriesAppender& operator=(const TSeriesAppender&) = delete;
-
-    // Adds the point by AddPoint (which may throw, leaving the series as it was), then
-    // reserves room for count more points of its colour. False when there is none, because
-    // the series cannot continue its newest points there or memory ran out.
-    bool Start(double x, double y, TColor colour, std::size_t count, bool falling);
-    double* X() const { return room_.x + from_; }
-    double* Y() const { return room_.y + from_; }
-    std::ptrdiff_t Step() const { return room_.step; }
-    // The series takes the first `written` points of the room.
-    void Flush(std::size_t written) noexcept;
-
-private:
-    TLineSeries& series_;
-    TRunRoom room_;
-    std::ptrdiff_t from_ = 0; // the room's first place
 };
 
 [[gnu::always_inline]] inline void TLineSeries::AddPoint(double x, double y, TColor colour) {

@@ -2,7 +2,6 @@
 
 #include "runtime/fpu.h"
 
-#include <algorithm>
 #include <cassert>
 
 namespace core {
@@ -32,82 +31,9 @@ void PlotChecked(const solver::TVector& y, chart::TChart& chart, long double x) 
 
 } // namespace
 
-void TPlotNode::operator()(const solver::TVector& y, std::uint16_t m, chart::TChart& chart,
-                           long double x) const {
-    // e^x as EulerSolve hands it over: evaluated without a test, a fault still flagged for the
-    // one test of the plotting.
-    (*this)(y, m, chart, x, rt::fpu::DeferredArithmetic{}.Exp(x));
-}
-
 void TPlotNode::PlotAfterFault(const solver::TVector& y, chart::TChart& chart, long double x) {
     rt::fpu::ClearFlags();
     PlotChecked(y, chart, x);
-}
-
-TRunPlot::TRunPlot(chart::TChart& chart, std::size_t nodes, bool falling)
-    : series_{chart::TSeriesAppender(chart.Series(0)), chart::TSeriesAppender(chart.Series(1)),
-              chart::TSeriesAppender(chart.Series(2)), chart::TSeriesAppender(chart.Series(3))},
-      chart_(chart), nodes_(nodes), falling_(falling) {}
-
-void TRunPlot::PlotInTurn(const TPlotNode::TNode& node) {
-    if (started_) {
-        // Beyond the room or out of order: this node and the later ones go in by AddPoint.
-        Flush();
-        TPlotNode::AddNode(chart_, node);
-        return;
-    }
-    started_ = true;
-    const double values[4] = {node.y1, node.y2, node.twoX, node.e};
-    bool room = true;
-    for (std::size_t s = 0; s < 4; ++s) {
-        room = series_[s].Start(node.x, values[s], TPlotNode::kColours[s], nodes_ - 1, falling_) &&
-               room;
-    }
-    if (!room) {
-        Flush();
-        return;
-    }
-    room_ = nodes_ - 1;
-    limit_ = std::min(kChunk, room_);
-    step_ = series_[0].Step();
-    for (std::size_t s = 0; s < 4; ++s) {
-        roomX_[s] = series_[s].X();
-        roomY_[s] = series_[s].Y();
-    }
-    last_ = node.x;
-}
-
-void TRunPlot::Drain() noexcept {
-    const double* ys[4] = {y1_, y2_, twoX_, e_};
-    const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(written_) * step_;
-    const auto pending = static_cast<std::ptrdiff_t>(pending_);
-    for (std::size_t s = 0; s < 4; ++s) {
-        if (step_ > 0) {
-            std::copy_n(x_, pending, roomX_[s] + at);
-            std::copy_n(ys[s], pending, roomY_[s] + at);
-        } else {
-            // A falling run fills its room from the back.
-            std::reverse_copy(x_, x_ + pending, roomX_[s] + at - pending + 1);
-            std::reverse_copy(ys[s], ys[s] + pending, roomY_[s] + at - pending + 1);
-        }
-    }
-    written_ += pending_;
-    pending_ = 0;
-    limit_ = std::min(kChunk, room_ - written_);
-}
-
-void TRunPlot::PlotAfterFault(const solver::TVector& y, chart::TChart& chart, long double x) {
-    Flush();
-    TPlotNode::PlotAfterFault(y, chart, x);
-}
-
-void TRunPlot::Flush() noexcept {
-    Drain();
-    for (chart::TSeriesAppender& s : series_) {
-        s.Flush(written_);
-    }
-    room_ = written_;
-    limit_ = 0;
 }
 
 namespace {

@@ -7,11 +7,9 @@
 #include "runtime/fpu.h"
 #include "solver/euler.h"
 
-#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <type_traits>
 
 namespace core {
 
@@ -38,14 +36,6 @@ void SolveConverted(long double a, long double b, std::uint16_t m, std::uint16_t
     rt::fpu::ClearFlags();
     solver::TVector y, f;
     solver::SetInitialState(y, a);
-    if constexpr (std::same_as<std::remove_cvref_t<NodeReport>, TPlotNode>) {
-        // PlotNode's points of the whole run, written at the speed of memory.
-        if (chart1.SeriesCount() >= 4) {
-            TRunPlot plot(chart1, std::size_t{n} + 1, b < a);
-            solver::EulerSolve(y, f, m, a, b, n, chart1, plot);
-            return;
-        }
-    }
     solver::EulerSolve(y, f, m, a, b, n, chart1, report);
 }
 

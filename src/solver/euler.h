@@ -5,10 +5,8 @@
 #include "runtime/fpu.h"
 #include "solver/model.h"
 
-#include <concepts>
 #include <cstdint>
 #include <string>
-#include <type_traits>
 #include <utility>
 
 namespace solver {
@@ -28,18 +26,11 @@ namespace detail {
 // y1 and y2 hold y[1] and y[2], so that the step reads them from registers rather than from the
 // vector it has just written. Stores the results (in y, f, x, y1 and y2) and returns true when
 // nothing faulted; stores nothing and returns false otherwise.
-// With e, the step takes it for e^x: the deferred evaluation of Exp(x), whose fault, if any,
-// is still flagged. With a report that stages, the step also evaluates e^(x + h) into e and
-// stages the node that it leads to, all under its one test.
-struct NoStaging {};
-template <class Stager = NoStaging>
 [[gnu::always_inline]] inline bool TryStep(TVector& y, TVector& f, std::uint16_t m, long double h,
-                                           long double& x, long double& y1, long double& y2,
-                                           long double* e = nullptr, Stager* stager = nullptr) {
-    constexpr bool kStaging = !std::is_same_v<Stager, NoStaging>;
+                                           long double& x, long double& y1, long double& y2) {
     rt::fpu::DeferredArithmetic ar;
     long double f1, f2;
-    Derivatives(ar, e ? *e : ar.Exp(x), y1, y2, x, f1, f2);
+    Derivatives(ar, ar.Exp(x), y1, y2, x, f1, f2);
     // Components 1 and 2 of the model in registers, any further ones through an array.
     long double next1 = y1, next2 = y2;
     long double next[TVector::kSize];
@@ -53,29 +44,16 @@ template <class Stager = NoStaging>
         next[i - 1] = ar.Add(ar.Mul(h, f[i]), y[i]);
     }
     const long double nextX = ar.Add(x, h);
-    long double nextE = 0;
-    if constexpr (kStaging) {
-        nextE = ar.Exp(nextX);
-        stager->Stage(nextX, next1, next2, nextE);
-    }
     if (ar.Faulted()) {
         return false;
     }
-    if constexpr (kStaging) {
-        *e = nextE;
+    f[1] = f1;
+    f[2] = f2;
+    if (m >= 1) {
+        y[1] = next1;
     }
-    // A report that stages takes components 1 and 2 from the stage: the driver stores them
-    // into y when the run ends or a node is reported whole, and f, the work space of the
-    // derivatives, keeps them in registers.
-    if constexpr (!kStaging) {
-        f[1] = f1;
-        f[2] = f2;
-        if (m >= 1) {
-            y[1] = next1;
-        }
-        if (m >= 2) {
-            y[2] = next2;
-        }
+    if (m >= 2) {
+        y[2] = next2;
     }
     y1 = next1;
     y2 = next2;
@@ -102,24 +80,6 @@ template <class Stager = NoStaging>
 
 } // namespace detail
 
-// A node report that also takes e^x at the node: report(y, m, chart, x, e), e evaluated as by
-// Exp(x) but without a test, so that a fault of the evaluation is still flagged in the status
-// word: the report tests the status before it uses e.
-template <class NodeReport, class Chart>
-concept ReportTakingExp =
-    std::invocable<NodeReport&, const TVector&, std::uint16_t, Chart&, long double, long double>;
-
-// A report taking e^x that can also take a node in two halves: Stage(x, y1, y2, e) does its
-// arithmetic for the node at x with components 1 and 2 and e^x, deferred and storing nothing
-// that counts, and Commit() then takes the staged node. The driver stages each node inside the
-// step that leads to it, under the step's one test, and commits it when the test passes; when
-// it fails, the step runs again checked and the node is reported whole.
-template <class NodeReport>
-concept ReportStaging = requires(NodeReport& report, long double v) {
-    report.Stage(v, v, v, v);
-    report.Commit();
-};
-
 // Integrates the model from a towards b in n equal steps h = (b - a) / n, advancing
 // components 1 to m of y, and reports each of the n + 1 nodes as report(y, m, chart, x):
 // node 0 at a with the initial state, node k with the state after k steps. x is accumulated
@@ -128,9 +88,6 @@ concept ReportStaging = requires(NodeReport& report, long double v) {
 // Any fault ends the run at once: the faulting operation stores nothing, no later node is
 // reported, and the error (an EMathError, or whatever the report throws) goes to the caller.
 // An equation count above 20 is refused with ERangeError before anything else.
-//
-// A report that takes e^x at the node gets it, and the step from that node uses the same
-// value instead of evaluating it again: the same operations, one exponential fewer per node.
 template <class Chart, class NodeReport>
 void EulerSolve(TVector& y, TVector& f, std::uint16_t m, long double a, long double b,
                 std::uint16_t n, Chart&& chart, NodeReport&& report) {
@@ -140,58 +97,17 @@ void EulerSolve(TVector& y, TVector& f, std::uint16_t m, long double a, long dou
 
     const long double h = Div(Sub(b, a), static_cast<long double>(n));
     long double x = a;
-    if constexpr (ReportTakingExp<NodeReport, Chart> &&
-                  ReportStaging<std::remove_reference_t<NodeReport>>) {
-        rt::fpu::DeferredArithmetic ar;
-        long double e = ar.Exp(x);
-        report(std::as_const(y), m, chart, x, e);
-        long double y1 = y[1], y2 = y[2];
-        for (std::uint16_t step = 0; step < n; ++step) {
-            // One test for the step, the next node's e^x and its staging.
-            if (detail::TryStep(y, f, m, h, x, y1, y2, &e, &report)) [[likely]] {
-                report.Commit();
-                continue;
-            }
-            // Whichever faulted: the checked step raises a fault of its own, and the report
-            // one of the node. (After an error the vectors hold nothing of further use.)
-            y[1] = y1;
-            y[2] = y2;
+    report(std::as_const(y), m, chart, x);
+    long double y1 = y[1], y2 = y[2];
+    for (std::uint16_t step = 0; step < n; ++step) {
+        // Testing the status word waits for every operation before it; one test per step
+        // instead of one per operation lets the operations of a step overlap.
+        if (!detail::TryStep(y, f, m, h, x, y1, y2)) [[unlikely]] {
             detail::CheckedStep(y, f, m, h, x);
             y1 = y[1];
             y2 = y[2];
-            e = ar.Exp(x);
-            report(std::as_const(y), m, chart, x, e);
         }
-        y[1] = y1;
-        y[2] = y2;
-    } else if constexpr (ReportTakingExp<NodeReport, Chart>) {
-        rt::fpu::DeferredArithmetic ar;
-        long double e = ar.Exp(x);
-        report(std::as_const(y), m, chart, x, e);
-        long double y1 = y[1], y2 = y[2];
-        for (std::uint16_t step = 0; step < n; ++step) {
-            // A fault of e shows in the step's test, and the checked step raises it.
-            if (!detail::TryStep<>(y, f, m, h, x, y1, y2, &e)) [[unlikely]] {
-                detail::CheckedStep(y, f, m, h, x);
-                y1 = y[1];
-                y2 = y[2];
-            }
-            e = ar.Exp(x);
-            report(std::as_const(y), m, chart, x, e);
-        }
-    } else {
         report(std::as_const(y), m, chart, x);
-        long double y1 = y[1], y2 = y[2];
-        for (std::uint16_t step = 0; step < n; ++step) {
-            // Testing the status word waits for every operation before it; one test per step
-            // instead of one per operation lets the operations of a step overlap.
-            if (!detail::TryStep(y, f, m, h, x, y1, y2)) [[unlikely]] {
-                detail::CheckedStep(y, f, m, h, x);
-                y1 = y[1];
-                y2 = y[2];
-            }
-            report(std::as_const(y), m, chart, x);
-        }
     }
 }
 

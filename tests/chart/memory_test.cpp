@@ -203,6 +203,14 @@ INSTANTIATE_TEST_SUITE_P(
                        AddRun(s, 3000, true, chart::clRed);
                    },
                    [](TLineSeries& s) { s.AddPoint(2.5, 0, chart::clGreen); }},
+        // Two runs too long to merge at once: the merge's room is asked for when a third
+        // begins; without it the merge waits and the addition still goes in.
+        MemoryCase{"merge_in_slices_begun",
+                   [](TLineSeries& s) {
+                       AddRun(s, 40000, false);
+                       AddRun(s, 40000, false);
+                   },
+                   [](TLineSeries& s) { s.AddPoint(1, 0, chart::clGreen); }},
         // A NaN X freezes everything before it into one list.
         MemoryCase{"nan_x_after_several_runs",
                    [](TLineSeries& s) {
@@ -222,17 +230,15 @@ INSTANTIATE_TEST_SUITE_P(
                    [](TLineSeries& s) { s.AddPoint(4, 1, chart::clBlue); }}),
     [](const testing::TestParamInfo<MemoryCase>& info) { return std::string(info.param.name); });
 
-// A run through an appender, rising after the earlier points or falling before them, with
+// A run added point by point, rising after the earlier points or falling before them, with
 // each allocation failing in turn: the run either ends with all its points, or the series
-// holds its earlier points and a leading part of the run, as many as it counts. Without
-// room the run goes on point by point.
+// holds its earlier points and a leading part of the run, as many as it counts.
 class OutOfMemoryRuns : public testing::TestWithParam<bool> {};
 
 TEST_P(OutOfMemoryRuns, FailingAllocationsLeaveTheEarlierPointsAndALeadingPartOfTheRun) {
     const bool falling = GetParam();
     constexpr int kRun = 5000; // more than the room that the first point leaves
     auto runX = [&](int k) { return falling ? -1.0 - k : 10.0 + k; };
-    bool withoutRoom = false;
     for (long allowed = 0;; ++allowed) {
         chart::TChart chart;
         TLineSeries& s = chart.AddSeries("Series1");
@@ -241,18 +247,8 @@ TEST_P(OutOfMemoryRuns, FailingAllocationsLeaveTheEarlierPointsAndALeadingPartOf
         gAllowed = allowed;
         bool failed = false;
         try {
-            chart::TSeriesAppender appender(s);
-            if (appender.Start(runX(0), 0, chart::clGreen, kRun - 1, falling)) {
-                for (int k = 1; k < kRun; ++k) {
-                    appender.X()[(k - 1) * appender.Step()] = runX(k);
-                    appender.Y()[(k - 1) * appender.Step()] = k;
-                }
-                appender.Flush(kRun - 1);
-            } else {
-                withoutRoom = true;
-                for (int k = 1; k < kRun; ++k) {
-                    s.AddPoint(runX(k), k, chart::clGreen);
-                }
+            for (int k = 0; k < kRun; ++k) {
+                s.AddPoint(runX(k), k, chart::clGreen);
             }
         } catch (const std::bad_alloc&) {
             failed = true;
@@ -281,7 +277,6 @@ TEST_P(OutOfMemoryRuns, FailingAllocationsLeaveTheEarlierPointsAndALeadingPartOf
         }
         ASSERT_LT(allowed, 200) << "the run never succeeds";
     }
-    EXPECT_TRUE(withoutRoom) << "no failure of the room's reservation was tried";
 }
 
 INSTANTIATE_TEST_SUITE_P(Directions, OutOfMemoryRuns, testing::Values(false, true),
@@ -312,6 +307,10 @@ TEST(OutOfMemoryReads, ReadingAsksForNoMemory) {
     chart::TPoint p;
     sum += s.LastBefore(3, p) ? p.x : 0;
     sum += s.Summarise(1.5, 3.5).highest;
+    const double edges[] = {1, 1.5, 2, 2.5, 3};
+    chart::TPointSummary columns[4];
+    s.Summarise(edges, columns);
+    sum += columns[3].highest;
     s.VisitFrom(2, [&](double x, double, TColor) {
         sum += x;
         return x < 2.1;

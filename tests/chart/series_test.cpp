@@ -296,132 +296,205 @@ TEST(ChartModel, AdditionsAndEmptyingOfActiveSeriesMarkTheChart) {
     EXPECT_EQ(marks, 2);
 }
 
-// A run through an appender against the same points added one by one: the same list, count
-// and ranges, bit for bit (the sign of a zero included), whatever the series held before.
-struct AppenderCase {
-    const char* name;
-    std::vector<std::pair<double, double>> before; // points added one by one first
-    std::vector<std::pair<double, double>> run;    // the run, the first point first
-    bool falling;
+// The summaries that the painter reads against a plain scan of the points: for random series
+// built by runs at both ends, additions in the middle and long runs whose merges go on in
+// slices, with NaN and infinite X and Y and zeros of both signs, the summary of any stretch of
+// X, of consecutive stretches, the last point before an X and the first X at or after it are
+// those of the points in list order after the last NaN X.
+struct Scanned {
+    std::vector<RefPoint> points; // the sorted points, in list order
+
+    explicit Scanned(const TLineSeries& s) {
+        s.ForEach([&](double x, double y, TColor c) {
+            if (std::isnan(x)) {
+                points.clear();
+            } else {
+                points.push_back(RefPoint{x, y, c, {}});
+            }
+        });
+    }
+    static bool Drawable(const RefPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+    chart::TPointSummary Summary(double from, double to) const {
+        chart::TPointSummary sum;
+        for (const RefPoint& p : points) {
+            if (!(p.x >= from && p.x < to) || !Drawable(p)) {
+                continue;
+            }
+            if (sum.empty) {
+                sum.first = chart::TPoint{p.x, p.y, p.colour};
+                sum.lowest = sum.highest = p.y;
+                sum.empty = false;
+            }
+            sum.last = chart::TPoint{p.x, p.y, p.colour};
+            sum.lowest = std::min(sum.lowest, p.y);
+            sum.highest = std::max(sum.highest, p.y);
+        }
+        return sum;
+    }
 };
-
-void PrintTo(const AppenderCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class AppenderRuns : public testing::TestWithParam<AppenderCase> {};
 
 bool SameBits(double a, double b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-TEST_P(AppenderRuns, GiveTheListOfAdditionsOneByOne) {
-    const AppenderCase& c = GetParam();
-    TLineSeries appended("appended"), oneByOne("oneByOne");
-    for (auto [x, y] : c.before) {
-        appended.AddPoint(x, y, chart::clGreen);
-        oneByOne.AddPoint(x, y, chart::clGreen);
+void ExpectSameSummary(const chart::TPointSummary& got, const chart::TPointSummary& want,
+                       double from, double to) {
+    SCOPED_TRACE(testing::Message() << "[" << from << ", " << to << ")");
+    ASSERT_EQ(got.empty, want.empty);
+    if (want.empty) {
+        return;
     }
-    {
-        chart::TSeriesAppender appender(appended);
-        const bool room = appender.Start(c.run[0].first, c.run[0].second, chart::clGreen,
-                                         c.run.size() - 1, c.falling);
-        std::size_t k = 1;
-        // Written while each X keeps the order; the rest one by one after a flush.
-        for (; room && k < c.run.size(); ++k) {
-            const double x = c.run[k].first;
-            const double last = c.run[k - 1].first;
-            if (!(c.falling ? x < last : x >= last)) {
-                break;
-            }
-            appender.X()[static_cast<std::ptrdiff_t>(k - 1) * appender.Step()] = x;
-            appender.Y()[static_cast<std::ptrdiff_t>(k - 1) * appender.Step()] = c.run[k].second;
-        }
-        appender.Flush(room ? k - 1 : 0);
-        for (; k < c.run.size(); ++k) {
-            appended.AddPoint(c.run[k].first, c.run[k].second, chart::clGreen);
-        }
-    }
-    for (auto [x, y] : c.run) {
-        oneByOne.AddPoint(x, y, chart::clGreen);
-    }
-    std::vector<std::pair<double, double>> a, b;
-    appended.ForEach([&](double x, double y, TColor) { a.emplace_back(x, y); });
-    oneByOne.ForEach([&](double x, double y, TColor) { b.emplace_back(x, y); });
-    ASSERT_EQ(appended.Count(), oneByOne.Count());
-    ASSERT_EQ(a.size(), b.size());
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        ASSERT_TRUE(SameBits(a[i].first, b[i].first) && SameBits(a[i].second, b[i].second))
-            << "point " << i;
-    }
-    EXPECT_TRUE(SameBits(appended.XRange().min, oneByOne.XRange().min));
-    EXPECT_TRUE(SameBits(appended.XRange().max, oneByOne.XRange().max));
-    EXPECT_TRUE(SameBits(appended.YRange().min, oneByOne.YRange().min));
-    EXPECT_TRUE(SameBits(appended.YRange().max, oneByOne.YRange().max));
-}
-
-std::vector<std::pair<double, double>> Line(double x0, double dx, int n, double y0, double dy) {
-    std::vector<std::pair<double, double>> points;
-    for (int k = 0; k < n; ++k) {
-        points.emplace_back(x0 + dx * k, y0 + dy * k);
-    }
-    return points;
-}
-
-// A first point at Y = 1, then zeros whose sign alternates, the first one positive.
-std::vector<std::pair<double, double>> AlternatingZeros(double x0, int n) {
-    std::vector<std::pair<double, double>> points{{x0, 1}};
-    for (int k = 1; k < n; ++k) {
-        points.emplace_back(x0 + k, k % 2 == 1 ? 0.0 : -0.0);
-    }
-    return points;
+    EXPECT_TRUE(SameBits(got.first.x, want.first.x) && SameBits(got.first.y, want.first.y))
+        << got.first.x << " " << got.first.y << " against " << want.first.x << " " << want.first.y;
+    EXPECT_TRUE(SameBits(got.last.x, want.last.x) && SameBits(got.last.y, want.last.y))
+        << got.last.x << " " << got.last.y << " against " << want.last.x << " " << want.last.y;
+    EXPECT_EQ(got.first.colour, want.first.colour);
+    EXPECT_EQ(got.last.colour, want.last.colour);
+    // Zeros of either sign are the same extreme.
+    EXPECT_EQ(got.lowest, want.lowest);
+    EXPECT_EQ(got.highest, want.highest);
 }
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
+struct SummaryCase {
+    const char* name;
+    unsigned seed;
+    int steps;      // additions of a run or a point each
+    int longest;    // the longest run
+    double special; // the share of NaN, infinite and zero values
+    bool nanX;      // whether NaN X occur
+    bool slices;    // whether some readings are made while a merge goes on
+};
+
+void PrintTo(const SummaryCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Summaries : public testing::TestWithParam<SummaryCase> {};
+
+TEST_P(Summaries, EqualAPlainScanOfThePoints) {
+    const SummaryCase& c = GetParam();
+    std::mt19937 random(c.seed);
+    auto uniform = [&](double lo, double hi) {
+        return std::uniform_real_distribution<double>(lo, hi)(random);
+    };
+    auto chance = [&](double p) { return std::bernoulli_distribution(p)(random); };
+    const double specials[] = {kNaN, kInf, -kInf, 0.0, -0.0};
+    auto value = [&](double v) {
+        return chance(c.special) ? specials[random() % std::size(specials)] : v;
+    };
+    const TColor colours[] = {chart::clGreen, chart::clRed};
+    TLineSeries s("Series3");
+    int readDuringMerge = 0;
+    auto check = [&] {
+        readDuringMerge += s.Points().Merging() ? 1 : 0;
+        const Scanned scan(s);
+        // Stretches between X of the points and between random X, empty and reversed ones.
+        std::vector<double> xs = {-kInf, kInf, 0.0, -0.0};
+        for (int k = 0; k < 40 && !scan.points.empty(); ++k) {
+            xs.push_back(scan.points[random() % scan.points.size()].x);
+            xs.push_back(uniform(-20, 120));
+        }
+        for (std::size_t k = 0; k + 1 < xs.size(); ++k) {
+            ExpectSameSummary(s.Summarise(xs[k], xs[k + 1]), scan.Summary(xs[k], xs[k + 1]), xs[k],
+                              xs[k + 1]);
+        }
+        // Consecutive stretches, as the painter asks for them.
+        std::vector<double> edges = {-kInf};
+        for (int k = 0; k < 300; ++k) {
+            edges.push_back(-5 + 0.4 * k);
+        }
+        edges.push_back(kInf);
+        std::vector<chart::TPointSummary> columns(edges.size() - 1);
+        s.Summarise(edges, columns);
+        for (std::size_t k = 0; k < columns.size(); ++k) {
+            ExpectSameSummary(columns[k], scan.Summary(edges[k], edges[k + 1]), edges[k],
+                              edges[k + 1]);
+        }
+        for (double x : xs) {
+            chart::TPoint before;
+            const bool found = s.LastBefore(x, before);
+            const chart::TPointSummary want = scan.Summary(-kInf, x);
+            ASSERT_EQ(found, !want.empty) << x;
+            if (found) {
+                EXPECT_TRUE(SameBits(before.x, want.last.x) && SameBits(before.y, want.last.y));
+            }
+            double first = kInf;
+            for (const RefPoint& p : scan.points) {
+                if (p.x >= x) {
+                    first = p.x;
+                    break;
+                }
+            }
+            EXPECT_EQ(s.FirstXAtOrAfter(x), first) << x;
+        }
+    };
+    if (c.slices) {
+        // Two overlapping runs and a point between their X: the merge of the two begins, and
+        // the readings come while it goes on, and again a while later.
+        for (int run = 0; run < 2; ++run) {
+            for (int k = 0; k < 50000; ++k) {
+                s.AddPoint(run + 0.002 * k, value(std::sin(k * 0.01) + run), chart::clGreen);
+            }
+        }
+        s.AddPoint(50, 1, chart::clGreen);
+        check();
+        for (int k = 0; k < 2000; ++k) {
+            s.AddPoint(50 + k * 0.001, value(k), chart::clGreen);
+        }
+        check();
+    }
+    for (int step = 0; step < c.steps; ++step) {
+        const TColor colour = colours[chance(0.1) ? 1 : 0];
+        const int kind = static_cast<int>(random() % 4);
+        if (kind == 0) {
+            // A point anywhere.
+            double x = value(uniform(-10, 110));
+            if (std::isnan(x) && !c.nanX) {
+                x = 3;
+            }
+            s.AddPoint(x, value(uniform(-50, 50)), colour);
+            continue;
+        }
+        // A run, rising after or into the points, or falling before or into them.
+        const int n = 1 + static_cast<int>(random() % static_cast<unsigned>(c.longest));
+        const bool falling = kind == 3;
+        const double x0 = falling ? uniform(0, 120) : uniform(-20, 100);
+        const double dx = uniform(0.001, 100.0 / n) * (falling ? -1 : 1);
+        for (int k = 0; k < n; ++k) {
+            double x = x0 + dx * k;
+            if (chance(c.special / 50)) {
+                x = value(x);
+                if (std::isnan(x) && !c.nanX) {
+                    x = -kInf;
+                }
+            }
+            s.AddPoint(x, value(uniform(-50, 50) + k * 0.01), colour);
+        }
+        if (step % 4 == 3) {
+            check();
+            if (testing::Test::HasFatalFailure()) {
+                return;
+            }
+        }
+    }
+    check();
+    if (c.slices) {
+        EXPECT_GT(readDuringMerge, 0);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
-    Cases, AppenderRuns,
-    testing::Values(
-        AppenderCase{"rising_into_empty", {}, Line(0, 0.5, 300, -3, 0.25), false},
-        AppenderCase{"falling_into_empty", {}, Line(10, -0.5, 300, 3, -0.25), true},
-        AppenderCase{"rising_after_earlier_points", Line(0, 1, 50, 0, 1), Line(49, 1, 100, 5, 0),
-                     false},
-        AppenderCase{"rising_from_before_earlier_points", Line(0, 1, 50, 0, 1),
-                     Line(-10, 0.5, 100, 1, 0), false},
-        AppenderCase{"falling_before_earlier_points", Line(0, 1, 50, 0, 1), Line(-1, -1, 100, 2, 0),
-                     true},
-        AppenderCase{"falling_through_equal_x", {}, {{5, 1}, {4, 2}, {4, 3}, {3, 4}, {2, 5}}, true},
-        AppenderCase{"zeros_of_both_signs",
-                     Line(0, 1, 3, 1, 1),
-                     {{10, -0.0}, {11, 0.0}, {12, -0.0}, {13, 0.0}, {14, 0.0}, {15, -0.0},
-                      {16, 0.0},  {17, 0.0}, {18, 0.0},  {19, 0.0}, {20, 0.0}, {21, 0.0},
-                      {22, 0.0},  {23, 0.0}, {24, 0.0},  {25, 0.0}, {26, 0.0}, {27, 0.0},
-                      {28, 0.0},  {29, 0.0}, {30, 0.0},  {31, 0.0}, {32, 0.0}, {33, 0.0},
-                      {34, 0.0},  {35, 0.0}, {36, 0.0},  {37, 0.0}, {38, 0.0}, {39, 0.0},
-                      {40, 0.0},  {41, 0.0}, {42, 0.0},  {43, 0.0}, {44, 0.0}, {45, 0.0}},
-                     false},
-        // Fifteen points before and the run's first one fill a block: the zeros of the run
-        // fill the next blocks, which are noted whole.
-        AppenderCase{"zeros_of_alternating_signs_in_whole_blocks", Line(0, 1, 15, 5, 0),
-                     AlternatingZeros(100, 40), false},
-        AppenderCase{"falling_zeros_of_both_signs",
-                     {},
-                     {{9, 0.0}, {8, -0.0}, {7, 0.0}, {6, -0.0}, {5, -0.0}},
-                     true},
-        AppenderCase{"infinite_and_nan_values",
-                     {},
-                     {{-kInf, 1},
-                      {-kInf, 2},
-                      {0, kInf},
-                      {1, kNaN},
-                      {2, -kInf},
-                      {3, 4},
-                      {kInf, 5},
-                      {kInf, -7}},
-                     false},
-        AppenderCase{
-            "nan_x_ends_the_run", Line(0, 1, 5, 0, 1), {{7, 1}, {8, 2}, {kNaN, 3}, {9, 4}}, false}),
-    [](const testing::TestParamInfo<AppenderCase>& info) { return std::string(info.param.name); });
+    RandomSeries, Summaries,
+    testing::Values(SummaryCase{"short_runs", 1, 60, 40, 0.05, false, false},
+                    SummaryCase{"many_specials", 2, 60, 200, 0.4, false, false},
+                    SummaryCase{"runs_of_several_levels", 3, 24, 5000, 0.01, false, false},
+                    SummaryCase{"nan_x", 4, 60, 300, 0.1, true, false},
+                    SummaryCase{"plain_values", 5, 40, 3000, 0.0, false, false},
+                    // Runs long enough for merges made a slice at a time, read while they go on.
+                    SummaryCase{"long_runs_merged_in_slices", 6, 12, 60000, 0.001, false, true}),
+    [](const testing::TestParamInfo<SummaryCase>& info) { return std::string(info.param.name); });
 
 } // namespace

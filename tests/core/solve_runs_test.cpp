@@ -1,6 +1,8 @@
-// The plotter of whole runs against PlotNode node by node: for each sequence of runs both
-// charts hold the same points, bit for bit and in the same order, the same ranges, and each run
-// ends with the same error.
+// Solve runs through PlotNode against a plain node plotter that narrows every value checked and
+// inserts every point by AddXY: for each sequence of runs both charts hold the same points, bit
+// for bit and in the same order, the same ranges, and each run ends with the same error. The
+// sequences reach the series' quick appends at both ends, inserts into the middle of the
+// reference curves, and the merges of their runs, small ones and large ones made in slices.
 #include "core/plot_node.h"
 #include "core/solve_command.h"
 #include "runtime/exceptions.h"
@@ -25,12 +27,17 @@ struct RunsCase {
     std::vector<RunArgs> runs;
 };
 
-// PlotNode called node by node: a report of another type, so the command does not plot the
-// run as a whole.
+// Each value narrowed with its own test and each point inserted by the general addition, in
+// the order of the series.
 struct NodeByNode {
-    void operator()(const solver::TVector& y, std::uint16_t m, chart::TChart& chart,
+    void operator()(const solver::TVector& y, std::uint16_t, chart::TChart& chart,
                     long double x) const {
-        core::PlotNode(y, m, chart, x);
+        using rt::fpu::ToDouble;
+        const double nodeX = ToDouble(x);
+        chart.Series(0).AddXY(nodeX, ToDouble(y[1]), "", chart::clRed);
+        chart.Series(1).AddXY(nodeX, ToDouble(y[2]), "", chart::clBlue);
+        chart.Series(2).AddXY(nodeX, ToDouble(solver::ExactY1(x)), "", chart::clGreen);
+        chart.Series(3).AddXY(nodeX, ToDouble(solver::ExactY2(x)), "", chart::clFuchsia);
     }
 };
 
@@ -59,9 +66,9 @@ bool SameBits(double a, double b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-class WholeRuns : public testing::TestWithParam<RunsCase> {};
+class SolveRuns : public testing::TestWithParam<RunsCase> {};
 
-TEST_P(WholeRuns, GiveThePointsAndErrorsOfPlotNodeNodeByNode) {
+TEST_P(SolveRuns, GiveThePointsAndErrorsOfAPlainPlotter) {
     rt::fpu::Initialise();
     chart::TChart whole, byNode;
     core::CreateChart1(whole);
@@ -97,7 +104,7 @@ TEST_P(WholeRuns, GiveThePointsAndErrorsOfPlotNodeNodeByNode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Sequences, WholeRuns,
+    Sequences, SolveRuns,
     testing::Values(RunsCase{"Rising", {{1, 4, 2, 500}}}, RunsCase{"Falling", {{4, 1, 2, 500}}},
                     RunsCase{"RisingTwiceOverTheSameNodes", {{1, 4, 2, 300}, {1, 4, 2, 300}}},
                     // Reference curves that the new run starts before, inside and after.
@@ -116,7 +123,17 @@ INSTANTIATE_TEST_SUITE_P(
                     RunsCase{"FaultInAStep", {{1, 12000, 2, 10}, {1, 4, 2, 20}}},
                     RunsCase{"FaultBeforeTheFirstNode",
                              {{1, 4, 2, 0}, {1, 4, 21, 10}, {1, 4, 2, 10}}},
-                    RunsCase{"FallingFault", {{-1, -12000, 2, 40}, {800, 1, 2, 3}}}),
+                    RunsCase{"FallingFault", {{-1, -12000, 2, 40}, {800, 1, 2, 3}}},
+                    // Reference curves of several long runs: merges beyond the size made at
+                    // once, going on during the later runs, and runs that fall into them.
+                    RunsCase{"LongRunsMergedInSlices",
+                             {{1, 4, 2, 40000},
+                              {1, 4, 2, 40000},
+                              {1, 4, 2, 40000},
+                              {4, 1, 2, 30000},
+                              {2, 3, 2, 50000},
+                              {1, 4, 2, 40000},
+                              {0.5L, 5, 2, 40000}}}),
     [](const testing::TestParamInfo<RunsCase>& info) { return std::string(info.param.name); });
 
 } // namespace
