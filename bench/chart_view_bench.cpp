@@ -1,9 +1,12 @@
 // The cost of what the chart view draws while the mouse moves: a frame of a zoom drag (the
 // cached picture and the rectangle) and a frame of hovering (the cached picture and the
-// readout), against painting the whole picture, over the chart of 100 default runs.
+// readout), against painting the whole picture, over the chart of 100 default runs; and the
+// chart at any size: 1000 runs of 65535 steps, each run timed as it is made, the whole picture
+// of them against the picture of one run, and the frames of a wheel zooming in and out.
 #include "chart/chart_painter.h"
 #include "chart/chart_view.h"
 #include "core/plot_node.h"
+#include "core/solve_command.h"
 #include "figures.h"
 #include "runtime/fpu.h"
 #include "solver/euler.h"
@@ -12,7 +15,10 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -32,6 +38,50 @@ chart::TChart& HundredRuns() {
         }
     }
     return *gChart;
+}
+
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// The charts of one and of 1000 default runs of 65535 steps, made as the solve command makes
+// them; the CPU time of the first of the 1000 runs and of the slowest.
+std::unique_ptr<chart::TChart> gOneRun;
+std::unique_ptr<chart::TChart> gThousandRuns;
+double gFirstRunMs = 0;
+double gWorstRunMs = 0;
+
+void Solve(chart::TChart& chart) {
+    core::SolveConverted(1.0L, 4.0L, 2, 65535, chart, chart.Series(0), chart.Series(1),
+                         core::PlotNode);
+}
+
+chart::TChart& OneRun() {
+    if (!gOneRun) {
+        gOneRun = std::make_unique<chart::TChart>();
+        core::CreateChart1(*gOneRun);
+        Solve(*gOneRun);
+    }
+    return *gOneRun;
+}
+
+chart::TChart& ThousandRuns() {
+    if (!gThousandRuns) {
+        gThousandRuns = std::make_unique<chart::TChart>();
+        core::CreateChart1(*gThousandRuns);
+        for (int r = 0; r < 1000; ++r) {
+            const double start = ThreadCpuMs();
+            Solve(*gThousandRuns);
+            const double ms = ThreadCpuMs() - start;
+            if (r == 0) {
+                gFirstRunMs = ms;
+            }
+            gWorstRunMs = std::max(gWorstRunMs, ms);
+        }
+    }
+    return *gThousandRuns;
 }
 
 void Send(TChartView& view, QEvent::Type type, QPoint at, Qt::MouseButton button,
@@ -101,6 +151,55 @@ void BM_HoverFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_HoverFrame)->Unit(benchmark::kMillisecond);
 
+// The whole picture of a chart at Chart1's size.
+void PaintWhole(benchmark::State& state, chart::TChart& chart) {
+    TChartView view;
+    view.resize(825, 353);
+    view.setChart(&chart);
+    QImage image(view.size(), QImage::Format_RGB32);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        chart::PaintChart(painter, chart, view.chartLayout());
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+void BM_FullPictureOneRun(benchmark::State& state) {
+    PaintWhole(state, OneRun());
+}
+BENCHMARK(BM_FullPictureOneRun)->Unit(benchmark::kMillisecond);
+
+void BM_FullPictureThousandRuns(benchmark::State& state) {
+    PaintWhole(state, ThousandRuns());
+    state.counters["first_run_ms"] = gFirstRunMs;
+    state.counters["worst_run_ms"] = gWorstRunMs;
+}
+BENCHMARK(BM_FullPictureThousandRuns)->Unit(benchmark::kMillisecond);
+
+// One frame per notch of the wheel over the plot, as the view paints it: four notches in,
+// then four out, and again.
+void BM_WheelFrameThousandRuns(benchmark::State& state) {
+    TChartView view;
+    view.resize(825, 353);
+    view.setChart(&ThousandRuns());
+    QImage image(view.size(), QImage::Format_RGB32);
+    view.render(&image);
+    const QPointF at = view.chartLayout().plot.center() + QPoint(120, 30);
+    int notch = 0;
+    for (auto _ : state) {
+        const int delta = notch % 8 < 4 ? 120 : -120;
+        ++notch;
+        QWheelEvent wheel(at, view.mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&view, &wheel);
+        view.render(&image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["zoomed"] = view.isZoomed() ? 1 : 0;
+}
+BENCHMARK(BM_WheelFrameThousandRuns)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -110,6 +209,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     rt::fpu::Initialise();
+    chart::KeepFreedMemory();
     bench::FigureReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double full = reporter.Ns("BM_FullPicture");
@@ -118,6 +218,13 @@ int main(int argc, char** argv) {
                        full > 0 ? reporter.Ns("BM_ZoomDragFrame") / full : 0);
     bench::PrintFigure("hover_frame_over_full_picture",
                        full > 0 ? reporter.Ns("BM_HoverFrame") / full : 0);
+    const double thousand = reporter.Ns("BM_FullPictureThousandRuns");
+    const double one = reporter.Ns("BM_FullPictureOneRun");
+    bench::PrintFigure("paint_ms_full_picture_1000_runs", thousand / 1e6);
+    bench::PrintFigure("paint_1000_runs_over_1_run", one > 0 ? thousand / one : 0);
+    bench::PrintFigure("wheel_frame_ms_1000_runs", reporter.Ns("BM_WheelFrameThousandRuns") / 1e6);
+    bench::PrintFigure("run_worst_ms_over_first_1000_runs",
+                       gFirstRunMs > 0 ? gWorstRunMs / gFirstRunMs : 0);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,7 +1,9 @@
 #include "chart/point_store.h"
 
 #include <emmintrin.h>
+#include <new>
 #include <stdexcept>
+#include <sys/mman.h>
 #include <utility>
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -11,9 +13,11 @@ namespace chart {
 
 void KeepFreedMemory() {
 #if defined(__GLIBC__)
-    // Arrays up to 64 MiB from the heap rather than mapped one by one, and freed memory given
-    // back only beyond 1 GiB.
-    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    // Every array from the heap rather than mapped on its own (a mapping is given back to the
+    // system when freed, and the next one's pages are cleared anew on their first use), and
+    // freed memory given back only beyond 1 GiB. The merges of the reference curves free and
+    // take arrays of up to gigabytes all the time.
+    mallopt(M_MMAP_MAX, 0);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
 #endif
 }
@@ -44,6 +48,37 @@ namespace detail {
 
 namespace {
 
+// Arrays from this size on are placed on huge pages of this size.
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+constexpr std::size_t kHugeArray = 2 * kHugePage;
+
+} // namespace
+
+void* AllocateArray(std::size_t bytes, bool& huge) {
+    huge = bytes >= kHugeArray;
+    if (!huge) {
+        return ::operator new[](bytes);
+    }
+    // Whole pages, so that the advice covers every byte and no other allocation shares them.
+    const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    void* p = ::operator new[](rounded, std::align_val_t{kHugePage});
+#if defined(MADV_HUGEPAGE)
+    // Advice only: without huge pages the array works the same.
+    madvise(p, rounded, MADV_HUGEPAGE);
+#endif
+    return p;
+}
+
+void TArrayFree::operator()(void* p) const noexcept {
+    if (huge) {
+        ::operator delete[](p, std::align_val_t{kHugePage});
+    } else {
+        ::operator delete[](p);
+    }
+}
+
+namespace {
+
 constexpr std::size_t kMinCapacity = 64;
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr std::size_t kBlock = Segment::kBlock;
@@ -56,8 +91,8 @@ constexpr std::size_t kFan = Segment::kFan;
 Segment::Arrays Segment::Arrays::Make(std::size_t capacity, bool colours, bool labels) {
     Arrays a;
     a.capacity = capacity;
-    a.x = std::make_unique_for_overwrite<double[]>(capacity);
-    a.y = std::make_unique_for_overwrite<double[]>(capacity);
+    a.x = NewArray<double>(capacity);
+    a.y = NewArray<double>(capacity);
     // Level 0 has a summary for every block of places, each level above one for every kFan
     // blocks of the level below, up to a level of a single block.
     std::size_t blocks = (capacity + kBlock - 1) / kBlock;
@@ -71,9 +106,9 @@ Segment::Arrays Segment::Arrays::Make(std::size_t capacity, bool colours, bool l
         }
         blocks = (blocks + kFan - 1) / kFan;
     }
-    a.sums = std::make_unique_for_overwrite<double[]>(2 * total);
+    a.sums = NewArray<double>(2 * total);
     if (colours) {
-        a.colours = std::make_unique_for_overwrite<TColor[]>(capacity);
+        a.colours = NewArray<TColor>(capacity);
     }
     if (labels) {
         a.labels = std::make_unique<std::string[]>(capacity);
@@ -280,6 +315,19 @@ TPointSummary Segment::Summarise(std::size_t from, std::size_t to) const {
     return sum;
 }
 
+void Segment::Prefetch(std::size_t i) const {
+    if (i >= n_) {
+        return;
+    }
+    const std::size_t slot = head_ + i;
+    __builtin_prefetch(a_.x.get() + slot);
+    __builtin_prefetch(a_.y.get() + slot);
+    std::size_t b = slot / kBlock;
+    for (std::size_t k = 0; k < a_.levels.size(); ++k, b /= kFan) {
+        __builtin_prefetch(a_.sums.get() + 2 * (a_.levels[k] + b));
+    }
+}
+
 bool Segment::LastDrawable(std::size_t to, TPoint& point) const {
     const std::size_t end = LastDrawableEnd(head_, head_ + to);
     if (end == head_) {
@@ -314,7 +362,7 @@ void Segment::MakeRoom(bool front, TColor colour, std::string_view label) {
         Grow(front);
     }
     if (!a_.colours && n_ > 0 && colour != colour_) {
-        auto colours = std::make_unique_for_overwrite<TColor[]>(a_.capacity);
+        auto colours = NewArray<TColor>(a_.capacity);
         std::fill_n(colours.get(), a_.capacity, colour_);
         a_.colours = std::move(colours);
     }
@@ -367,19 +415,34 @@ std::size_t Segment::LowerBound(double x) const {
     return static_cast<std::size_t>(std::lower_bound(begin, begin + n_, x) - begin);
 }
 
-std::size_t Segment::LowerBoundFrom(double x, std::size_t hint) const {
+std::size_t Segment::LowerBoundFrom(double x, std::size_t hint, std::size_t guess) const {
     const double* b = a_.x.get() + head_;
     if (hint > n_ || (hint > 0 && !(b[hint - 1] < x))) {
         return LowerBound(x);
     }
-    // Every point before lo is less than x.
+    // Every point before lo is less than x, every point from hi on is not. Galloping out from
+    // the guess finds the place in a few steps when the guess is near it.
     std::size_t lo = hint;
-    std::size_t step = 1;
-    while (lo + step <= n_ && b[lo + step - 1] < x) {
-        lo += step;
-        step *= 2;
+    std::size_t hi = n_;
+    std::size_t g = std::clamp(guess, lo, hi);
+    if (g > lo && !(b[g - 1] < x)) {
+        // Back towards lo.
+        hi = g - 1;
+        std::size_t step = 1;
+        while (hi > lo + step && !(b[hi - step - 1] < x)) {
+            hi -= step;
+            step *= 2;
+        }
+        lo = hi > lo + step ? hi - step : lo;
+    } else {
+        lo = g;
+        std::size_t step = 1;
+        while (lo + step <= n_ && b[lo + step - 1] < x) {
+            lo += step;
+            step *= 2;
+        }
+        hi = std::min(lo + step, n_);
     }
-    const std::size_t hi = std::min(lo + step, n_);
     return static_cast<std::size_t>(std::lower_bound(b + lo, b + hi, x) - b);
 }
 
@@ -431,7 +494,8 @@ std::size_t SplitAt(const double* a, std::size_t na, const double* b, std::size_
 
 } // namespace
 
-bool Segment::MergeSome(const Segment& older, const Segment& newer, std::size_t count) {
+bool Segment::MergeSome(const Segment& older, const Segment& newer, std::size_t count,
+                        std::size_t& taken) {
     const double* ax = older.a_.x.get() + older.head_;
     const double* ay = older.a_.y.get() + older.head_;
     const double* bx = newer.a_.x.get() + newer.head_;
@@ -455,58 +519,85 @@ bool Segment::MergeSome(const Segment& older, const Segment& newer, std::size_t 
             j += takeNewer;
             i += !takeNewer;
         };
-        // Each step waits for the comparison before it; the slice is cut into four lanes of
-        // equal length, at the places where the merged order passes from one to the next, and
-        // the lanes are stepped side by side.
-        std::size_t i[4], iEnd[4], j[4], jEnd[4], o[4];
-        std::size_t i0 = SplitAt(ax, na, bx, nb, k0);
-        for (std::size_t q = 0; q < 4; ++q) {
-            const std::size_t from = k0 + (k1 - k0) * q / 4;
-            const std::size_t to = k0 + (k1 - k0) * (q + 1) / 4;
-            const std::size_t i1 = SplitAt(ax, na, bx, nb, to);
-            i[q] = i0;
-            iEnd[q] = i1;
-            j[q] = from - i0;
-            jEnd[q] = to - i1;
-            o[q] = from;
-            i0 = i1;
-        }
-        for (;;) {
-            // Steps that no lane can take past the end of either of its inputs.
-            std::size_t steps = n;
-            for (std::size_t q = 0; q < 4; ++q) {
-                steps = std::min({steps, iEnd[q] - i[q], jEnd[q] - j[q]});
+        // Up to `to` from places i and j, which the merged order passes at o.
+        auto lane = [&](std::size_t& i, std::size_t& j, std::size_t& o, std::size_t to) {
+            while (o < to && i < na && j < nb) {
+                step(i, j, o);
             }
-            if (steps < 16) {
-                // Too few to be worth stepping side by side: each lane finishes alone.
-                break;
+            const std::size_t restA = std::min(na - i, to - o);
+            std::copy_n(ax + i, restA, ox + o);
+            std::copy_n(ay + i, restA, oy + o);
+            i += restA;
+            o += restA;
+            const std::size_t restB = std::min(nb - j, to - o);
+            std::copy_n(bx + j, restB, ox + o);
+            std::copy_n(by + j, restB, oy + o);
+            j += restB;
+            o += restB;
+        };
+        constexpr std::size_t kLanes = 4;
+        if (k1 - k0 < 1024 * kLanes) {
+            std::size_t i = taken;
+            std::size_t j = k0 - taken;
+            std::size_t o = k0;
+            lane(i, j, o, k1);
+            taken = i;
+        } else {
+            // Each step waits for the comparison before it; a long slice is cut into four lanes
+            // of equal length, at the places where the merged order passes from one to the
+            // next, and the lanes are stepped side by side.
+            std::size_t i[kLanes], iEnd[kLanes], j[kLanes], jEnd[kLanes], o[kLanes];
+            std::size_t i0 = taken;
+            for (std::size_t q = 0; q < kLanes; ++q) {
+                const std::size_t from = k0 + (k1 - k0) * q / kLanes;
+                const std::size_t to = k0 + (k1 - k0) * (q + 1) / kLanes;
+                const std::size_t i1 =
+                    q + 1 == kLanes && k1 == n ? na : SplitAt(ax, na, bx, nb, to);
+                i[q] = i0;
+                iEnd[q] = i1;
+                j[q] = from - i0;
+                jEnd[q] = to - i1;
+                o[q] = from;
+                i0 = i1;
             }
-            std::size_t i0 = i[0], i1 = i[1], i2 = i[2], i3 = i[3];
-            std::size_t j0 = j[0], j1 = j[1], j2 = j[2], j3 = j[3];
-            std::size_t o0 = o[0], o1 = o[1], o2 = o[2], o3 = o[3];
-            for (std::size_t s = 0; s < steps; ++s) {
-                step(i0, j0, o0);
-                step(i1, j1, o1);
-                step(i2, j2, o2);
-                step(i3, j3, o3);
+            for (;;) {
+                // Steps that no lane can take past the end of either of its inputs.
+                std::size_t steps = n;
+                for (std::size_t q = 0; q < kLanes; ++q) {
+                    steps = std::min({steps, iEnd[q] - i[q], jEnd[q] - j[q]});
+                }
+                if (steps < 16) {
+                    // Too few to be worth stepping side by side: each lane finishes alone.
+                    break;
+                }
+                std::size_t i0 = i[0], i1 = i[1], i2 = i[2], i3 = i[3];
+                std::size_t j0 = j[0], j1 = j[1], j2 = j[2], j3 = j[3];
+                std::size_t o0 = o[0], o1 = o[1], o2 = o[2], o3 = o[3];
+                for (std::size_t s = 0; s < steps; ++s) {
+                    step(i0, j0, o0);
+                    step(i1, j1, o1);
+                    step(i2, j2, o2);
+                    step(i3, j3, o3);
+                }
+                i[0] = i0, i[1] = i1, i[2] = i2, i[3] = i3;
+                j[0] = j0, j[1] = j1, j[2] = j2, j[3] = j3;
+                o[0] = o0, o[1] = o1, o[2] = o2, o[3] = o3;
             }
-            i[0] = i0, i[1] = i1, i[2] = i2, i[3] = i3;
-            j[0] = j0, j[1] = j1, j[2] = j2, j[3] = j3;
-            o[0] = o0, o[1] = o1, o[2] = o2, o[3] = o3;
-        }
-        for (std::size_t q = 0; q < 4; ++q) {
-            while (i[q] < iEnd[q] && j[q] < jEnd[q]) {
-                step(i[q], j[q], o[q]);
+            for (std::size_t q = 0; q < kLanes; ++q) {
+                while (i[q] < iEnd[q] && j[q] < jEnd[q]) {
+                    step(i[q], j[q], o[q]);
+                }
+                std::copy(ax + i[q], ax + iEnd[q], ox + o[q]);
+                std::copy(ay + i[q], ay + iEnd[q], oy + o[q]);
+                o[q] += iEnd[q] - i[q];
+                std::copy(bx + j[q], bx + jEnd[q], ox + o[q]);
+                std::copy(by + j[q], by + jEnd[q], oy + o[q]);
             }
-            std::copy(ax + i[q], ax + iEnd[q], ox + o[q]);
-            std::copy(ay + i[q], ay + iEnd[q], oy + o[q]);
-            o[q] += iEnd[q] - i[q];
-            std::copy(bx + j[q], bx + jEnd[q], ox + o[q]);
-            std::copy(by + j[q], by + jEnd[q], oy + o[q]);
+            taken = iEnd[kLanes - 1];
         }
     } else {
-        std::size_t i = SplitAt(ax, na, bx, nb, k0);
-        std::size_t j = k0 - i;
+        std::size_t i = taken;
+        std::size_t j = k0 - taken;
         for (std::size_t o = k0; o < k1; ++o) {
             const bool takeNewer = i == na || (j < nb && bx[j] < ax[i]);
             const Segment& s = takeNewer ? newer : older;
@@ -522,6 +613,7 @@ bool Segment::MergeSome(const Segment& older, const Segment& newer, std::size_t 
                 a_.labels[o] = s.Label(k);
             }
         }
+        taken = i;
     }
     // The blocks just filled.
     n_ = k1;
@@ -536,7 +628,7 @@ bool Segment::MergeSome(const Segment& older, const Segment& newer, std::size_t 
 void PointStore::Clear() noexcept {
     frozen_ = Segment();
     merging_ = false;
-    merged_ = Segment();
+    merges_.clear();
     // A single segment keeps its room for the next run.
     if (segments_.size() > 1) {
         segments_.clear();
@@ -549,33 +641,61 @@ void PointStore::Clear() noexcept {
 
 void PointStore::MergeAt(std::size_t k) {
     Segment merged = Segment::MergeRoom(segments_[k], segments_[k + 1]);
-    merged.MergeSome(segments_[k], segments_[k + 1], segments_[k].Size() + segments_[k + 1].Size());
+    std::size_t taken = 0;
+    merged.MergeSome(segments_[k], segments_[k + 1], segments_[k].Size() + segments_[k + 1].Size(),
+                     taken);
     segments_[k] = std::move(merged);
     segments_.erase(segments_.begin() + static_cast<std::ptrdiff_t>(k) + 1);
 }
 
 void PointStore::MergeSlice(std::size_t count) noexcept {
+    // The newest merge first: the smaller ones keep the count of segments down.
+    Merge& m = merges_.back();
     try {
-        if (!merged_.MergeSome(segments_[merge_], segments_[merge_ + 1], count)) {
+        if (!m.out.MergeSome(segments_[m.at], segments_[m.at + 1], count, m.taken)) {
             return;
         }
     } catch (const std::bad_alloc&) {
         // Labels without memory: the merge is given up, the two segments stay as they are.
-        merged_ = Segment();
-        merging_ = false;
+        merges_.pop_back();
+        merging_ = !merges_.empty();
         return;
     }
-    segments_[merge_] = std::move(merged_);
-    segments_.erase(segments_.begin() + static_cast<std::ptrdiff_t>(merge_) + 1);
-    merged_ = Segment();
-    merging_ = false;
+    // The merges under way are of older segments, which keep their places.
+    const std::size_t at = m.at;
+    segments_[at] = std::move(m.out);
+    segments_.erase(segments_.begin() + static_cast<std::ptrdiff_t>(at) + 1);
+    merges_.pop_back();
+    merging_ = !merges_.empty();
+    // The next one at once, among the segments that take no more points.
+    BeginMerge(segments_.size() - 1);
+}
+
+void PointStore::BeginMerge(std::size_t closed) noexcept {
+    // Neighbours newer than those of every merge under way.
+    const std::size_t oldest = merges_.empty() ? 0 : merges_.back().at + 2;
+    for (std::size_t k = closed; k >= oldest + 2; --k) {
+        if (segments_[k - 2].Size() > segments_[k - 1].Size()) {
+            continue;
+        }
+        try {
+            if (merges_.capacity() == 0) {
+                merges_.reserve(kMaxSegments / 2);
+            }
+            merges_.push_back(
+                Merge{k - 2, 0, Segment::MergeRoom(segments_[k - 2], segments_[k - 1])});
+            merging_ = true;
+        } catch (const std::bad_alloc&) {
+            // The merge waits for memory; the segments stay as they are.
+        }
+        return;
+    }
 }
 
 void PointStore::Settle() {
-    // Like a binary counter, with at most one merge begun before each new segment: the newest
-    // two neighbours of which the newer is not the smaller. A large merge goes on a slice at a
-    // time, and small ones of newer segments go on beside it.
-    const std::size_t oldest = merging_ ? merge_ + 2 : 0;
+    // Like a binary counter: the newest two neighbours of which the newer is not the smaller
+    // merge, at once when they are small, else a slice at a time beside the merges under way.
+    const std::size_t oldest = merges_.empty() ? 0 : merges_.back().at + 2;
     for (std::size_t k = segments_.size(); k >= oldest + 2; --k) {
         const std::size_t older = segments_[k - 2].Size();
         const std::size_t newer = segments_[k - 1].Size();
@@ -584,17 +704,10 @@ void PointStore::Settle() {
         }
         if (older + newer <= kMergeLimit) {
             MergeAt(k - 2);
-        } else if (!merging_) {
-            try {
-                merged_ = Segment::MergeRoom(segments_[k - 2], segments_[k - 1]);
-                merge_ = k - 2;
-                merging_ = true;
-            } catch (const std::bad_alloc&) {
-                // The merge waits for memory; the segments stay as they are.
-            }
         }
         break;
     }
+    BeginMerge(segments_.size());
     if (merging_) {
         MergeSlice(kBlock * MergeRate());
     }
@@ -667,7 +780,7 @@ void PointStore::Freeze(double x, double y, TColor colour, std::string_view labe
     frozen_ = std::move(frozen);
     segments_.clear();
     merging_ = false;
-    merged_ = Segment();
+    merges_.clear();
     greatest_ = -kInf;
 }
 
@@ -745,7 +858,7 @@ TPointSummary PointStore::Summarise(double from, double to) const {
     // newer one's.
     for (const Segment& s : segments_) {
         const std::size_t i = s.LowerBound(from);
-        sum.Join(s.Summarise(i, s.LowerBoundFrom(to, i)));
+        sum.Join(s.Summarise(i, s.LowerBoundFrom(to, i, i)));
     }
     return sum;
 }
@@ -757,13 +870,19 @@ void PointStore::Summarise(std::span<const double> edges, std::span<TPointSummar
     }
     for (const Segment& s : segments_) {
         std::size_t i = s.LowerBound(edges[0]);
+        std::size_t step = 0; // points in the last stretch that held any
         for (std::size_t k = 0; k < out.size() && i < s.Size(); ++k) {
             // Stretches that come before the segment's next point are empty.
             if (!(edges[k + 1] > s.X(i))) {
                 continue;
             }
-            const std::size_t j = s.LowerBoundFrom(edges[k + 1], i);
+            // The stretches are usually about as wide as the one before: the search starts
+            // where that width would end this one.
+            const std::size_t j = s.LowerBoundFrom(edges[k + 1], i, i + step);
+            // What the next stretch will read, fetched while this one is summarised.
+            s.Prefetch(2 * j - i);
             out[k].Join(s.Summarise(i, j));
+            step = j - i;
             i = j;
         }
     }

@@ -92,6 +92,24 @@ struct TValueRange {
 
 namespace detail {
 
+// Arrays of plain values, left unset. Large ones are placed on whole huge pages, which the
+// system is asked to back as such: an array of millions of points then costs a few page
+// faults instead of one for every 4 KiB, and reading across it misses the address cache far
+// less often.
+struct TArrayFree {
+    bool huge = false;
+    void operator()(void* p) const noexcept;
+};
+template <class T>
+using TArray = std::unique_ptr<T[], TArrayFree>;
+void* AllocateArray(std::size_t bytes, bool& huge);
+template <class T>
+TArray<T> NewArray(std::size_t n) {
+    bool huge = false;
+    void* p = AllocateArray(n * sizeof(T), huge);
+    return TArray<T>(static_cast<T*>(p), TArrayFree{huge});
+}
+
 inline bool Drawable(double x, double y) {
     return std::isfinite(x) && std::isfinite(y);
 }
@@ -162,12 +180,15 @@ public:
 
     // Sorted segments only.
     std::size_t LowerBound(double x) const;
-    // The same when every point before `hint` is known to be less than x; searched from there.
-    std::size_t LowerBoundFrom(double x, std::size_t hint) const;
+    // The same when every point before `hint` is known to be less than x; searched outwards
+    // from `guess` on.
+    std::size_t LowerBoundFrom(double x, std::size_t hint, std::size_t guess) const;
     std::size_t UpperBound(double x) const;
 
     // The points in [from, to) that can be drawn.
     TPointSummary Summarise(std::size_t from, std::size_t to) const;
+    // Asks the processor to fetch what a summary or a search around place i reads.
+    void Prefetch(std::size_t i) const;
     // The last point before `to` that can be drawn; false when there is none.
     bool LastDrawable(std::size_t to, TPoint& point) const;
 
@@ -176,19 +197,20 @@ public:
     // Room for the merge of two sorted segments, made by MergeSome.
     static Segment MergeRoom(const Segment& older, const Segment& newer);
     // Adds the next `count` points of the merge of older and newer, the older one's point
-    // first on equal X; true once all are in.
+    // first on equal X, `taken` of older's points being in already; true once all are in.
     // Throws std::bad_alloc only for a long label; the points of that call then do not count.
-    bool MergeSome(const Segment& older, const Segment& newer, std::size_t count);
+    bool MergeSome(const Segment& older, const Segment& newer, std::size_t count,
+                   std::size_t& taken);
 
 private:
     struct Arrays {
         std::size_t capacity = 0;
-        std::unique_ptr<double[]> x, y;
-        std::unique_ptr<TColor[]> colours;
+        TArray<double> x, y;
+        TArray<TColor> colours;
         std::unique_ptr<std::string[]> labels;
         // The least and greatest Y of every block, level by level from the blocks of places
         // up: pairs (least, greatest), level k from levels[k] on.
-        std::unique_ptr<double[]> sums;
+        TArray<double> sums;
         std::vector<std::size_t> levels;
 
         static Arrays Make(std::size_t capacity, bool colours, bool labels);
@@ -322,9 +344,12 @@ private:
     // Before a new segment: the merge that the binary counter asks for, if any.
     void Settle();
     void MergeAt(std::size_t k);
-    // The next count points of the merge under way; the two segments give way to the merged
-    // one once it is complete.
+    // The next count points of the newest merge under way; the two segments give way to the
+    // merged one once it is complete.
     void MergeSlice(std::size_t count) noexcept;
+    // Begins the merge that the binary counter asks for among the first `closed` segments,
+    // if there is one newer than the merges under way.
+    void BeginMerge(std::size_t closed) noexcept;
     std::size_t MergeRate() const {
         const std::size_t s = segments_.size();
         return kMergeRate * (s > kCalmSegments ? s - kCalmSegments + 1 : 1);
@@ -337,10 +362,15 @@ private:
     std::vector<Segment> segments_; // oldest first; the last one takes the additions
     std::size_t size_ = 0;
     double greatest_ = -std::numeric_limits<double>::infinity(); // of the sorted points
-    // The merge under way: segments merge_ and merge_ + 1 into merged_.
+    // The merges under way, each of segments at and at + 1 into out, of which `taken` points
+    // come from segment at; on disjoint neighbours, the oldest first.
+    struct Merge {
+        std::size_t at;
+        std::size_t taken;
+        Segment out;
+    };
     bool merging_ = false;
-    std::size_t merge_ = 0;
-    Segment merged_;
+    std::vector<Merge> merges_;
 };
 
 template <class F>

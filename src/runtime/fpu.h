@@ -40,9 +40,22 @@ inline std::uint16_t Status() {
     return sw;
 }
 
+// The last argument and value of the deferred exponential (DeferredArithmetic::Exp), so that
+// the nodes and steps of a run, which all need e^x at the same x, evaluate it once. A value is
+// kept only while the flags that its evaluation raised are still in the status word: whatever
+// clears or reloads the flags forgets it, so a faulting evaluation that is taken again still
+// shows at the next test of the status word.
+struct ExpMemo {
+    bool valid = false;
+    long double x = 0;
+    long double value = 0;
+};
+inline thread_local ExpMemo tExpMemo;
+
 // Clears every exception flag of the status word.
 inline void ClearFlags() {
     asm volatile("fnclex");
+    tExpMemo.valid = false;
 }
 
 // Clears the flags and throws the error of the highest-ranking fault flagged in status:
@@ -199,8 +212,20 @@ public:
     }
     // Needs no bounds: beyond them the evaluation either flags a fault (an overflow, or the
     // invalid operation of an infinite t) and the checked run decides, or it gives the same
-    // zero as Exp.
-    long double Exp(long double x) { return ExpCore(x); }
+    // zero as Exp. The same x as last time (equal as extended values: e^+0 = e^-0, and a NaN
+    // equals nothing) gives the value of last time, whose flags are still raised if it had
+    // any (see ExpMemo).
+    long double Exp(long double x) {
+        ExpMemo& memo = tExpMemo;
+        if (memo.valid && memo.x == x) {
+            return memo.value;
+        }
+        const long double r = ExpCore(x);
+        memo.x = x;
+        memo.value = r;
+        memo.valid = true;
+        return r;
+    }
 
     // True when an operation of the group faulted. Ordered after every operation of the group
     // and before every store that follows it.
@@ -237,6 +262,7 @@ public:
         now.status =
             static_cast<std::uint16_t>((now.status & kStackTop) | (saved_.status & ~kStackTop));
         asm volatile("fldenv %0" : : "m"(now));
+        tExpMemo.valid = false;
     }
     EnvironmentKeeper(const EnvironmentKeeper&) = delete;
     EnvironmentKeeper& operator=(const EnvironmentKeeper&) = delete;

@@ -21,16 +21,19 @@ inline void CheckEquationCount(std::uint16_t m) {
 
 namespace detail {
 
-// One Euler step with a single fault test at its end: the derivatives at x, then
-// y[i] = h * f[i] + y[i] for i = 1 to m in order, then x + h, all with deferred arithmetic.
-// y1 and y2 hold y[1] and y[2], so that the step reads them from registers rather than from the
-// vector it has just written. Stores the results (in y, f, x, y1 and y2) and returns true when
-// nothing faulted; stores nothing and returns false otherwise.
+// One Euler step with a single fault test at its end: the derivatives at x from e = e^x, then
+// y[i] = h * f[i] + y[i] for i = 1 to m in order, then x + h, all with deferred arithmetic;
+// and e^(x + h), which the next step needs, evaluated alongside so that it overlaps with this
+// step's arithmetic. y1 and y2 hold y[1] and y[2], so that the step reads them from registers
+// rather than from the vector it has just written. Stores the results (in y, f, x, y1, y2 and
+// e) and returns true when nothing faulted; stores nothing and returns false otherwise (also
+// when only e^(x + h) faulted: the checked step then completes, and the next one faults).
 [[gnu::always_inline]] inline bool TryStep(TVector& y, TVector& f, std::uint16_t m, long double h,
-                                           long double& x, long double& y1, long double& y2) {
+                                           long double& x, long double& y1, long double& y2,
+                                           long double& e) {
     rt::fpu::DeferredArithmetic ar;
     long double f1, f2;
-    Derivatives(ar, ar.Exp(x), y1, y2, x, f1, f2);
+    Derivatives(ar, e, y1, y2, x, f1, f2);
     // Components 1 and 2 of the model in registers, any further ones through an array.
     long double next1 = y1, next2 = y2;
     long double next[TVector::kSize];
@@ -44,9 +47,11 @@ namespace detail {
         next[i - 1] = ar.Add(ar.Mul(h, f[i]), y[i]);
     }
     const long double nextX = ar.Add(x, h);
+    const long double nextE = ar.Exp(nextX);
     if (ar.Faulted()) {
         return false;
     }
+    e = nextE;
     f[1] = f1;
     f[2] = f2;
     if (m >= 1) {
@@ -97,15 +102,20 @@ void EulerSolve(TVector& y, TVector& f, std::uint16_t m, long double a, long dou
 
     const long double h = Div(Sub(b, a), static_cast<long double>(n));
     long double x = a;
+    // e^x at the node, evaluated deferred: a fault shows at the next test of the status word,
+    // the step's own or the report's.
+    rt::fpu::DeferredArithmetic ar;
+    long double e = ar.Exp(x);
     report(std::as_const(y), m, chart, x);
     long double y1 = y[1], y2 = y[2];
     for (std::uint16_t step = 0; step < n; ++step) {
         // Testing the status word waits for every operation before it; one test per step
         // instead of one per operation lets the operations of a step overlap.
-        if (!detail::TryStep(y, f, m, h, x, y1, y2)) [[unlikely]] {
+        if (!detail::TryStep(y, f, m, h, x, y1, y2, e)) [[unlikely]] {
             detail::CheckedStep(y, f, m, h, x);
             y1 = y[1];
             y2 = y[2];
+            e = ar.Exp(x);
         }
         report(std::as_const(y), m, chart, x);
     }
