@@ -141,9 +141,9 @@ TEST_P(FileWriter, AFileCutShortLeavesNothingAndTheOldFileWhole) {
     const QByteArray old = QByteArray("the file as it was\n").repeated(50);
     for (const bool existing : {false, true}) {
         for (const qint64 n : FailurePoints(whole.size())) {
-            SCOPED_TRACE(testing::Message() << format.name << ": " << n << " of " << whole.size()
-                                            << " bytes, " << (existing ? "an" : "no")
-                                            << " existing file");
+            SCOPED_TRACE(testing::Message()
+                         << format.name << ": " << n << " of " << whole.size() << " bytes, "
+                         << (existing ? "an" : "no") << " existing file");
             if (existing) {
                 QFile file(path);
                 ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -157,7 +157,8 @@ TEST_P(FileWriter, AFileCutShortLeavesNothingAndTheOldFileWhole) {
             } catch (const chart::EWriteError& e) {
                 error = e.Message();
             }
-            EXPECT_EQ(error, "Cannot write the file \"" + path.toStdString() + "\": File too large");
+            EXPECT_EQ(error,
+                      "Cannot write the file \"" + path.toStdString() + "\": File too large");
             EXPECT_EQ(Entries(dir.path()), before);
             if (existing) {
                 EXPECT_EQ(ReadAll(path), old);

@@ -154,10 +154,10 @@ TEST_F(EndOfMemory, ARunThatRunsOutLeavesAWindowThatSavesResetsAndRuns) {
         EXPECT_TRUE(window::MemoryReserveHeld());
         EXPECT_EQ(texts.size(), 1u);
 
-        QWheelEvent wheel(QPointF(form->Chart1->chartLayout().plot.center()),
-                          form->Chart1->mapToGlobal(QPointF(form->Chart1->chartLayout().plot.center())),
-                          QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
+        QWheelEvent wheel(
+            QPointF(form->Chart1->chartLayout().plot.center()),
+            form->Chart1->mapToGlobal(QPointF(form->Chart1->chartLayout().plot.center())), QPoint(),
+            QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(form->Chart1, &wheel);
         ASSERT_TRUE(form->Chart1->isZoomed());
         ChooseFromChartMenu(TChartView::ResetZoom);
