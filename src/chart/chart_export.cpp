@@ -2,8 +2,11 @@
 
 #include "chart/number_text.h"
 
-#include <QDir>
-#include <QSaveFile>
+#include <QIODevice>
+#include <QImage>
+#include <QImageWriter>
+#include <QPainter>
+#include <QSvgGenerator>
 
 namespace chart {
 
@@ -62,28 +65,31 @@ std::string CsvText(const TChart& chart) {
     return text;
 }
 
-void WriteFile(const QString& path, const std::function<bool(QIODevice&)>& write) {
-    const auto fail = [&path](const QString& reason) {
-        throw EWriteError(QStringLiteral("Cannot write the file \"%1\": %2")
-                              .arg(QDir::toNativeSeparators(path), reason)
-                              .toStdString());
-    };
-    if (path.isEmpty()) {
-        fail(QStringLiteral("no file name"));
+bool WriteCsv(const TChart& chart, QIODevice& device) {
+    return WriteCsv(chart, [&device](std::string_view part) {
+        return device.write(part.data(), static_cast<qint64>(part.size())) ==
+               static_cast<qint64>(part.size());
+    });
+}
+
+bool WritePng(const QImage& image, QIODevice& device) {
+    QImageWriter writer(&device, "png");
+    return writer.write(image);
+}
+
+bool WriteSvg(QSize size, const std::function<void(QPainter&)>& paint, QIODevice& device) {
+    QSvgGenerator generator;
+    generator.setOutputDevice(&device);
+    generator.setSize(size);
+    generator.setViewBox(QRect(QPoint(0, 0), size));
+    generator.setResolution(96);
+    generator.setTitle(QStringLiteral("Chart"));
+    QPainter painter;
+    if (!painter.begin(&generator)) {
+        return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        fail(file.errorString());
-    }
-    if (!write(file)) {
-        file.cancelWriting();
-        fail(file.error() != QFileDevice::NoError
-                 ? file.errorString()
-                 : QStringLiteral("the data could not be encoded"));
-    }
-    if (!file.commit()) {
-        fail(file.errorString());
-    }
+    paint(painter);
+    return painter.end();
 }
 
 } // namespace chart

@@ -1,26 +1,21 @@
-// The chart's data and picture taken out of the program: the points as CSV text, and files
-// written whole or not at all.
+// The chart's data and picture taken out of the program, format by format: each writes its
+// bytes into a device, as a producer of chart::WriteFile (file_writer.h) that writes the file
+// whole or not at all.
 #pragma once
 
+#include "chart/file_writer.h"
 #include "chart/series.h"
-#include "runtime/exceptions.h"
 
-#include <QByteArray>
-#include <QString>
+#include <QSize>
 #include <functional>
 #include <string>
 #include <string_view>
 
 class QIODevice;
+class QImage;
+class QPainter;
 
 namespace chart {
-
-// A file that could not be written; the message names the file and the reason.
-class EWriteError : public rt::Exception {
-public:
-    using rt::Exception::Exception;
-    const char* ClassName() const noexcept override { return "EWriteError"; }
-};
 
 // The points of every series as CSV: a header row "series,x,y", then one row per point in
 // series order and, within a series, in list order. The series is named by its title, or by
@@ -30,10 +25,14 @@ std::string CsvText(const TChart& chart);
 // The same text handed to `write` in parts of some 64 KiB, so that a chart of millions of
 // points is never held as one text; false as soon as `write` is.
 bool WriteCsv(const TChart& chart, const std::function<bool(std::string_view)>& write);
+// The same text into the device, part by part; false as soon as a write fails.
+bool WriteCsv(const TChart& chart, QIODevice& device);
 
-// Writes the file through `write`, which fills the device and says whether it managed to.
-// The file is replaced only once everything is written; on any failure the file stays as it
-// was and EWriteError says why.
-void WriteFile(const QString& path, const std::function<bool(QIODevice&)>& write);
+// The image as PNG; false when it could not be encoded or written.
+bool WritePng(const QImage& image, QIODevice& device);
+
+// An SVG drawing of the given size in pixels (of 1/96 inch, as browsers take them), drawn by
+// paint; false when the drawing could not be made or written.
+bool WriteSvg(QSize size, const std::function<void(QPainter&)>& paint, QIODevice& device);
 
 } // namespace chart

@@ -2,6 +2,7 @@
 
 #include "chart/axis_scale.h"
 #include "chart/chart_export.h"
+#include "chart/file_dialog.h"
 #include "chart/number_text.h"
 
 #include <QApplication>
@@ -9,10 +10,8 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QEnterEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontInfo>
-#include <QImageWriter>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -21,10 +20,10 @@
 #include <QRegion>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
-#include <QSvgGenerator>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 bool chart::IsArrowKey(int key) {
     return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
@@ -559,9 +558,9 @@ void TChartView::openContextMenu(QPoint at) {
 void TChartView::SaveAs(const QString& title, const QString& filter, const QString& suffix,
                         const std::function<void(const QString&)>& save) const {
     const QString proposed = QDir::home().filePath(QStringLiteral("chart.") + suffix);
-    QString path = chooser_ ? chooser_(title, filter, proposed)
-                            : QFileDialog::getSaveFileName(const_cast<TChartView*>(this), title,
-                                                           proposed, filter);
+    QString path =
+        chooser_ ? chooser_(title, filter, proposed)
+                 : chart::AskSaveFileName(const_cast<TChartView*>(this), title, filter, proposed);
     if (path.isEmpty()) {
         return;
     }
@@ -583,36 +582,21 @@ void TChartView::savePicture(const QString& path) const {
 void TChartView::SavePicture(const QString& path, bool svg) const {
     if (svg) {
         chart::WriteFile(path, [this](QIODevice& device) {
-            QSvgGenerator generator;
-            generator.setOutputDevice(&device);
-            generator.setSize(size());
-            generator.setViewBox(QRect(QPoint(0, 0), size()));
-            // Sizes in pixels of 1/96 inch, as browsers take them.
-            generator.setResolution(96);
-            generator.setTitle(QStringLiteral("Chart"));
-            QPainter painter;
-            if (!painter.begin(&generator)) {
-                return false;
-            }
-            PaintPicture(painter);
-            return painter.end();
+            return chart::WriteSvg(
+                size(), [this](QPainter& painter) { PaintPicture(painter); }, device);
         });
         return;
     }
     const QImage image = picture();
-    chart::WriteFile(path, [&image](QIODevice& device) {
-        QImageWriter writer(&device, "png");
-        return writer.write(image);
-    });
+    if (image.isNull() && !size().isEmpty()) {
+        // No memory for the picture's pixels.
+        throw std::bad_alloc();
+    }
+    chart::WriteFile(path, [&image](QIODevice& device) { return chart::WritePng(image, device); });
 }
 
 void TChartView::saveData(const QString& path) const {
-    chart::WriteFile(path, [this](QIODevice& device) {
-        return chart::WriteCsv(Model(), [&device](std::string_view part) {
-            return device.write(part.data(), static_cast<qint64>(part.size())) ==
-                   static_cast<qint64>(part.size());
-        });
-    });
+    chart::WriteFile(path, [this](QIODevice& device) { return chart::WriteCsv(Model(), device); });
 }
 
 // --- Keys ----------------------------------------------------------------------------------

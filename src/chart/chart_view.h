@@ -84,7 +84,7 @@ public:
     void saveData(const QString& path) const;
 
     // Asks the user for the file to save into: the dialog's title, its filter, and the file
-    // name it proposes. An empty answer saves nothing. By default a file dialog.
+    // name it proposes. An empty answer saves nothing. By default chart::AskSaveFileName.
     using PathChooser = std::function<QString(const QString& title, const QString& filter,
                                               const QString& proposed)>;
     void setPathChooser(PathChooser chooser);

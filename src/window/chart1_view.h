@@ -1,11 +1,14 @@
 // The chart control of the main window: the chart view with its handlers guarded, so that
 // nothing it throws passes into Qt (an unwritable file chosen from its menu shows the error
 // box). An error of painting is shown once the paint is over. Its readout compares the
-// numerical solution with the exact one: y1 − 2x and y2 − e^x.
+// numerical solution with the exact one: y1 − 2x and y2 − e^x. Its file dialog opens only with
+// room in memory for it (WithRoomForDialog).
 #pragma once
 
 #include "chart/chart_view.h"
+#include "chart/file_dialog.h"
 #include "window/error_display.h"
+#include "window/memory_reserve.h"
 
 namespace window {
 
@@ -15,6 +18,11 @@ class TChart1View : public TChartView {
 public:
     explicit TChart1View(QWidget* parent = nullptr) : TChartView(parent) {
         setReadoutDifferences({{"y1 \u2212 2x", 0, 2}, {"y2 \u2212 e^x", 1, 3}});
+        setPathChooser(
+            [this](const QString& title, const QString& filter, const QString& proposed) {
+                return WithRoomForDialog(
+                    [&] { return chart::AskSaveFileName(this, title, filter, proposed); });
+            });
     }
 
 protected:

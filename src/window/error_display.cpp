@@ -1,7 +1,9 @@
 #include "window/error_display.h"
 
+#include "chart/focus_return.h"
 #include "runtime/exceptions.h"
 #include "runtime/type_name.h"
+#include "window/memory_reserve.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -156,30 +158,41 @@ void PresentErrorBox(const QString& title, const QString& text) {
 }
 
 void ShowError(const QString& message) {
-    const QPointer<QWidget> focus = QApplication::focusWidget();
+    const chart::TFocusReturn focus;
     PresentErrorBox(QCoreApplication::applicationName(), WithPeriod(message));
-    if (focus) {
-        if (QWidget* window = focus->window(); window->isVisible()) {
-            window->activateWindow();
-        }
-        focus->setFocus(Qt::ActiveWindowFocusReason);
-    }
 }
 
 void ShowCurrentException() noexcept {
+    // At the end of memory the reserve makes room for the box, and is taken again once the box
+    // is gone and what failed has let go of its memory.
+    const bool outOfMemory = OutOfMemoryInFlight();
+    if (outOfMemory) {
+        SpendMemoryReserve();
+    }
     try {
         ShowError(DescribeCurrentException().message);
     } catch (...) {
         // Not even the box could be shown (out of memory): the error ends here unseen, and
         // the program goes on.
     }
+    if (outOfMemory) {
+        RetakeMemoryReserve();
+    }
 }
 
 void PostCurrentException() noexcept {
+    const bool outOfMemory = OutOfMemoryInFlight();
+    if (outOfMemory) {
+        SpendMemoryReserve();
+    }
     try {
         const QString message = DescribeCurrentException().message;
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [message] { Guarded([&] { ShowError(message); }); },
+            QCoreApplication::instance(),
+            [message] {
+                Guarded([&] { ShowError(message); });
+                RetakeMemoryReserve();
+            },
             Qt::QueuedConnection);
     } catch (...) {
     }

@@ -4,6 +4,7 @@
 #include "chart/point_store.h"
 #include "runtime/fpu.h"
 #include "window/application_title.h"
+#include "window/memory_reserve.h"
 #include "window/program.h"
 #include "window/startup.h"
 #include "window/unit1.h"
@@ -34,6 +35,8 @@ int main(int argc, char** argv) {
     // A run's points land in large arrays: kept in the heap once freed, a later run reuses
     // them instead of faulting in fresh pages.
     chart::KeepFreedMemory();
+    // Room for what follows a failed allocation.
+    window::PrepareForOutOfMemory();
 
     QStringList rawArguments;
     for (int i = 0; i < argc; ++i) {

@@ -1,0 +1,18 @@
+// The dialog in which the user names the file to save into.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace chart {
+
+// Asks for the file to save into: Qt's own file dialog over parent, with the title, the
+// filter and the file name it proposes; an empty text when the user cancels. The dialog tells
+// files apart by their names and kinds only and never opens one to guess its type, so that a
+// special file (in /proc or /dev, a FIFO) cannot hold it up. When it closes, the focus goes
+// back to the control that had it (TFocusReturn).
+QString AskSaveFileName(QWidget* parent, const QString& title, const QString& filter,
+                        const QString& proposed);
+
+} // namespace chart

@@ -1,0 +1,35 @@
+// Files written whole or not at all. Every file the chart gives out goes through WriteFile: the
+// bytes go into a temporary file beside the target, every write and every final step is
+// checked, and only a complete file takes the target's name. A format is one producer: a
+// function that puts its bytes into a device.
+#pragma once
+
+#include "runtime/exceptions.h"
+
+#include <QString>
+#include <functional>
+
+class QIODevice;
+
+namespace chart {
+
+// A file that could not be written; the message names the file and the reason, in the
+// system's words where the system gave one ("No space left on device").
+class EWriteError : public rt::Exception {
+public:
+    using rt::Exception::Exception;
+    const char* ClassName() const noexcept override { return "EWriteError"; }
+};
+
+// Puts the bytes of a file into the device; false when it could not make them. It need not
+// look at the results of its writes: the device given to it keeps the first failure, and
+// after it takes nothing more.
+using TProducer = std::function<bool(QIODevice& device)>;
+
+// Writes the file at path with the bytes that produce puts into the device. The file is
+// replaced only once every byte has reached the disk; on any failure (the producer's, a write,
+// the flush to the disk, the rename) the temporary file is removed, an existing file keeps its
+// bytes, and EWriteError says why. Whatever produce throws leaves the same way.
+void WriteFile(const QString& path, const TProducer& produce);
+
+} // namespace chart

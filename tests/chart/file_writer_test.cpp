@@ -1,0 +1,216 @@
+// Files written whole or not at all, for every format the chart writes: a file system that
+// takes only the first N bytes (the process's file size limit, which fails a write the way a
+// full disk does: a short write, then an error) for N at each buffer boundary of the
+// writers, with and without an existing file of the same name.
+#include "chart/chart_export.h"
+#include "chart/file_writer.h"
+#include "view_test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <csignal>
+#include <functional>
+#include <gtest/gtest.h>
+#include <ostream>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <sys/resource.h>
+#include <vector>
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList Entries(const QString& dir) {
+    return QDir(dir).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden);
+}
+
+// While it lives, no file of the process grows beyond the limit: the write that would cross it
+// writes what fits, the next fails with EFBIG ("File too large"), and the signal that would
+// end the process is ignored.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        old_signal_ = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+            throw std::runtime_error("setrlimit failed");
+        }
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, old_signal_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit old_{};
+    void (*old_signal_)(int) = nullptr;
+};
+
+// One format: how the program writes it to a path.
+struct Format {
+    const char* name;
+    const char* suffix;
+    std::function<void(TChartView& view, const QString& path)> save;
+};
+
+std::ostream& operator<<(std::ostream& out, const Format& f) {
+    return out << f.name;
+}
+
+// The view at twice its size, as a PNG.
+void SaveTwiceAsLargePng(TChartView& view, const QString& path) {
+    QImage image(view.size() * 2, QImage::Format_RGB32);
+    image.setDevicePixelRatio(2);
+    view.render(&image);
+    chart::WriteFile(path, [&image](QIODevice& device) { return chart::WritePng(image, device); });
+}
+
+// The view drawn into a PDF, whose writer does not look at the results of its writes.
+void SavePdf(TChartView& view, const QString& path) {
+    chart::WriteFile(path, [&view](QIODevice& device) {
+        QPdfWriter pdf(&device);
+        pdf.setCreator(QStringLiteral("test"));
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        QPainter painter;
+        if (!painter.begin(&pdf)) {
+            return false;
+        }
+        painter.scale(4, 4);
+        view.render(&painter);
+        return painter.end();
+    });
+}
+
+const Format kFormats[] = {
+    {"Png1x", ".png", [](TChartView& v, const QString& p) { v.savePicture(p); }},
+    {"Png2x", ".png", SaveTwiceAsLargePng},
+    {"Svg", ".svg", [](TChartView& v, const QString& p) { v.savePicture(p); }},
+    {"Pdf", ".pdf", SavePdf},
+    {"Csv", ".csv", [](TChartView& v, const QString& p) { v.saveData(p); }},
+};
+
+class FileWriter : public Chart1Model, public testing::WithParamInterface<Format> {
+protected:
+    void SetUp() override {
+        Chart1Model::SetUp();
+        Solve(chart, 1, 4, 2, 500);
+        Solve(chart, 0.5L, 3, 2, 700);
+    }
+};
+
+// The sizes at which a writer's buffers pass their bytes on (4 KiB pages, the 16 KiB of Qt's
+// devices and streams, zlib's and the CSV's 64 KiB), each with its neighbours, and the last
+// byte of the file.
+std::vector<qint64> FailurePoints(qint64 size) {
+    std::set<qint64> points{0, 1, size - 1};
+    for (const qint64 boundary : {4096, 8192, 16384, 32768, 65536, 131072}) {
+        for (const qint64 n : {boundary - 1, boundary, boundary + 1}) {
+            points.insert(n);
+        }
+    }
+    std::vector<qint64> below;
+    std::copy_if(points.begin(), points.end(), std::back_inserter(below),
+                 [size](qint64 n) { return n >= 0 && n < size; });
+    return below;
+}
+
+TEST_P(FileWriter, AFileCutShortLeavesNothingAndTheOldFileWhole) {
+    const Format& format = GetParam();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("chart") + format.suffix);
+    format.save(view, path);
+    const QByteArray whole = ReadAll(path);
+    ASSERT_GT(whole.size(), 4096) << "too small a file to cross the boundaries";
+    QFile::remove(path);
+
+    const QByteArray old = QByteArray("the file as it was\n").repeated(50);
+    for (const bool existing : {false, true}) {
+        for (const qint64 n : FailurePoints(whole.size())) {
+            SCOPED_TRACE(testing::Message()
+                         << format.name << ": " << n << " of " << whole.size() << " bytes, "
+                         << (existing ? "an" : "no") << " existing file");
+            if (existing) {
+                QFile file(path);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                ASSERT_EQ(file.write(old), old.size());
+            }
+            const QStringList before = Entries(dir.path());
+            std::string error;
+            try {
+                const FileSizeLimit limit(static_cast<rlim_t>(n));
+                format.save(view, path);
+            } catch (const chart::EWriteError& e) {
+                error = e.Message();
+            }
+            EXPECT_EQ(error,
+                      "Cannot write the file \"" + path.toStdString() + "\": File too large");
+            EXPECT_EQ(Entries(dir.path()), before);
+            if (existing) {
+                EXPECT_EQ(ReadAll(path), old);
+            } else {
+                EXPECT_FALSE(QFile::exists(path));
+            }
+        }
+    }
+
+    // With room for every byte, the file is written whole, over the old one.
+    {
+        const FileSizeLimit limit(static_cast<rlim_t>(whole.size()));
+        format.save(view, path);
+    }
+    EXPECT_EQ(ReadAll(path).size(), whole.size());
+    EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("chart") + format.suffix});
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFormat, FileWriter, testing::ValuesIn(kFormats),
+                         [](const testing::TestParamInfo<Format>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A producer that fails on its own, or throws, after writing part of the file.
+TEST(WriteFile, AProducerThatFailsOrThrowsLeavesTheOldFileWhole) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("data.csv"));
+    const QByteArray old("old bytes\n");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(old);
+    }
+    const QByteArray part(100000, 'x');
+    try {
+        chart::WriteFile(path, [&part](QIODevice& device) {
+            device.write(part);
+            return false;
+        });
+        ADD_FAILURE() << "no error";
+    } catch (const chart::EWriteError& e) {
+        EXPECT_EQ(e.Message(), "Cannot write the file \"" + path.toStdString() +
+                                   "\": the data could not be encoded");
+    }
+    EXPECT_THROW(chart::WriteFile(path,
+                                  [&part](QIODevice& device) -> bool {
+                                      device.write(part);
+                                      throw std::bad_alloc();
+                                  }),
+                 std::bad_alloc);
+    EXPECT_EQ(ReadAll(path), old);
+    EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("data.csv")});
+}
+
+} // namespace

@@ -1,0 +1,165 @@
+#!/bin/sh
+# End-to-end test of saving in the real program under its own Xvfb without a window manager,
+# driven by xdotool like a user:
+# - onto a disk that is full after 4 KiB (a small tmpfs), each format gives the error box with
+#   the system's reason, the existing file keeps its bytes and nothing else is left there;
+# - after the save dialog closes (a failed save and its box, or Escape) the keys reach the
+#   program without a click: Alt+C ends it;
+# - under a limit of address space, runs until "Out of memory.", then a save from the chart's
+#   menu and a small run: the program stays, the file is whole, Alt+C ends it.
+# Mounting needs root: elsewhere the test is skipped (exit code 77).
+#
+# Usage: save_e2e.sh PROGRAM [OUTPUT_DIR]   (screenshots are left in OUTPUT_DIR)
+set -eu
+
+PROGRAM=$1
+OUT=${2:-$(mktemp -d)}
+mkdir -p "$OUT"
+
+. "$(dirname "$0")/x_session.sh"
+
+DISK="$WORK/disk"
+mkdir -p "$DISK"
+if ! mount -t tmpfs -o size=64k tmpfs "$DISK" 2>/dev/null; then
+    echo "SKIP: cannot mount a tmpfs here (needs root)"
+    exit 77
+fi
+unmount_disk() {
+    umount "$DISK" 2>/dev/null || true
+    cleanup
+}
+trap unmount_disk EXIT INT TERM
+
+start_x
+
+# The error box of the program, titled with the application title.
+has_box() {
+    has_window Euler
+}
+
+# Opens the chart's menu with a right click and picks entry $1 (1 = the first) by keys.
+chart_menu() {
+    xdotool mousemove $(at 400 250) click 3
+    sleep 0.4
+    i=0
+    while [ "$i" -lt "$1" ]; do
+        xdotool key Down
+        i=$((i + 1))
+    done
+    xdotool key Return
+}
+
+# Types the path $2 into the save dialog titled $1 and presses Enter; with a third argument,
+# answers Yes to the question whether to replace the file.
+save_as() {
+    wait_for 50 has_window "$1" || fail "no dialog \"$1\""
+    sleep 0.3
+    xdotool key ctrl+a
+    xdotool type --delay 5 "$2"
+    xdotool key Return
+    if [ $# -ge 3 ]; then
+        sleep 0.5
+        xdotool key alt+y
+    fi
+}
+
+"$PROGRAM" >"$WORK/program.log" 2>&1 &
+APP_PID=$!
+wait_for 100 has_window || fail "no window Form1"
+sleep 0.5
+# The default run.
+xdotool mousemove $(at 136 500) click 1
+sleep 0.5
+
+OLD="a good file of the same name"
+for entry in "2 png Save picture as PNG" "3 svg Save picture as SVG" "4 csv Save data as CSV"; do
+    set -- $entry
+    n=$1
+    suffix=$2
+    shift 2
+    title="$*"
+    # The old file, then the disk filled but for 4 KiB.
+    rm -f "$DISK"/*
+    printf '%s\n' "$OLD" >"$DISK/chart.$suffix"
+    dd if=/dev/zero of="$DISK/filler" bs=4096 2>/dev/null || true
+    truncate -s "$(($(stat -c %s "$DISK/filler") - 4096))" "$DISK/filler"
+
+    chart_menu "$n"
+    save_as "$title" "$DISK/chart.$suffix" replace
+    wait_for 50 has_box || { import -window root "$OUT/no_box_$suffix.png"; fail "$suffix onto a full disk: no error box"; }
+    sleep 0.3
+    import -window root "$OUT/full_disk_$suffix.png"
+    xdotool key Return
+    wait_for 30 has_no_window Euler || fail "$suffix: the error box did not close on Enter"
+    [ "$(cat "$DISK/chart.$suffix")" = "$OLD" ] || fail "$suffix: the existing file was changed"
+    [ "$(ls -A "$DISK" | sort | tr '\n' ' ')" = "chart.$suffix filler " ] ||
+        fail "$suffix: left on the disk: $(ls -A "$DISK")"
+done
+
+# A dialog closed with Escape changes nothing, and the keys still reach the program.
+chart_menu 4
+wait_for 50 has_window "Save data as CSV" || fail "no dialog after Escape"
+sleep 0.3
+xdotool key Escape
+wait_for 30 has_no_window "Save data as CSV" || fail "Escape did not close the dialog"
+sleep 0.5
+xdotool key alt+c
+wait_for_exit 50 "after the dialogs, Alt+C did not reach the program"
+[ "$APP_STATUS" -eq 0 ] || fail "exit code $APP_STATUS"
+
+# The end of memory: the program's address space at rest, and a limit some 160 MiB above it.
+"$PROGRAM" >"$WORK/program.log" 2>&1 &
+APP_PID=$!
+wait_for 100 has_window || fail "no window Form1"
+sleep 0.5
+REST=$(awk '/^VmSize/ { print $2 }' "/proc/$APP_PID/status")
+kill "$APP_PID"
+wait "$APP_PID" 2>/dev/null || true
+APP_PID=""
+wait_for 50 has_no_window || fail "the first program did not end"
+
+(ulimit -v $((REST + 160 * 1024)) && exec "$PROGRAM") >"$WORK/program.log" 2>&1 &
+APP_PID=$!
+wait_for 100 has_window || fail "no window Form1 under the limit"
+sleep 0.5
+xdotool mousemove $(at 680 66) click 1
+xdotool key ctrl+a type 65535
+xdotool mousemove $(at 136 500) click 1
+tries=0
+until has_box; do
+    tries=$((tries + 1))
+    [ "$tries" -le 400 ] || fail "no \"Out of memory.\" after 400 runs"
+    kill -0 "$APP_PID" 2>/dev/null || fail "the program ended during the runs: $(cat "$WORK/program.log")"
+    xdotool key space
+    sleep 0.05
+done
+sleep 0.3
+import -window root "$OUT/out_of_memory.png"
+xdotool key Return
+wait_for 30 has_no_window Euler || fail "the box did not close"
+
+chart_menu 2
+save_as "Save picture as PNG" "$WORK/after.png"
+sleep 1
+kill -0 "$APP_PID" 2>/dev/null || fail "the program ended after the save: $(cat "$WORK/program.log")"
+if has_box; then
+    import -window root "$OUT/after_save_box.png"
+    fail "saving after the end of memory gave a box"
+fi
+file "$WORK/after.png" | grep -q "PNG image data, 825 x 353" || fail "no whole PNG: $(file "$WORK/after.png")"
+
+# A small run: it either works or says why not.
+xdotool mousemove $(at 680 66) click 1
+xdotool key ctrl+a type 10
+xdotool mousemove $(at 136 500) click 1
+sleep 1
+import -window root "$OUT/small_run.png"
+if has_box; then
+    xdotool key Return
+    wait_for 30 has_no_window Euler || fail "the box after the small run did not close"
+fi
+kill -0 "$APP_PID" 2>/dev/null || fail "the program ended after the small run"
+xdotool key alt+c
+wait_for_exit 50 "at the end of memory, Alt+C did not end the program"
+[ "$APP_STATUS" -eq 0 ] || fail "exit code $APP_STATUS at the end of memory"
+echo "PASS (screenshots in $OUT)"
