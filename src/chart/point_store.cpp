@@ -13,11 +13,9 @@ namespace chart {
 
 void KeepFreedMemory() {
 #if defined(__GLIBC__)
-    // Every array from the heap rather than mapped on its own (a mapping is given back to the
-    // system when freed, and the next one's pages are cleared anew on their first use), and
-    // freed memory given back only beyond 1 GiB. The merges of the reference curves free and
-    // take arrays of up to gigabytes all the time.
-    mallopt(M_MMAP_MAX, 0);
+    // Arrays up to 32 MiB (the most the C library allows) from the heap rather than mapped one
+    // by one, and freed memory given back only beyond 1 GiB.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
 #endif
 }
@@ -675,7 +673,7 @@ void PointStore::BeginMerge(std::size_t closed) noexcept {
     // Neighbours newer than those of every merge under way.
     const std::size_t oldest = merges_.empty() ? 0 : merges_.back().at + 2;
     for (std::size_t k = closed; k >= oldest + 2; --k) {
-        if (segments_[k - 2].Size() > segments_[k - 1].Size()) {
+        if (segments_[k - 2].Size() > kMergeRatio * segments_[k - 1].Size()) {
             continue;
         }
         try {
@@ -693,13 +691,13 @@ void PointStore::BeginMerge(std::size_t closed) noexcept {
 }
 
 void PointStore::Settle() {
-    // Like a binary counter: the newest two neighbours of which the newer is not the smaller
+    // The newest two neighbours of which the older is at most kMergeRatio times the newer
     // merge, at once when they are small, else a slice at a time beside the merges under way.
     const std::size_t oldest = merges_.empty() ? 0 : merges_.back().at + 2;
     for (std::size_t k = segments_.size(); k >= oldest + 2; --k) {
         const std::size_t older = segments_[k - 2].Size();
         const std::size_t newer = segments_[k - 1].Size();
-        if (older > newer) {
+        if (older > kMergeRatio * newer) {
             continue;
         }
         if (older + newer <= kMergeLimit) {

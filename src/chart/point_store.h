@@ -7,11 +7,14 @@
 //
 // The newest segment takes every addition that goes after its last point or before its first
 // one: a solve run, rising or falling, is one segment, and its additions cost O(1) amortised.
-// Any other addition starts a new segment. Before it, two neighbouring segments of which the
-// newer is not the smaller merge, as in a binary counter, so that there are about log2 of the
-// number of runs segments. A merge of up to kMergeLimit points is made at once; a larger one is
-// made a slice at a time, kMergeRate points for every point added, while the two segments go
-// on being read as they are: no addition pays for more than a slice of a large merge.
+// Any other addition starts a new segment. Before it, the newest two neighbouring segments of
+// which the older holds at most kMergeRatio times the points of the newer merge: the sizes grow
+// about fourfold from the newest segment to the oldest, so that there are about log4 of the
+// number of runs segments, and each point is moved about twice for every fourfold growth. A
+// merge of up to kMergeLimit points is made at once; a larger one is made a slice at a time,
+// kMergeRate points for every point added (more while there are many segments), while the two
+// segments go on being read as they are, and begins as soon as the one before it ends: no
+// addition pays for more than a slice of a large merge.
 //
 // Each segment keeps summaries of its points, the least and greatest Y of those that can be
 // drawn, over blocks of kBlock places and over blocks of kFan blocks level after level. A
@@ -254,8 +257,10 @@ class PointStore {
 public:
     // Merges of up to this many points are made at once, larger ones a slice at a time.
     static constexpr std::size_t kMergeLimit = std::size_t{1} << 16;
+    // The most that the older of two merging neighbours may hold, in points of the newer.
+    static constexpr std::size_t kMergeRatio = 3;
     // Points of a merge made for each point added, while there are few segments.
-    static constexpr std::size_t kMergeRate = 8;
+    static constexpr std::size_t kMergeRate = 12;
 
     PointStore() = default;
     PointStore(PointStore&&) noexcept = default;
@@ -328,7 +333,7 @@ private:
     // that merges keep up with any pattern of additions long before this bound; should it be
     // reached, the merge under way is finished at once and the smallest neighbours merge.
     static constexpr std::size_t kMaxSegments = 64;
-    static constexpr std::size_t kCalmSegments = 8;
+    static constexpr std::size_t kCalmSegments = 5;
 
     // The sorted segments' points in list order from the first X not less than `from`, as
     // f(segment, index), until f returns false.
