@@ -3,7 +3,10 @@
 #include "window/application_title.h"
 #include "window/pictures.h"
 
+#include <QEvent>
+#include <QGuiApplication>
 #include <QWidget>
+#include <QWindow>
 
 namespace window {
 
@@ -36,6 +39,36 @@ QString StartupFailureText(const ErrorReport& error, const QString& module,
         .arg(error.className, module, location, error.message, period);
 }
 
+namespace {
+
+// Minimises its window at the window's first frame on the screen, then ends.
+class MinimiseAtFirstFrame : public QObject {
+public:
+    explicit MinimiseAtFirstFrame(QWidget& window) : QObject(&window), window_(window) {
+        window_.winId(); // the native window, whose frames are watched
+        window_.windowHandle()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Expose && window_.windowHandle()->isExposed()) {
+            watched->removeEventFilter(this);
+            window_.setWindowState(window_.windowState() | Qt::WindowMinimized);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget& window_;
+};
+
+} // namespace
+
+void MinimiseOnceMapped(QWidget& window) {
+    new MinimiseAtFirstFrame(window);
+}
+
 int RunApplication(const MainWindowFactory& create, const QString& location,
                    Qt::WindowState state) {
     const QString programFile = QCoreApplication::applicationFilePath();
@@ -53,13 +86,21 @@ int RunApplication(const MainWindowFactory& create, const QString& location,
         });
         return 1;
     }
+    SetErrorBoxOwner(mainWindow.get());
     // The title bar shows the window's own caption; the taskbar entry bears the title.
     mainWindow->setWindowIconText(QCoreApplication::applicationName());
-    mainWindow->setWindowState(state);
+    // A Wayland compositor ignores a state asked for before the window's first frame, and it
+    // hands out the keyboard itself.
+    const bool wayland = QGuiApplication::platformName().startsWith(QStringLiteral("wayland"));
+    if (wayland && state == Qt::WindowMinimized) {
+        MinimiseOnceMapped(*mainWindow);
+    } else {
+        mainWindow->setWindowState(state);
+    }
     mainWindow->show();
     // Where no window manager hands out the keyboard, the window takes it itself once it is
     // on the screen; keys typed before a first click then reach Edit1.
-    if (state != Qt::WindowMinimized) {
+    if (state != Qt::WindowMinimized && !wayland) {
         mainWindow->activateWindow();
     }
     return QApplication::exec();

@@ -32,6 +32,10 @@ QString StartupFailureText(const ErrorReport& error, const QString& module,
 // whole pixels. Call it before the application object is created.
 void UseWholeDevicePixelRatios();
 
+// Minimises window once it has shown its first frame: for a window system that ignores the
+// state asked for before (Wayland). Call it before the window is shown.
+void MinimiseOnceMapped(QWidget& window);
+
 using MainWindowFactory = std::function<std::unique_ptr<QWidget>()>;
 
 // Everything after the application object exists: names the application after its file

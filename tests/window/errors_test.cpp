@@ -129,6 +129,21 @@ TEST(ErrorBox, IsAnApplicationModalCriticalBoxWithOneOkButtonAndNoOwner) {
     EXPECT_EQ(box->parentWidget(), nullptr);
 }
 
+// Over the main window once there is one, so that a Wayland compositor places the box over
+// it; still modal for the whole program, and without an owner again once that window is gone.
+TEST(ErrorBox, StandsOverTheMainWindowWhileItLives) {
+    auto main = std::make_unique<QWidget>();
+    window::SetErrorBoxOwner(main.get());
+    auto owned = window::MakeErrorBox("Euler", "Floating point overflow.");
+    EXPECT_EQ(owned->parentWidget(), main.get());
+    EXPECT_TRUE(owned->isWindow());
+    EXPECT_EQ(owned->windowModality(), Qt::ApplicationModal);
+
+    owned.reset();
+    main.reset();
+    EXPECT_EQ(window::MakeErrorBox("Euler", "x")->parentWidget(), nullptr);
+}
+
 struct LongMessageCase {
     const char* name;
     int digits;
@@ -302,6 +317,7 @@ TEST(RunApplication, ShowsTheWindowAndGivesExitCode0AfterANormalClose) {
             QTimer::singleShot(0, window.get(), [w = window.get()] {
                 EXPECT_TRUE(w->isVisible());
                 EXPECT_EQ(w->windowIconText(), "window_tests");
+                EXPECT_EQ(window::MakeErrorBox("window_tests", "x")->parentWidget(), w);
                 w->close();
             });
             return window;
