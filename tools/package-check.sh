@@ -25,7 +25,7 @@ step "building the package"
 (cd "$build" && cpack -G DEB -B "$WORK/package" >"$WORK/cpack.log" 2>&1) ||
     fail "cpack failed: $(tail -n 20 "$WORK/cpack.log")"
 package=euler-ode
-id=org.example.EulerOde
+id=org.example.euler_ode
 deb=$(ls "$WORK"/package/*.deb)
 [ "$(basename "$deb")" = "${package}_${version}_amd64.deb" ] || fail "unexpected package $deb"
 
@@ -77,7 +77,10 @@ step "validating the menu entry and the metainfo"
 desktop=$stage/usr/share/applications/$id.desktop
 metainfo=$stage/usr/share/metainfo/$id.metainfo.xml
 desktop-file-validate "$desktop" || fail "desktop-file-validate rejects $id.desktop"
-appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejects the metainfo"
+# Not even a pedantic hint (an upper-case letter in the id, for one).
+appstreamcli validate --no-net --pedantic "$metainfo" >"$WORK/appstream.log" 2>&1 &&
+    ! grep -q '^[EWIP]:' "$WORK/appstream.log" ||
+    fail "appstreamcli finds fault with the metainfo: $(cat "$WORK/appstream.log")"
 
 entry() {
     sed -n "s/^$1=//p" "$desktop"

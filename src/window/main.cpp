@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
         application = std::make_unique<window::TApplication>(argc, argv);
     }
     NameApplication();
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.EulerOde"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.euler_ode"));
 
     // Qt has taken its own options (-platform, -display, ...) out of the arguments.
     const window::StartRequest request = window::ReadCommandLine(QCoreApplication::arguments());
