@@ -1,8 +1,9 @@
 #!/bin/sh
 # The real program on Wayland alone, where no X server is named: under weston without any
-# display (headless), with only WAYLAND_DISPLAY set, and with -platform wayland; then under
-# weston inside an X server of our own, driven by xdotool through the compositor: a run of
-# the defaults draws the curves and Alt+C ends the program with exit code 0.
+# display (headless), with only WAYLAND_DISPLAY set, with -platform wayland and with
+# --minimized, each ended by SIGTERM; then under weston inside an X server of our own, driven
+# by xdotool through the compositor: a run of the defaults draws the curves and Alt+C ends the
+# program with exit code 0.
 #
 # Usage: wayland_e2e.sh PROGRAM [SCREENSHOT_DIR]
 set -eu
@@ -44,7 +45,8 @@ start_program() {
     APP_PID=$!
 }
 
-# The program stays up with its window, says nothing, and ends on SIGTERM like any program.
+# The program stays up with its window, says nothing, and ends on SIGTERM (the session
+# ending) with exit code 0, as after a close.
 expect_stays_up() {
     what=$1
     shift
@@ -54,7 +56,7 @@ expect_stays_up() {
         fail "$what: the program ended at start: $(cat "$WORK/program.log")"
     kill -TERM "$APP_PID"
     wait_for_exit 50 "$what: SIGTERM did not end the program"
-    [ "$APP_STATUS" -eq 143 ] || fail "$what: SIGTERM gave exit code $APP_STATUS"
+    [ "$APP_STATUS" -eq 0 ] || fail "$what: SIGTERM gave exit code $APP_STATUS"
     [ ! -s "$WORK/program.log" ] || fail "$what: the program wrote $(cat "$WORK/program.log")"
     step "$what"
 }

@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QWidget>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <new>
 #include <ostream>
@@ -328,6 +329,28 @@ TEST(RunApplication, ShowsTheWindowAndGivesExitCode0AfterANormalClose) {
     EXPECT_TRUE(shown.isNull()); // destroyed after the loop
     EXPECT_EQ(QCoreApplication::applicationName(), "window_tests");
     EXPECT_FALSE(QApplication::windowIcon().isNull());
+}
+
+// The session ending: the loop ends as after a close, and the signals kill again afterwards.
+TEST(RunApplication, EndsWithExitCode0OnSIGTERMAndSIGHUP) {
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        RecordingPresenter boxes;
+        QPointer<QWidget> shown;
+        const int code = window::RunApplication(
+            [&shown, signal] {
+                auto window = std::make_unique<QWidget>();
+                shown = window.get();
+                QTimer::singleShot(0, window.get(), [signal] { std::raise(signal); });
+                return window;
+            },
+            "TForm1::TForm1");
+        EXPECT_EQ(code, 0) << signal;
+        EXPECT_TRUE(boxes.boxes.empty()) << signal;
+        EXPECT_TRUE(shown.isNull()) << signal;
+        struct sigaction now = {};
+        sigaction(signal, nullptr, &now);
+        EXPECT_EQ(now.sa_handler, SIG_DFL) << signal;
+    }
 }
 
 TEST(MainIcon, HasAPictureInEverySize) {
