@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Builds the Debian package from a build directory and checks what it installs: the files it
 # holds, its dependencies, the menu entry and the metainfo (validated), the manual pages, the
 # copyright file and the changelog, the distribution's hardening of the programs, lintian's

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Installs what is missing, builds the program with the default preset and starts its window.
 set -eu
 cd "$(dirname "$0")/.."

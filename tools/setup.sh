@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Installs every Debian package that building, running and testing the program needs, when
 # one is missing. Quick when everything is there already.
 set -eu

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A headless trace of solve runs, for scripts and tests that check a run bit for bit.
 //
 //   euler-trace [--sep C] T1 T2 T3 T4 [-- T1 T2 T3 T4 ...]

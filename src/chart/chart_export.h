@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chart's data and picture taken out of the program: the points as CSV text, and files
 // written whole or not at all.
 #pragma once

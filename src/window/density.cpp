@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "window/density.h"
 
 #include <QFontMetricsF>

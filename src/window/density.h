@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The stored layout scaled to the screen's density: it was made for 96 pixels per inch, on
 // which the window font's "0" is 13 pixels high.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application-level error display: the one place where an error that leaves an event
 // handler is shown to the user.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "window/form_keys.h"
 
 #include "chart/chart_view.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The form's keys: what the controls leave to the form. The window has no default button, no
 // cancel button and no shortcuts of its own; a button's access key works with Alt (also with
 // Shift held), and without Alt where the focus is on a control that takes no characters; on

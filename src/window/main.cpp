@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The entry point: starts the floating-point environment and Qt, reads the program's options,
 // creates Form1 and runs the message loop until the window is closed.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's frame: the application object, the start-up of the main window, the message
 // loop, and the box that reports a main window that could not be created.
 #pragma once

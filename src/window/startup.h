@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What happens before the main window exists: the program's options, and the check that a
 // graphical display is there to show the window on.
 #pragma once

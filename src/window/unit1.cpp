@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "window/unit1.h"
 
 #include "chart/chart_view.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Unit1: the main window TForm1, built from its stored layout (unit1.ui), and the global
 // reference Form1 to the one window.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The plotter of whole runs against PlotNode node by node: for each sequence of runs both
 // charts hold the same points, bit for bit and in the same order, the same ranges, and each run
 // ends with the same error.

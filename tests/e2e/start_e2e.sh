@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # The real program started the ways that end before a window: without a display, with a
 # display that cannot be reached, on a platform that cannot start, on Wayland without a
 # compositor, with an unknown option, and asking for its help or version (which need no

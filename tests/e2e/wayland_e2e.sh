@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # The real program on Wayland alone, where no X server is named: under weston without any
 # display (headless), with only WAYLAND_DISPLAY set, with -platform wayland and with
 # --minimized, each ended by SIGTERM; then under weston inside an X server of our own, driven

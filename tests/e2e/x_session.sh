@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared by the end-to-end scripts and tools/package-check.sh (sourced, not run): a work
 # directory removed at the end, an X server of our own, and xdotool helpers for the window
 # Form1. The sourcing script may set FAIL_PREFIX before it sources this file.

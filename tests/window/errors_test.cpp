@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The error display, the application title and the start-up failure box.
 #include "runtime/exceptions.h"
 #include "test_support.h"

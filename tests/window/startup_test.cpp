@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What happens before the main window exists: the options, and the check for a display.
 #include "window/startup.h"
 
