@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cost of solve runs through the node plotter into the chart model, and of painting the
 // chart: one run into a fresh chart rising and falling, against the same arithmetic as a plain
 // loop that writes its points into arrays; 100 successive default runs whose reference curves

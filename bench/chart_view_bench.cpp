@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cost of what the chart view draws while the mouse moves: a frame of a zoom drag (the
 // cached picture and the rectangle) and a frame of hovering (the cached picture and the
 // readout), against painting the whole picture, over the chart of 100 default runs; and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Collects the mean real and CPU time of every benchmark of a program, so that it can print
 // its `figure NAME VALUE` lines once all have run.
 #pragma once

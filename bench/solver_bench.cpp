@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cost of one Euler step: the checked solver against the same arithmetic unchecked.
 #include "figures.h"
 #include "solver/euler.h"

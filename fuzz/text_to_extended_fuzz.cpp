@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes TextToExtended. The first byte of an input chooses the decimal separator, the rest is
 // the text. What must always hold: the conversion accepts exactly the texts that a reading of
 // the grammar of its own accepts here, with the value that glibc's strtold gives for the same

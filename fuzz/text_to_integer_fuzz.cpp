@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes TextToInteger. What must always hold: the conversion accepts exactly the texts that a
 // reading of the grammar of its own accepts here, with the value that strtoll gives for the
 // digits (base 10 or 16); a text it refuses throws EConvertError with the text in its message;

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Formats every C++ source with the project's clang-format configuration; with --check, only
 # reports the files that differ and fails if there are any.
 set -eu

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Builds the libFuzzer targets of the text conversions (the fuzz preset: clang, AddressSanitizer
 # and UndefinedBehaviorSanitizer) and runs each for a bounded time, from the seeds under
 # fuzz/seeds/ and the corpus that earlier runs left in the build directory. Fails on any crash,

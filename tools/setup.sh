@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Installs every Debian package that building, running and testing the program needs, when
 # one is missing. Quick when everything is there already.
 set -eu
@@ -6,7 +7,7 @@ set -eu
 PACKAGES="cmake make g++ clang libclang-rt-14-dev clang-format libgtest-dev libgmock-dev \
 libbenchmark-dev qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev fonts-dejavu-core fonts-liberation \
 xvfb xauth xdotool x11-utils imagemagick python3 file dpkg-dev desktop-file-utils appstream \
-pkg-config libxcb1-dev openbox wmctrl"
+pkg-config libxcb1-dev openbox wmctrl weston qt6-wayland lintian help2man devscripts"
 
 missing=""
 for p in $PACKAGES; do

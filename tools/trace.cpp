@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A headless trace of solve runs, for scripts and tests that check a run bit for bit.
 //
 //   euler-trace [--sep C] T1 T2 T3 T4 [-- T1 T2 T3 T4 ...]
@@ -13,6 +14,7 @@
 //   SeriesK COUNT
 //   X Y COLOUR                (the doubles as %a, COLOUR six upper-case hex digits, 0x00BBGGRR)
 // Exits 0 when the runs were made, whatever their outcome; 2 with a usage line on bad use.
+// --help or --version, as the only argument, prints the help or the version and exits 0.
 #include "chart/series.h"
 #include "core/plot_node.h"
 #include "core/solve_command.h"
@@ -32,9 +34,33 @@
 
 namespace {
 
+#define EULER_TRACE_SYNOPSIS "euler-trace [--sep C] T1 T2 T3 T4 [-- T1 T2 T3 T4 ...]"
+
 int Usage() {
-    std::fprintf(stderr, "usage: euler-trace [--sep C] T1 T2 T3 T4 [-- T1 T2 T3 T4 ...]\n");
+    std::fprintf(stderr, "usage: " EULER_TRACE_SYNOPSIS "\n");
     return 2;
+}
+
+int Help() {
+    std::fputs("Usage: " EULER_TRACE_SYNOPSIS "\n"
+               "Traces solve runs of the Euler program without a window. Each group of four\n"
+               "texts (the interval start and end, the number of equations and the number of\n"
+               "grid nodes) is one click of the solve button against one chart.\n"
+               "\n"
+               "For every node report it prints 'node R K X Y1 Y2' (the extended values as %La),\n"
+               "after each run 'run R ok' or 'run R error CLASS: MESSAGE', and at the end, for\n"
+               "each series, 'SeriesK COUNT' followed by its points as 'X Y COLOUR' (%a, and\n"
+               "six hexadecimal digits of the 0x00BBGGRR colour).\n"
+               "\n"
+               "Options:\n"
+               "  --sep C        the decimal separator of the texts (otherwise that of the\n"
+               "                 regional settings)\n"
+               "  --help         print this help and end\n"
+               "  --version      print the version and end\n"
+               "\n"
+               "Exit status: 0 when the runs were made, whatever their outcome; 2 on bad use.\n",
+               stdout);
+    return 0;
 }
 
 // The one character of a UTF-8 text, or 0 when the text is not exactly one well-formed
@@ -53,6 +79,13 @@ char32_t SingleCharacter(const std::string& text) {
 int main(int argc, char** argv) {
     rt::fpu::Initialise();
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 1 && args[0] == "--help") {
+        return Help();
+    }
+    if (args.size() == 1 && args[0] == "--version") {
+        std::printf("euler-trace %s\n", EULER_VERSION);
+        return 0;
+    }
     std::size_t next = 0;
     char32_t separator = 0;
     if (next < args.size() && args[next] == "--sep") {

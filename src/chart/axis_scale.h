@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One axis: the values it spans, the map from values to pixel positions, and its ticks.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "chart/chart_export.h"
 
 #include "chart/number_text.h"

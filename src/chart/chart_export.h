@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chart's data and picture taken out of the program, format by format: each writes its
 // bytes into a device, as a producer of chart::WriteFile (file_writer.h) that writes the file
 // whole or not at all.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the parts of a chart go in a widget of a given size: title, legend, plot area, and the
 // axes with their ticks, computed once for a paint.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Painting of the chart model with QPainter: title, axes, series lines and legend, at the
 // places that the layout gives.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "chart/chart_view.h"
 
 #include "chart/axis_scale.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The widget that shows a chart model. It paints the model into a cached picture whenever the
 // model, the size or the spans change, and draws what follows the mouse over that picture.
 //

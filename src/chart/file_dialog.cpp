@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "chart/file_dialog.h"
 
 #include "chart/focus_return.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dialog in which the user names the file to save into.
 #pragma once
 

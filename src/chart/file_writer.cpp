@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "chart/file_writer.h"
 
 #include <QDir>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files written whole or not at all. Every file the chart gives out goes through WriteFile: the
 // bytes go into a temporary file beside the target, every write and every final step is
 // checked, and only a complete file takes the target's name. A format is one producer: a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "chart/focus_return.h"
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The focus given back after a dialog or a box of the program's own. Where no window manager
 // hands the keyboard back when such a window closes, it would otherwise stay with the root
 // window, and no key would reach the program until it is clicked.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "chart/line_reducer.h"
 
 #include "chart/series.h"

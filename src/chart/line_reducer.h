@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turns the points of one series, given as pixel positions in list order, into the line
 // segments that QPainter draws: each stretch in the colour of the point at which it ends, a
 // stretch whose ends fall on one pixel left out, every stretch clipped to the plot area

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "chart/number_text.h"
 
 #include <charconv>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Numbers as text for the chart: the shortest form that reads back as the same double, and the
 // shortest form that stays within a given distance of the value.
 #pragma once

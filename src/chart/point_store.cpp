@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "chart/point_store.h"
 
 #include <emmintrin.h>

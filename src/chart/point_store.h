@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The points of one line series: X, Y, colour and label, in list order.
 //
 // The list is kept as a few sorted segments. A segment holds the points of a stretch of

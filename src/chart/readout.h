@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the chart reads out under the cursor: the node nearest to an X, the value of every
 // series that has a point there, and chosen differences between two series at that node.
 // Reads the series through their reading interface: the first X at or after a value, the last

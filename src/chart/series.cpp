@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "chart/series.h"
 
 #include <new>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chart model: a chart with its ordered list of line series, each series with its points
 // and stored settings. No drawing happens here: every change that the picture shows only marks
 // the chart for repainting, through the handler that the chart's view installs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "chart/view_spans.h"
 
 #include <cfloat>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/plot_node.h"
 
 #include "runtime/fpu.h"

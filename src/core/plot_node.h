@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Unit1 without Qt: the stored chart layout of the main window and the node plotter that turns
 // every node of a solve run into one point of each of the chart's four series.
 #pragma once

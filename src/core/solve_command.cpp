@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/solve_command.h"
 
 namespace core {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The solve command behind "Решить систему": one run of the solver from the four input texts.
 #pragma once
 

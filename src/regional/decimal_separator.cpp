@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "regional/decimal_separator.h"
 
 #include <QLocale>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The decimal separator that the user types: the first character of the decimal symbol of
 // the system's regional settings, or "." when they give none.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two text-to-number conversions of the program: what the user types into the edit boxes
 // becomes an extended real or a 32-bit integer, or an EConvertError.
 //

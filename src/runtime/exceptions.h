@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's errors. Every failure that reaches the user is one of these classes; each
 // carries its message and knows its class name, which the start-up failure box shows.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The floating-point environment of the program and its checked extended-precision arithmetic.
 //
 // All arithmetic of the solver runs on the x87 unit with a 64-bit significand, rounding to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The readable name of a C++ type, for the errors that are not the program's own and so do
 // not know their class name.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The explicit Euler driver.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The model system
 //     y1' = e^x * y1 / (x * y2)
 //     y2' = 2 * y1 + y2 - 4 * x

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application title: the name the program goes by in its error boxes and its taskbar
 // entry, derived from the program's own file name.
 #pragma once

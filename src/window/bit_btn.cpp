@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "window/bit_btn.h"
 
 #include "window/error_display.h"

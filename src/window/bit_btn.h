@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TBitBtn: a push button with a picture left of its caption, the two centred together with a
 // fixed room between them (the close button BitBtn1).
 #pragma once

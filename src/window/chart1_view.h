@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chart control of the main window: the chart view with its handlers guarded, so that
 // nothing it throws passes into Qt (an unwritable file chosen from its menu shows the error
 // box). An error of painting is shown once the paint is over. Its readout compares the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "window/error_display.h"
 
 #include "chart/focus_return.h"
@@ -29,6 +30,11 @@ namespace {
 
 QString Demangled(const std::type_info& type) {
     return QString::fromStdString(rt::TypeName(type));
+}
+
+QPointer<QWidget>& BoxOwner() {
+    static QPointer<QWidget> owner;
+    return owner;
 }
 
 ErrorPresenter& CurrentPresenter() {
@@ -133,11 +139,16 @@ QString WithPeriod(const QString& message) {
 }
 
 std::unique_ptr<QMessageBox> MakeErrorBox(const QString& title, const QString& text) {
-    auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, title, text, QMessageBox::Ok);
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, title, text, QMessageBox::Ok,
+                                             BoxOwner().data());
     box->setWindowModality(Qt::ApplicationModal);
     box->setTextFormat(Qt::PlainText);
     FitLongTextToScreen(*box, text);
     return box;
+}
+
+void SetErrorBoxOwner(QWidget* window) {
+    BoxOwner() = window;
 }
 
 void ExecErrorBox(const QString& title, const QString& text) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application-level error display: the one place where an error that leaves an event
 // handler is shown to the user.
 //
@@ -12,6 +13,7 @@
 #include <memory>
 
 class QMessageBox;
+class QWidget;
 
 namespace window {
 
@@ -33,9 +35,13 @@ QString WithPeriod(const QString& message);
 // Shows a box with the title and the text and returns when the user has dismissed it.
 using ErrorPresenter = std::function<void(const QString& title, const QString& text)>;
 
-// The box of the default presenter: no owner, modal for the whole application, the critical
-// icon and one OK button.
+// The box of the default presenter: owned by the window of SetErrorBoxOwner (none before the
+// main window exists), modal for the whole application, the critical icon and one OK button.
 std::unique_ptr<QMessageBox> MakeErrorBox(const QString& title, const QString& text);
+
+// The window over which the error boxes stand (the main window), so that every window system
+// places them over it; a null pointer, or the window's end, leaves them without an owner.
+void SetErrorBoxOwner(QWidget* window);
 
 // Runs MakeErrorBox's box until it is dismissed.
 void ExecErrorBox(const QString& title, const QString& text);

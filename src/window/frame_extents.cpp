@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "window/frame_extents.h"
 
 #include <QGuiApplication>

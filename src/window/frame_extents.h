@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The room that the window manager's frame takes around a window's client area.
 #pragma once
 

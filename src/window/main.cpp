@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The entry point: starts the floating-point environment and Qt, reads the program's options,
 // creates Form1 and runs the message loop until the window is closed.
 
@@ -43,21 +44,18 @@ int main(int argc, char** argv) {
         rawArguments.append(QString::fromLocal8Bit(argv[i]));
     }
 
-    // Without a display the options that print something still work; anything else says
-    // that the window needs a display.
-    if (const QString missing = window::MissingDisplay(rawArguments); !missing.isEmpty()) {
-        const QCoreApplication application(argc, argv);
+    // --help and --version print their text without a display.
+    {
+        const QCoreApplication probe(argc, argv);
         NameApplication();
         const window::StartRequest request = window::ReadCommandLine(rawArguments);
         if (!request.run && request.exitCode == 0) {
             return Finish(request);
         }
-        const QString line = window::NoDisplayLine(
-            window::ModuleName(rawArguments.value(0, QStringLiteral("Euler"))), missing);
-        std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
-        return 1;
     }
 
+    // Qt picks the window system (X11 or Wayland) and says whether it can start; where no
+    // platform can, the guard ends the program with one line instead of Qt's abort.
     window::UseWholeDevicePixelRatios();
     std::unique_ptr<window::TApplication> application;
     {
@@ -65,7 +63,7 @@ int main(int argc, char** argv) {
         application = std::make_unique<window::TApplication>(argc, argv);
     }
     NameApplication();
-    QGuiApplication::setDesktopFileName(QStringLiteral("euler"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.euler_ode"));
 
     // Qt has taken its own options (-platform, -display, ...) out of the arguments.
     const window::StartRequest request = window::ReadCommandLine(QCoreApplication::arguments());

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "window/memory_reserve.h"
 
 #include <exception>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The end of memory. The program keeps a reserve of address space that it does not use; when
 // an allocation fails (std::bad_alloc), the reserve goes back to the system, so that what has
 // to follow (the error box, a file dialog with its thread and window buffers) finds room, and

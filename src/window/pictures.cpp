@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "window/pictures.h"
 
 #include <QSize>

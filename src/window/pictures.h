@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's pictures, compiled in from resources/euler.qrc: the main icon and the
 // picture of the close button.
 #pragma once

@@ -1,9 +1,18 @@
+// SPDX-License-Identifier: MIT
 #include "window/program.h"
 
 #include "window/application_title.h"
 #include "window/pictures.h"
 
+#include <QEvent>
+#include <QGuiApplication>
+#include <QSocketNotifier>
 #include <QWidget>
+#include <QWindow>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+#include <utility>
 
 namespace window {
 
@@ -36,6 +45,82 @@ QString StartupFailureText(const ErrorReport& error, const QString& module,
         .arg(error.className, module, location, error.message, period);
 }
 
+namespace {
+
+// Minimises its window at the window's first frame on the screen, then ends.
+class MinimiseAtFirstFrame : public QObject {
+public:
+    explicit MinimiseAtFirstFrame(QWidget& window) : QObject(&window), window_(window) {
+        window_.winId(); // the native window, whose frames are watched
+        window_.windowHandle()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Expose && window_.windowHandle()->isExposed()) {
+            watched->removeEventFilter(this);
+            window_.setWindowState(window_.windowState() | Qt::WindowMinimized);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget& window_;
+};
+
+} // namespace
+
+namespace {
+
+int terminateWrite = -1;
+
+void NoteTerminate(int) {
+    const char byte = 0;
+    // Nothing but the write is safe in a signal handler; a full pipe has the note already.
+    [[maybe_unused]] const ssize_t written = write(terminateWrite, &byte, 1);
+}
+
+} // namespace
+
+EndLoopOnTerminate::EndLoopOnTerminate() {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) {
+        return;
+    }
+    read_ = ends[0];
+    terminateWrite = ends[1];
+    notifier_ = std::make_unique<QSocketNotifier>(read_, QSocketNotifier::Read);
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated,
+                     [] { QCoreApplication::exit(0); });
+    struct sigaction action = {};
+    action.sa_handler = NoteTerminate;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        sigaction(signal, &action, nullptr);
+    }
+}
+
+EndLoopOnTerminate::~EndLoopOnTerminate() {
+    if (read_ < 0) {
+        return;
+    }
+    struct sigaction action = {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        sigaction(signal, &action, nullptr);
+    }
+    notifier_.reset();
+    close(std::exchange(terminateWrite, -1));
+    close(read_);
+}
+
+void MinimiseOnceMapped(QWidget& window) {
+    new MinimiseAtFirstFrame(window);
+}
+
 int RunApplication(const MainWindowFactory& create, const QString& location,
                    Qt::WindowState state) {
     const QString programFile = QCoreApplication::applicationFilePath();
@@ -53,15 +138,24 @@ int RunApplication(const MainWindowFactory& create, const QString& location,
         });
         return 1;
     }
+    SetErrorBoxOwner(mainWindow.get());
     // The title bar shows the window's own caption; the taskbar entry bears the title.
     mainWindow->setWindowIconText(QCoreApplication::applicationName());
-    mainWindow->setWindowState(state);
+    // A Wayland compositor ignores a state asked for before the window's first frame, and it
+    // hands out the keyboard itself.
+    const bool wayland = QGuiApplication::platformName().startsWith(QStringLiteral("wayland"));
+    if (wayland && state == Qt::WindowMinimized) {
+        MinimiseOnceMapped(*mainWindow);
+    } else {
+        mainWindow->setWindowState(state);
+    }
     mainWindow->show();
     // Where no window manager hands out the keyboard, the window takes it itself once it is
     // on the screen; keys typed before a first click then reach Edit1.
-    if (state != Qt::WindowMinimized) {
+    if (state != Qt::WindowMinimized && !wayland) {
         mainWindow->activateWindow();
     }
+    const EndLoopOnTerminate endOnTerminate;
     return QApplication::exec();
 }
 

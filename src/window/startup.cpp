@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "window/startup.h"
 
 #include <QByteArray>
@@ -48,7 +49,16 @@ StartRequest ReadCommandLine(const QStringList& arguments) {
     }
     if (parser.isSet(helpOption)) {
         request.run = false;
+        // The usage line names the program by its file name, not by the path it was started
+        // with (the manual page is made from this text).
         request.standardOutput = parser.helpText();
+        const QString started = QStringLiteral("Usage: ") + QCoreApplication::arguments().value(0);
+        if (request.standardOutput.startsWith(started + u' ')) {
+            request.standardOutput.replace(
+                0, started.size(),
+                QStringLiteral("Usage: ") +
+                    QFileInfo(QCoreApplication::arguments().value(0)).fileName());
+        }
         return request;
     }
     if (parser.isSet(versionOption)) {
@@ -118,9 +128,9 @@ QStringList RequestedPlatforms(const QStringList& arguments) {
         platforms = qEnvironmentVariable("QT_QPA_PLATFORM");
     }
     if (platforms.isEmpty()) {
-        platforms = qEnvironmentVariable("XDG_SESSION_TYPE") == u"wayland"
-                        ? QStringLiteral("wayland;xcb")
-                        : QStringLiteral("xcb");
+        const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+                             qEnvironmentVariable("XDG_SESSION_TYPE") == u"wayland";
+        platforms = wayland ? QStringLiteral("wayland;xcb") : QStringLiteral("xcb");
     }
     QStringList names;
     for (const QString& entry : platforms.split(u';', Qt::SkipEmptyParts)) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What happens before the main window exists: the program's options, and the check that a
 // graphical display is there to show the window on.
 #pragma once
@@ -26,14 +27,14 @@ struct StartRequest {
 StartRequest ReadCommandLine(const QStringList& arguments);
 
 // The window system platforms that Qt would try for these arguments and this environment,
-// in order: the -platform option, else QT_QPA_PLATFORM, else the X11 platform (after
-// Wayland in a Wayland session).
+// in order: the -platform option, else QT_QPA_PLATFORM, else Wayland and then X11 where
+// WAYLAND_DISPLAY is set or the session is a Wayland one, else X11.
 QStringList RequestedPlatforms(const QStringList& arguments);
 
 // Why no window can be opened with these arguments, or an empty text when one of the
-// platforms can start: the X11 platform needs a display it can connect to (the -display
+// platforms may start: the X11 platform needs a display it can connect to (the -display
 // option, else DISPLAY), the Wayland platform a compositor's socket. Other platforms are
-// taken to start; when they do not, PlatformStartGuard reports it.
+// taken to start. PlatformStartGuard gives it as the reason when Qt could start none.
 QString MissingDisplay(const QStringList& arguments);
 
 // The one line that says the program cannot start without a graphical display.

@@ -1,15 +1,14 @@
+// SPDX-License-Identifier: MIT
 // Unit1: the main window TForm1, built from its stored layout (unit1.ui), and the global
 // reference Form1 to the one window.
 #pragma once
 
 #include "chart/series.h"
+#include "window/density.h"
 
-#include <QElapsedTimer>
-#include <QFont>
 #include <QWidget>
 #include <memory>
 
-class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -23,15 +22,9 @@ class TForm1;
 
 namespace window {
 
+class FormKeys;
+class FrameRestore;
 class TBitBtn;
-
-// The height of a line of text in font, in whole pixels: its ascent and descent each rounded
-// up. For the stored window font on a screen of 96 pixels per inch it is 13.
-int TextHeight(const QFont& font);
-
-// The room that caption takes in font: its advance or its ink, whichever reaches further
-// right, by TextHeight (grown to the ink of a descender that reaches below the descent).
-QSize CaptionSize(const QFont& font, const QString& caption);
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -77,12 +70,12 @@ public:
 
     // How the layout was scaled to the screen: the height of "0" in the window font as
     // measured, and the factor (that height / 13) applied to the controls.
-    int MeasuredTextHeight() const { return measuredTextHeight_; }
-    double LayoutScale() const { return layoutScale_; }
+    int MeasuredTextHeight() const { return scaling_.measuredTextHeight; }
+    double LayoutScale() const { return scaling_.scale; }
 
     // Where the outer frame stands when the window is in its normal state, in Qt's logical
     // pixels: the stored 192, 114, 870 x 580 screen pixels divided by the device pixel ratio.
-    QRect DesignedFrame() const { return designedFrame_; }
+    QRect DesignedFrame() const { return scaling_.designedFrame; }
 
 public slots:
     // The solve command: one run from the four texts into the chart. Sender is not used.
@@ -95,25 +88,15 @@ private slots:
 
 protected:
     bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool HandleEvent(QEvent* event);
-    bool HandleControlKey(QWidget* control, const QKeyEvent& key);
-    void FitFrameToDesignedSize();
-    void ScaleToScreen();
-    void RestoreDesignedFrame();
 
     chart::TChart chart1_;
     std::unique_ptr<Ui::TForm1> ui_;
     char32_t decimalSeparator_ = U'.';
-    QRect designedFrame_;
-    bool frameFitted_ = false;
-    bool shown_ = false;
-    bool restoreDesignedFrame_ = false;
-    QElapsedTimer restoring_; // running while the frame settles after the first restore
-    int measuredTextHeight_ = 13;
-    double layoutScale_ = 1.0;
+    LayoutScaling scaling_;
+    std::unique_ptr<FrameRestore> frame_;
 };
 
 // The one window, set when it is created.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chart widget as a tool to read results, on the offscreen platform: gestures and what a
 // run does to them, the finite view, the readout, the context menu, copy and export.
 #include "chart/chart_export.h"

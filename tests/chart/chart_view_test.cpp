@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chart widget on the offscreen platform: what lands where in the picture, the drawing
 // rules of the lines, zoom and pan, and the keys.
 #include "chart/chart_painter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The save dialog: it never waits on a special file (a FIFO, /proc, /dev) and, when it
 // closes, the focus is back at the control that had it.
 #include "chart/file_dialog.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files written whole or not at all, for every format the chart writes: a file system that
 // takes only the first N bytes (the process's file size limit, which fails a write the way a
 // full disk does: a short write, then an error) for N at each buffer boundary of the

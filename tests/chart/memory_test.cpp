@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Running out of memory keeps the points whole: an addition or merge that cannot get memory
 // leaves the series exactly as it was, and reading never asks for memory. Every allocation of
 // the test binary goes through the counting operator new below, which fails on demand.

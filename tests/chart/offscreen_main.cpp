@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main of the chart's tests that paint: a QApplication on the offscreen platform unless the
 // environment names another.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The series model: order of the points, the positions returned, emptying, repaint marks.
 #include "chart/series.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tick labels over spans from a few units in the last place to all the finite doubles: they
 // never overlap, they tell neighbours apart in their shortest exact form, and the first tick
 // stands at or just inside the start of the span.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers of the tests of the chart widget, here and in the main window: runs, pictures and
 // their pixels, and answering the chart's context menu the way a user does.
 #pragma once

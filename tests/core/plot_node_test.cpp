@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The node plotter and the stored chart layout, driven by whole solve runs.
 #include "core/plot_node.h"
 #include "core/solve_command.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/plot_node.h"
 #include "core/solve_command.h"
 #include "runtime/exceptions.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Solve runs through PlotNode against a plain node plotter that narrows every value checked and
 // inserts every point by AddXY: for each sequence of runs both charts hold the same points, bit
 // for bit and in the same order, the same ranges, and each run ends with the same error. The

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # End-to-end test of the chart in the real program under its own Xvfb, driven by xdotool like
 # a user: a drag over the empty chart, then a run, draws the curves from the start of the
 # axis; a zoom, then a run with another interval, shows the new run's automatic axes; a right

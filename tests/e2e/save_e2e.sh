@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # End-to-end test of saving in the real program under its own Xvfb without a window manager,
 # driven by xdotool like a user:
 # - onto a disk that is full after 4 KiB (a small tmpfs), each format gives the error box with

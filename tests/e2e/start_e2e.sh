@@ -1,7 +1,9 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # The real program started the ways that end before a window: without a display, with a
-# display that cannot be reached, on a platform that cannot start, with an unknown option,
-# and asking for its help or version (which need no display).
+# display that cannot be reached, on a platform that cannot start, on Wayland without a
+# compositor, with an unknown option, and asking for its help or version (which need no
+# display). tests/e2e/wayland_e2e.sh starts it where a compositor listens.
 #
 # Usage: start_e2e.sh PROGRAM
 set -u
@@ -54,6 +56,12 @@ expect "display option" 1 "the X display \":65534\" cannot be opened" "" \
     $BARE DISPLAY=:65533 "$PROGRAM" -display :65534
 expect "platform that cannot start" 1 "$NEEDS, and the window system platform \"bogus\"" "" \
     $BARE "$PROGRAM" -platform bogus
+expect "Wayland display without a compositor" 1 \
+    "$NEEDS, and no Wayland compositor listens at \"/nonexistent/wayland-9\", and DISPLAY is not set.\$" \
+    "" $BARE XDG_RUNTIME_DIR=/nonexistent WAYLAND_DISPLAY=wayland-9 "$PROGRAM"
+expect "Wayland platform without a compositor" 1 \
+    "$NEEDS, and no Wayland compositor listens at \"/nonexistent/wayland-0\".\$" \
+    "" $BARE XDG_RUNTIME_DIR=/nonexistent DISPLAY=:65533 "$PROGRAM" -platform wayland
 expect "unknown option" 2 "^$NAME: Unknown option 'bogus'.\$" "" \
     $BARE QT_QPA_PLATFORM=offscreen "$PROGRAM" --bogus
 expect "argument" 2 "unexpected argument 'now'" "" $BARE QT_QPA_PLATFORM=offscreen "$PROGRAM" now

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # End-to-end test of the real program under its own Xvfb, driven by xdotool like a user:
 # the window "Form1" at its place and size; a click on "Решить систему" draws the red, blue,
 # green and fuchsia lines; keys typed before any click reach Edit1; a text that is not a number

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # End-to-end test of the real program under a window manager (openbox on its own Xvfb): the
 # outer frame stands at 192, 114 with 870 x 580 pixels on a screen of 144 pixels per inch; a
 # start maximised fills the screen and one minimised is iconic, and both come back to that

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared by the end-to-end scripts and tools/package-check.sh (sourced, not run): a work
 # directory removed at the end, an X server of our own, and xdotool helpers for the window
 # Form1. The sourcing script may set FAIL_PREFIX before it sources this file.
@@ -61,10 +62,15 @@ at() {
     echo "$((192 + $1)) $((114 + $2))"
 }
 
-# Counts the pixels of an area of Form1's client area (W H X Y, no window manager) in the
-# colours of the curves and of the readout's box: prints red, blue, green, fuchsia, white.
-count_client_colours() {
-    import -window root -crop "$1x$2+$((192 + $3))+$((114 + $4))" -depth 8 txt:- | awk -F'[(,)]' '
+# Counts the pixels of an area of the screen (W H X Y) in the colours of the curves and of the
+# readout's box: prints red, blue, green, fuchsia, white. A fifth argument counts only every
+# so many pixels across and down, for a quick look at a large area.
+count_screen_colours() {
+    if [ -n "${5:-}" ]; then
+        import -window root -crop "$1x$2+$3+$4" miff:- | convert - -sample "$((100 / $5))%" -depth 8 txt:-
+    else
+        import -window root -crop "$1x$2+$3+$4" -depth 8 txt:-
+    fi | awk -F'[(,)]' '
         NR > 1 {
             r = $3 + 0; g = $4 + 0; b = $5 + 0
             if (r >= 200 && g <= 80 && b <= 80) red++
@@ -74,6 +80,11 @@ count_client_colours() {
             else if (r >= 250 && g >= 250 && b >= 250) white++
         }
         END { printf "%d %d %d %d %d\n", red, blue, green, fuchsia, white }'
+}
+
+# The same for an area of Form1's client area (W H X Y, no window manager).
+count_client_colours() {
+    count_screen_colours "$1" "$2" "$((192 + $3))" "$((114 + $4))"
 }
 
 # Waits up to $1 tenths of a second for the program APP_PID to end, or fails with $2; then

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The decimal separator taken from a locale's decimal symbol.
 #include "regional/decimal_separator.h"
 

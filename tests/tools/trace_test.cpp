@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "solver/model.h"
 
 #include <array>
@@ -125,10 +126,24 @@ TEST(Trace, SeparatorFromTheRegionalSettings) {
         point.lines.size());
 }
 
+TEST(Trace, HelpAndVersionEndWithExitCodeZero) {
+    const Output help = Trace("--help");
+    EXPECT_EQ(help.exitCode, 0);
+    ASSERT_FALSE(help.lines.empty());
+    EXPECT_EQ(help.lines[0], "Usage: euler-trace [--sep C] T1 T2 T3 T4 [-- T1 T2 T3 T4 ...]");
+    EXPECT_LT(IndexOf(help, "  --version      print the version and end"), help.lines.size());
+
+    const Output version = Trace("--version");
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.lines, std::vector<std::string>{"euler-trace " EULER_VERSION});
+}
+
 TEST(Trace, BadUse) {
     for (const char* arguments :
          {"", "1 4 2", "1 4 2 500 --", "1 4 2 500 -- 1", "--sep", "--sep ab 1 4 2 500",
-          "--sep \"$(printf '\\300\\256')\" 1 4 2 500", "1 4 2 500 x 1 4 2 500"}) {
+          "--sep \"$(printf '\\300\\256')\" 1 4 2 500", "1 4 2 500 x 1 4 2 500",
+          // Only alone are they options; among texts they are texts that make a bad group.
+          "--help 1 4 2 500", "1 4 2 500 -- --version"}) {
         const Output out = Trace(arguments);
         EXPECT_EQ(out.exitCode, 2) << arguments;
         ASSERT_EQ(out.lines.size(), 1u) << arguments;

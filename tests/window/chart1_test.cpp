@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Chart1 in the main window: a run after a zoom shows the automatic axes, the readout compares
 // the numerical solution with the exact one, and a file that cannot be written from the
 // chart's menu gives the program's error box.

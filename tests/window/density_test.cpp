@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The stored layout scaled to the screen. Each run of this program has one density and one
 // setting of Qt's own scaling, given as NAME=VALUE arguments (QT_FONT_DPI,
 // QT_ENABLE_HIGHDPI_SCALING, QT_SCALE_FACTOR; see CMakeLists.txt); the table below says what

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The error display, the application title and the start-up failure box.
 #include "runtime/exceptions.h"
 #include "test_support.h"
@@ -14,6 +15,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QWidget>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <new>
 #include <ostream>
@@ -127,6 +129,21 @@ TEST(ErrorBox, IsAnApplicationModalCriticalBoxWithOneOkButtonAndNoOwner) {
     EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
     EXPECT_EQ(box->windowModality(), Qt::ApplicationModal);
     EXPECT_EQ(box->parentWidget(), nullptr);
+}
+
+// Over the main window once there is one, so that a Wayland compositor places the box over
+// it; still modal for the whole program, and without an owner again once that window is gone.
+TEST(ErrorBox, StandsOverTheMainWindowWhileItLives) {
+    auto main = std::make_unique<QWidget>();
+    window::SetErrorBoxOwner(main.get());
+    auto owned = window::MakeErrorBox("Euler", "Floating point overflow.");
+    EXPECT_EQ(owned->parentWidget(), main.get());
+    EXPECT_TRUE(owned->isWindow());
+    EXPECT_EQ(owned->windowModality(), Qt::ApplicationModal);
+
+    owned.reset();
+    main.reset();
+    EXPECT_EQ(window::MakeErrorBox("Euler", "x")->parentWidget(), nullptr);
 }
 
 struct LongMessageCase {
@@ -302,6 +319,7 @@ TEST(RunApplication, ShowsTheWindowAndGivesExitCode0AfterANormalClose) {
             QTimer::singleShot(0, window.get(), [w = window.get()] {
                 EXPECT_TRUE(w->isVisible());
                 EXPECT_EQ(w->windowIconText(), "window_tests");
+                EXPECT_EQ(window::MakeErrorBox("window_tests", "x")->parentWidget(), w);
                 w->close();
             });
             return window;
@@ -312,6 +330,28 @@ TEST(RunApplication, ShowsTheWindowAndGivesExitCode0AfterANormalClose) {
     EXPECT_TRUE(shown.isNull()); // destroyed after the loop
     EXPECT_EQ(QCoreApplication::applicationName(), "window_tests");
     EXPECT_FALSE(QApplication::windowIcon().isNull());
+}
+
+// The session ending: the loop ends as after a close, and the signals kill again afterwards.
+TEST(RunApplication, EndsWithExitCode0OnSIGTERMAndSIGHUP) {
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        RecordingPresenter boxes;
+        QPointer<QWidget> shown;
+        const int code = window::RunApplication(
+            [&shown, signal] {
+                auto window = std::make_unique<QWidget>();
+                shown = window.get();
+                QTimer::singleShot(0, window.get(), [signal] { std::raise(signal); });
+                return window;
+            },
+            "TForm1::TForm1");
+        EXPECT_EQ(code, 0) << signal;
+        EXPECT_TRUE(boxes.boxes.empty()) << signal;
+        EXPECT_TRUE(shown.isNull()) << signal;
+        struct sigaction now = {};
+        sigaction(signal, nullptr, &now);
+        EXPECT_EQ(now.sa_handler, SIG_DFL) << signal;
+    }
 }
 
 TEST(MainIcon, HasAPictureInEverySize) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The decimal separator comes from the system's regional settings: here a German locale,
 // whose decimal symbol is the comma, set before the application starts.
 #include "runtime/fpu.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Widget tests run on the offscreen platform, under the program's own application object.
 #include "runtime/fpu.h"
 #include "window/application_title.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window at the end of memory: after a run that ran out of memory, the error box comes up
 // with the reserve's room, the chart's file dialog opens and saves, the zoom resets and a small
 // run works; where the reserve cannot be had, the dialog is refused with a reason instead of

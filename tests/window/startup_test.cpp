@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What happens before the main window exists: the options, and the check for a display.
 #include "window/startup.h"
 
@@ -59,6 +60,12 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"Minimized", {"--minimized"}, true, Qt::WindowMinimized, 0, ""},
         OptionCase{"Help", {"--help"}, false, Qt::WindowNoState, 0, "--maximized"},
         OptionCase{"HelpShort", {"-h"}, false, Qt::WindowNoState, 0, "--minimized"},
+        OptionCase{"HelpNamesTheProgramFile",
+                   {"--help"},
+                   false,
+                   Qt::WindowNoState,
+                   0,
+                   "Usage: window_tests [options]\n"},
         OptionCase{"Version", {"--version"}, false, Qt::WindowNoState, 0, "window_tests 1.0\n"},
         OptionCase{"VersionShort", {"-v"}, false, Qt::WindowNoState, 0, "window_tests 1.0\n"},
         OptionCase{"UnknownOption",
@@ -178,7 +185,30 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"XDG_SESSION_TYPE", "wayland"}, {"XDG_RUNTIME_DIR", "/nonexistent"}},
                     {"wayland", "xcb"},
                     "no Wayland compositor listens at \"/nonexistent/wayland-0\", and DISPLAY "
-                    "is not set"}),
+                    "is not set"},
+        // A Wayland desktop without an X server: Qt goes to Wayland first. Any file at the
+        // socket's place stands for a compositor here.
+        DisplayCase{"WaylandOnly",
+                    {},
+                    {{"WAYLAND_DISPLAY", "null"}, {"XDG_RUNTIME_DIR", "/dev"}},
+                    {"wayland", "xcb"},
+                    ""},
+        DisplayCase{"WaylandSocketPath",
+                    {},
+                    {{"WAYLAND_DISPLAY", "/dev/null"}, {"XDG_SESSION_TYPE", "tty"}},
+                    {"wayland", "xcb"},
+                    ""},
+        DisplayCase{"WaylandCompositorGone",
+                    {},
+                    {{"WAYLAND_DISPLAY", "wayland-9"}, {"XDG_RUNTIME_DIR", "/nonexistent"}},
+                    {"wayland", "xcb"},
+                    "no Wayland compositor listens at \"/nonexistent/wayland-9\", and DISPLAY "
+                    "is not set"},
+        DisplayCase{"WaylandPlatformOption",
+                    {"-platform", "wayland"},
+                    {{"WAYLAND_DISPLAY", "null"}, {"XDG_RUNTIME_DIR", "/dev"}},
+                    {"wayland"},
+                    ""}),
     [](const testing::TestParamInfo<DisplayCase>& info) { return info.param.name; });
 
 TEST(NoDisplayLine, IsOneLineThatSaysWhatIsMissing) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers of the window and error tests: a presenter that records the error boxes instead of
 // showing them, and a way to answer a real box the way a user does.
 #pragma once

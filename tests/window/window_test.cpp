@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window: its stored layout, the keyboard, resizing, and how it shows errors.
 #include "chart/chart_view.h"
 #include "test_support.h"

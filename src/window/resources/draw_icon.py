@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Draws the program's main icon: a chart panel with the curve e^x and the polyline of a few
 explicit Euler steps beneath it, on a 32-unit grid.
 
