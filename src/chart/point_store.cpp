@@ -783,13 +783,29 @@ void PointStore::Freeze(double x, double y, TColor colour, std::string_view labe
     greatest_ = -kInf;
 }
 
+template <class F>
+void PointStore::WithMemory(F f) {
+    try {
+        f();
+    } catch (const std::bad_alloc&) {
+        if (!merging_) {
+            throw;
+        }
+        // The rooms of the merges under way are only there to keep the segments few: they go
+        // first, and the addition is tried once more.
+        merges_.clear();
+        merging_ = false;
+        f();
+    }
+}
+
 std::size_t PointStore::Insert(double x, double y, TColor colour, std::string_view label) {
     if (std::isnan(x)) {
-        Freeze(x, y, colour, label);
+        WithMemory([&] { Freeze(x, y, colour, label); });
         return size_++;
     }
     bool appended = false;
-    Place(x, y, colour, label, appended);
+    WithMemory([&] { Place(x, y, colour, label, appended); });
     ++size_;
     if (!(x < greatest_)) {
         // After every point.
@@ -807,10 +823,10 @@ std::size_t PointStore::Insert(double x, double y, TColor colour, std::string_vi
 
 void PointStore::AddSlow(double x, double y, TColor colour) {
     if (std::isnan(x)) [[unlikely]] {
-        Freeze(x, y, colour, {});
+        WithMemory([&] { Freeze(x, y, colour, {}); });
     } else {
         bool appended = false;
-        Place(x, y, colour, {}, appended);
+        WithMemory([&] { Place(x, y, colour, {}, appended); });
         greatest_ = std::max(greatest_, x);
     }
     ++size_;

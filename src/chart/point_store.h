@@ -30,7 +30,8 @@
 // NaN X.
 //
 // Every addition gives the strong guarantee: when memory runs out the store is as it was (a
-// merge that cannot get its memory is left for later). Reading never allocates and never
+// merge that cannot get its memory is left for later, and the merges under way give their
+// memory up before an addition fails for the lack of it). Reading never allocates and never
 // changes the store.
 #pragma once
 
@@ -345,6 +346,10 @@ private:
     // newest segment.
     void Place(double x, double y, TColor colour, std::string_view label, bool& appended);
     void AddSlow(double x, double y, TColor colour);
+    // Calls f, an addition with the strong guarantee; should it run out of memory while merges
+    // are under way, gives them up and calls it again.
+    template <class F>
+    void WithMemory(F f);
     // Appends a point with a NaN X: every point before it is frozen in its place.
     void Freeze(double x, double y, TColor colour, std::string_view label);
     // Before a new segment: the merge that the binary counter asks for, if any.
