@@ -123,7 +123,7 @@ inline bool Drawable(double x, double y) {
 // once there is one; and the summaries of the blocks whose places are all filled.
 class Segment {
 public:
-    static constexpr std::size_t kBlock = 16;
+    static constexpr std::size_t kBlock = 32;
     static constexpr std::size_t kFan = 8;
 
     Segment() = default;
@@ -335,7 +335,7 @@ private:
     // that merges keep up with any pattern of additions long before this bound; should it be
     // reached, the merge under way is finished at once and the smallest neighbours merge.
     static constexpr std::size_t kMaxSegments = 64;
-    static constexpr std::size_t kCalmSegments = 5;
+    static constexpr std::size_t kCalmSegments = 7;
 
     // The sorted segments' points in list order from the first X not less than `from`, as
     // f(segment, index), until f returns false.
