@@ -46,7 +46,9 @@ bool RetakeMemoryReserve() noexcept;
 // system gives.
 void SetMemoryReserveSize(std::size_t bytes) noexcept;
 
-// Whether the exception in flight is std::bad_alloc; call it only inside a catch block.
+// Whether the exception in flight is std::bad_alloc (or derived from it); call it only inside
+// a catch block. The one place that tells the end of memory from other errors: the error
+// display asks it both for the reserve and for the text "Out of memory".
 bool OutOfMemoryInFlight() noexcept;
 
 // Runs open, a dialog, once the reserve has been taken, with the reserve given back while
