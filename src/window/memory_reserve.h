@@ -38,8 +38,9 @@ bool MemoryReserveHeld() noexcept;
 // Gives the reserve back to the system (nothing when it is not held).
 void SpendMemoryReserve() noexcept;
 
-// Takes the reserve again unless it is held; the heap first gives back what it keeps unused.
-// False while the system cannot give that much.
+// Takes the reserve again unless it is held; only when the system cannot give that much does
+// the heap give back what it keeps unused, and then it is tried once more. False while the
+// system still cannot give it.
 bool RetakeMemoryReserve() noexcept;
 
 // The reserve's size from now on (it is taken again at that size); tests ask for more than any
