@@ -66,9 +66,9 @@ public:
 };
 
 // Answers the next file dialog with the path, as a user types it and presses Enter; counts
-// the dialogs seen.
-void AnswerNextDialog(const QString& path, int& seen) {
-    auto* poll = new QTimer;
+// the dialogs seen. Gives up after a few seconds, or when owner is destroyed.
+void AnswerNextDialog(QObject* owner, const QString& path, int& seen) {
+    auto* poll = new QTimer(owner);
     poll->setInterval(10);
     QTimer::singleShot(8000, poll, [poll] { poll->deleteLater(); });
     QObject::connect(poll, &QTimer::timeout, poll, [poll, path, &seen] {
@@ -145,7 +145,7 @@ TEST_F(EndOfMemory, ARunThatRunsOutLeavesAWindowThatSavesResetsAndRuns) {
             // The chart's own file dialog, answered as a user does; the focus comes back.
             QWidget* const focus = QApplication::focusWidget();
             ASSERT_TRUE(focus);
-            AnswerNextDialog(path, dialogs);
+            AnswerNextDialog(form.get(), path, dialogs);
             ChooseFromChartMenu(TChartView::SaveData);
             EXPECT_EQ(dialogs, round);
             EXPECT_TRUE(WaitFor([&] { return QApplication::focusWidget() == focus; }));
@@ -196,7 +196,7 @@ TEST_F(EndOfMemory, WithoutTheReserveTheDialogIsRefusedWithTheReason) {
     window::SpendMemoryReserve();
     QTemporaryDir dir;
     int dialogs = 0;
-    AnswerNextDialog(dir.filePath("points.csv"), dialogs);
+    AnswerNextDialog(form.get(), dir.filePath("points.csv"), dialogs);
     ChooseFromChartMenu(TChartView::SaveData);
     QTest::qWait(100);
     EXPECT_EQ(dialogs, 0);
@@ -206,7 +206,7 @@ TEST_F(EndOfMemory, WithoutTheReserveTheDialogIsRefusedWithTheReason) {
 
     // Once the system can give the reserve again, the dialog opens.
     window::SetMemoryReserveSize(window::kMemoryReserveSize);
-    AnswerNextDialog(dir.filePath("points.csv"), dialogs);
+    AnswerNextDialog(form.get(), dir.filePath("points.csv"), dialogs);
     ChooseFromChartMenu(TChartView::SaveData);
     EXPECT_EQ(dialogs, 1);
     EXPECT_TRUE(QFile::exists(dir.filePath("points.csv")));
