@@ -13,9 +13,9 @@ void* TryAllocate(std::size_t n, std::align_val_t align) noexcept {
     if (RefuseAllocation(n)) {
         return nullptr;
     }
-    const std::size_t alignment =
-        static_cast<std::size_t>(align) < sizeof(void*) ? sizeof(void*)
-                                                        : static_cast<std::size_t>(align);
+    const std::size_t alignment = static_cast<std::size_t>(align) < sizeof(void*)
+                                      ? sizeof(void*)
+                                      : static_cast<std::size_t>(align);
     void* p = nullptr;
     return posix_memalign(&p, alignment, n == 0 ? 1 : n) == 0 ? p : nullptr;
 }
