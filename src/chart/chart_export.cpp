@@ -3,6 +3,7 @@
 
 #include "chart/number_text.h"
 
+#include <QBuffer>
 #include <QIODevice>
 #include <QImage>
 #include <QImageWriter>
@@ -74,8 +75,15 @@ bool WriteCsv(const TChart& chart, QIODevice& device) {
 }
 
 bool WritePng(const QImage& image, QIODevice& device) {
-    QImageWriter writer(&device, "png");
-    return writer.write(image);
+    // Encoded in memory first, then written in one piece: Qt's PNG writer loses its row buffer
+    // when a write fails under it (the PNG library jumps out past the buffer's release).
+    QBuffer encoded;
+    encoded.open(QIODevice::WriteOnly);
+    QImageWriter writer(&encoded, "png");
+    if (!writer.write(image)) {
+        return false;
+    }
+    return device.write(encoded.data()) == encoded.size();
 }
 
 bool WriteSvg(QSize size, const std::function<void(QPainter&)>& paint, QIODevice& device) {

@@ -7,6 +7,7 @@
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QStringList>
 
 namespace chart {
@@ -49,19 +50,22 @@ QString AskSaveFileName(QWidget* parent, const QString& title, const QString& fi
                         const QString& proposed) {
     const TFocusReturn focus;
     TKindIconProvider icons;
-    // Owned here, not by parent: it ends with this call even when parent is destroyed first.
-    QFileDialog dialog(parent, title, proposed, filter);
+    // A child of parent, so made with new: when parent is destroyed while the dialog is up,
+    // parent deletes the dialog, and the pointer says so; otherwise it is deleted here, before
+    // the icon provider it uses.
+    const QPointer<QFileDialog> dialog = new QFileDialog(parent, title, proposed, filter);
+    const auto deleteDialog = qScopeGuard([&dialog] { delete dialog.data(); });
     // Qt's own dialog, whose icon provider is the one above: a desktop's dialog would guess
     // types in its own way.
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setIconProvider(&icons);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.selectFile(proposed);
-    if (dialog.exec() != QDialog::Accepted) {
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setIconProvider(&icons);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->selectFile(proposed);
+    if (dialog->exec() != QDialog::Accepted || !dialog) {
         return QString();
     }
-    const QStringList chosen = dialog.selectedFiles();
+    const QStringList chosen = dialog->selectedFiles();
     return chosen.isEmpty() ? QString() : chosen.first();
 }
 

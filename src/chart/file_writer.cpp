@@ -22,6 +22,10 @@ public:
         QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     }
 
+    // The bytes go to the file in the order they come: a producer that would seek back to
+    // write over some of them is told that it cannot.
+    bool isSequential() const override { return true; }
+
     bool Failed() const { return failed_; }
     const QString& Reason() const { return reason_; }
 

@@ -20,7 +20,6 @@
 #include <cxxabi.h>
 #include <exception>
 #include <limits>
-#include <new>
 #include <typeinfo>
 #include <utility>
 
@@ -121,10 +120,9 @@ ErrorReport DescribeCurrentException() {
         throw;
     } catch (const rt::Exception& e) {
         return {QString::fromUtf8(e.ClassName()), QString::fromStdString(e.Message())};
-    } catch (const std::bad_alloc& e) {
-        return {Demangled(typeid(e)), QStringLiteral("Out of memory")};
     } catch (const std::exception& e) {
-        return {Demangled(typeid(e)), QString::fromUtf8(e.what())};
+        return {Demangled(typeid(e)), OutOfMemoryInFlight() ? QStringLiteral("Out of memory")
+                                                            : QString::fromUtf8(e.what())};
     } catch (...) {
         const std::type_info* type = abi::__cxa_current_exception_type();
         return {type ? Demangled(*type) : QString(), QStringLiteral("Unknown error")};
@@ -196,9 +194,10 @@ void PostCurrentException() noexcept {
     if (outOfMemory) {
         SpendMemoryReserve();
     }
+    bool posted = false;
     try {
         const QString message = DescribeCurrentException().message;
-        QMetaObject::invokeMethod(
+        posted = QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [message] {
                 Guarded([&] { ShowError(message); });
@@ -206,6 +205,11 @@ void PostCurrentException() noexcept {
             },
             Qt::QueuedConnection);
     } catch (...) {
+        // Not even the box could be posted (out of memory): the error ends here unseen.
+    }
+    // No box is to come that would take the reserve again afterwards.
+    if (outOfMemory && !posted) {
+        RetakeMemoryReserve();
     }
 }
 

@@ -50,11 +50,18 @@ bool RetakeMemoryReserve() noexcept {
     if (r.at) {
         return true;
     }
+    const auto map = [&r] {
+        return mmap(nullptr, r.wanted, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    };
+    void* at = map();
 #if defined(__GLIBC__)
-    // Memory freed into the heap stays there unless given back: the reserve could not have it.
-    malloc_trim(0);
+    // Memory freed into the heap stays there, kept on purpose for the chart's next arrays
+    // (chart::KeepFreedMemory): it is given back only when the reserve cannot be had without it.
+    if (at == MAP_FAILED) {
+        malloc_trim(0);
+        at = map();
+    }
 #endif
-    void* at = mmap(nullptr, r.wanted, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (at == MAP_FAILED) {
         return false;
     }

@@ -39,15 +39,18 @@ bool MemoryReserveHeld() noexcept;
 // Gives the reserve back to the system (nothing when it is not held).
 void SpendMemoryReserve() noexcept;
 
-// Takes the reserve again unless it is held; the heap first gives back what it keeps unused.
-// False while the system cannot give that much.
+// Takes the reserve again unless it is held; only when the system cannot give that much does
+// the heap give back what it keeps unused, and then it is tried once more. False while the
+// system still cannot give it.
 bool RetakeMemoryReserve() noexcept;
 
 // The reserve's size from now on (it is taken again at that size); tests ask for more than any
 // system gives.
 void SetMemoryReserveSize(std::size_t bytes) noexcept;
 
-// Whether the exception in flight is std::bad_alloc; call it only inside a catch block.
+// Whether the exception in flight is std::bad_alloc (or derived from it); call it only inside
+// a catch block. The one place that tells the end of memory from other errors: the error
+// display asks it both for the reserve and for the text "Out of memory".
 bool OutOfMemoryInFlight() noexcept;
 
 // Runs open, a dialog, once the reserve has been taken, with the reserve given back while

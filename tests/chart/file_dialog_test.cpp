@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: MIT
-// The save dialog: it never waits on a special file (a FIFO, /proc, /dev) and, when it
-// closes, the focus is back at the control that had it.
+// The save dialog: it never waits on a special file (a FIFO, /proc, /dev) nor reads a file to
+// tell its type, when it closes the focus is back at the control that had it, and its parent
+// may be destroyed while it is up.
 #include "chart/file_dialog.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
+#include <QMimeDatabase>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -146,6 +150,47 @@ TEST_F(FileDialog, GivesTheNameTypedAndTheFocusBackAfterASaveOrEscape) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == &second; }, 2000));
         EXPECT_EQ(QApplication::activeWindow(), &window);
     }
+}
+
+TEST_F(FileDialog, TellsTypesByNameNotByContent) {
+    QTemporaryDir dir;
+    // The first bytes of a PNG picture, in a file whose name says nothing of its type.
+    const QString path = dir.filePath("data");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), 16);
+    }
+    // Whoever reads the file takes it for a picture.
+    ASSERT_EQ(QMimeDatabase().mimeTypeForFile(path).name(), "image/png");
+
+    QString listed;
+    WithNextDialog([&](QFileDialog& dialog) {
+        auto* model = dialog.findChild<QFileSystemModel*>();
+        ASSERT_TRUE(model);
+        const auto type = [&] { return model->index(path, 2).data().toString(); };
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !type().isEmpty(); }, 5000));
+        listed = type();
+        QTest::keyClick(FileNameBox(dialog), Qt::Key_Escape);
+    });
+    chart::AskSaveFileName(&window, "Save", "Any file (*)", dir.filePath("chart.csv"));
+    EXPECT_EQ(listed, "File");
+}
+
+TEST_F(FileDialog, ItsParentMayBeDestroyedWhileItIsUp) {
+    QTemporaryDir dir;
+    QPointer<QWidget> parent = new QWidget(&window);
+    bool destroyed = false;
+    WithNextDialog([&](QFileDialog&) {
+        delete parent.data();
+        destroyed = true;
+    });
+    const QString chosen =
+        chart::AskSaveFileName(parent, "Save", "CSV table (*.csv)", dir.filePath("chart.csv"));
+    EXPECT_TRUE(destroyed);
+    EXPECT_FALSE(parent);
+    EXPECT_TRUE(chosen.isEmpty());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 } // namespace

@@ -214,4 +214,19 @@ TEST(WriteFile, AProducerThatFailsOrThrowsLeavesTheOldFileWhole) {
     EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("data.csv")});
 }
 
+// The bytes reach the file in the order they were written: a producer cannot seek back to
+// write over some of them.
+TEST(WriteFile, TheDeviceRefusesToSeek) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("data.csv"));
+    chart::WriteFile(path, [](QIODevice& device) {
+        EXPECT_TRUE(device.isSequential());
+        EXPECT_EQ(device.write("head"), 4);
+        EXPECT_FALSE(device.seek(0));
+        EXPECT_EQ(device.write("tail"), 4);
+        return true;
+    });
+    EXPECT_EQ(ReadAll(path), "headtail");
+}
+
 } // namespace

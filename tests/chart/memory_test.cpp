@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
 // Running out of memory keeps the points whole: an addition or merge that cannot get memory
 // leaves the series exactly as it was, and reading never asks for memory. Every allocation of
-// the test binary goes through the counting operator new below, which fails on demand.
+// the test binary, in every form of operator new, is counted and fails on demand.
 #include "chart/chart_painter.h"
 #include "chart/series.h"
+#include "replaced_new.h"
 
 #include <QImage>
 #include <QPainter>
 #include <cmath>
-#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
@@ -24,39 +24,17 @@ long gAllowed = -1;
 // Allocations made.
 long gMade = 0;
 
-void* Allocate(std::size_t n) {
+} // namespace
+
+bool RefuseAllocation(std::size_t) noexcept {
     if (gAllowed == 0) {
-        throw std::bad_alloc();
+        return true;
     }
     if (gAllowed > 0) {
         --gAllowed;
     }
     ++gMade;
-    if (void* p = std::malloc(n == 0 ? 1 : n)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-} // namespace
-
-void* operator new(std::size_t n) {
-    return Allocate(n);
-}
-void* operator new[](std::size_t n) {
-    return Allocate(n);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
+    return false;
 }
 
 namespace {

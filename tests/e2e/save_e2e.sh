@@ -38,10 +38,46 @@ has_box() {
     has_window Euler
 }
 
+# At least $2 visible windows titled exactly $1 (a dialog and the question it asks share its
+# title).
+has_windows() {
+    [ "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l)" -ge "$2" ]
+}
+
+# The state of the program's main thread: S while it sleeps, R while it runs or could, Z or
+# nothing once the program has ended.
+main_thread_state() {
+    sed 's/.*) //' "/proc/$APP_PID/task/$APP_PID/stat" 2>/dev/null | cut -d' ' -f1
+}
+
+# Whether the program waits for input, in its own loop or a box's, rather than works: its
+# main thread found sleeping at three looks a tenth of a second apart. A run, which holds the
+# main thread until it ends, shows as running (or as runnable, on a busy machine) throughout.
+# Also true once the program has ended.
+program_waits() {
+    for look in 1 2 3; do
+        case $(main_thread_state) in
+            S) ;;
+            Z | "") return 0 ;;
+            *) return 1 ;;
+        esac
+        [ "$look" -eq 3 ] || sleep 0.1
+    done
+}
+
+# Waits up to a minute for the program to wait for input again after what was asked of it
+# ($1); fails when it does not, or when it has ended.
+wait_until_waiting() {
+    wait_for 600 program_waits || fail "$1: the program did not come back to its loop"
+    case $(main_thread_state) in
+        Z | "") fail "$1: the program ended: $(cat "$WORK/program.log")" ;;
+    esac
+}
+
 # Opens the chart's menu with a right click and picks entry $1 (1 = the first) by keys.
 chart_menu() {
     xdotool mousemove $(at 400 250) click 3
-    sleep 0.4
+    wait_until_waiting "the chart's menu"
     i=0
     while [ "$i" -lt "$1" ]; do
         xdotool key Down
@@ -54,12 +90,12 @@ chart_menu() {
 # answers Yes to the question whether to replace the file.
 save_as() {
     wait_for 50 has_window "$1" || fail "no dialog \"$1\""
-    sleep 0.3
+    wait_until_waiting "the dialog \"$1\""
     xdotool key ctrl+a
     xdotool type --delay 5 "$2"
     xdotool key Return
     if [ $# -ge 3 ]; then
-        sleep 0.5
+        wait_for 50 has_windows "$1" 2 || fail "no question whether to replace the file"
         xdotool key alt+y
     fi
 }
@@ -67,10 +103,10 @@ save_as() {
 "$PROGRAM" >"$WORK/program.log" 2>&1 &
 APP_PID=$!
 wait_for 100 has_window || fail "no window Form1"
-sleep 0.5
+wait_until_waiting "the start"
 # The default run.
 xdotool mousemove $(at 136 500) click 1
-sleep 0.5
+wait_until_waiting "the default run"
 
 OLD="a good file of the same name"
 for entry in "2 png Save picture as PNG" "3 svg Save picture as SVG" "4 csv Save data as CSV"; do
@@ -100,10 +136,10 @@ done
 # A dialog closed with Escape changes nothing, and the keys still reach the program.
 chart_menu 4
 wait_for 50 has_window "Save data as CSV" || fail "no dialog after Escape"
-sleep 0.3
+wait_until_waiting "the dialog before Escape"
 xdotool key Escape
 wait_for 30 has_no_window "Save data as CSV" || fail "Escape did not close the dialog"
-sleep 0.5
+wait_until_waiting "Escape"
 xdotool key alt+c
 wait_for_exit 50 "after the dialogs, Alt+C did not reach the program"
 [ "$APP_STATUS" -eq 0 ] || fail "exit code $APP_STATUS"
@@ -112,7 +148,7 @@ wait_for_exit 50 "after the dialogs, Alt+C did not reach the program"
 "$PROGRAM" >"$WORK/program.log" 2>&1 &
 APP_PID=$!
 wait_for 100 has_window || fail "no window Form1"
-sleep 0.5
+wait_until_waiting "the start"
 REST=$(awk '/^VmSize/ { print $2 }' "/proc/$APP_PID/status")
 kill "$APP_PID"
 wait "$APP_PID" 2>/dev/null || true
@@ -122,26 +158,31 @@ wait_for 50 has_no_window || fail "the first program did not end"
 (ulimit -v $((REST + 160 * 1024)) && exec "$PROGRAM") >"$WORK/program.log" 2>&1 &
 APP_PID=$!
 wait_for 100 has_window || fail "no window Form1 under the limit"
-sleep 0.5
+wait_until_waiting "the start under the limit"
 xdotool mousemove $(at 680 66) click 1
 xdotool key ctrl+a type 65535
+# The first run by a click, which leaves the focus on the button; each further run by one
+# Space, once the run before has ended without the box. A key pressed while a run is under way
+# would wait in the queue and start another run, or close the box, once it is over.
 xdotool mousemove $(at 136 500) click 1
-tries=0
-until has_box; do
+tries=1
+while :; do
+    wait_until_waiting "run $tries"
+    # A box is mapped before its loop waits: a little time for the X server to show it.
+    wait_for 3 has_box && break
     tries=$((tries + 1))
-    [ "$tries" -le 400 ] || fail "no \"Out of memory.\" after 400 runs"
-    kill -0 "$APP_PID" 2>/dev/null || fail "the program ended during the runs: $(cat "$WORK/program.log")"
+    [ "$tries" -le 200 ] || fail "no \"Out of memory.\" after 200 runs"
     xdotool key space
-    sleep 0.05
 done
-sleep 0.3
+echo "\"Out of memory.\" after $tries runs"
 import -window root "$OUT/out_of_memory.png"
 xdotool key Return
 wait_for 30 has_no_window Euler || fail "the box did not close"
 
 chart_menu 2
 save_as "Save picture as PNG" "$WORK/after.png"
-sleep 1
+wait_for 50 has_no_window "Save picture as PNG" || fail "the dialog did not close after the save"
+wait_until_waiting "the save after the end of memory"
 kill -0 "$APP_PID" 2>/dev/null || fail "the program ended after the save: $(cat "$WORK/program.log")"
 if has_box; then
     import -window root "$OUT/after_save_box.png"
@@ -153,7 +194,8 @@ file "$WORK/after.png" | grep -q "PNG image data, 825 x 353" || fail "no whole P
 xdotool mousemove $(at 680 66) click 1
 xdotool key ctrl+a type 10
 xdotool mousemove $(at 136 500) click 1
-sleep 1
+wait_until_waiting "the small run"
+wait_for 3 has_box || true
 import -window root "$OUT/small_run.png"
 if has_box; then
     xdotool key Return
