@@ -180,15 +180,28 @@ xdotool key Return
 wait_for 30 has_no_window Euler || fail "the box did not close"
 
 chart_menu 2
-save_as "Save picture as PNG" "$WORK/after.png"
-wait_for 50 has_no_window "Save picture as PNG" || fail "the dialog did not close after the save"
-wait_until_waiting "the save after the end of memory"
-kill -0 "$APP_PID" 2>/dev/null || fail "the program ended after the save: $(cat "$WORK/program.log")"
+# The dialog, or the box that says there is no memory left for one (the points of the runs may
+# hold all of it); either way the window goes on.
+dialog_or_box() {
+    has_window "Save picture as PNG" || has_box
+}
+wait_for 50 dialog_or_box || fail "neither the save dialog nor a box after the end of memory"
 if has_box; then
-    import -window root "$OUT/after_save_box.png"
-    fail "saving after the end of memory gave a box"
+    import -window root "$OUT/no_memory_for_the_dialog.png"
+    xdotool key Return
+    wait_for 30 has_no_window Euler || fail "the box about the dialog did not close"
+    wait_until_waiting "the box about the dialog"
+else
+    save_as "Save picture as PNG" "$WORK/after.png"
+    wait_for 50 has_no_window "Save picture as PNG" || fail "the dialog did not close after the save"
+    wait_until_waiting "the save after the end of memory"
+    kill -0 "$APP_PID" 2>/dev/null || fail "the program ended after the save: $(cat "$WORK/program.log")"
+    if has_box; then
+        import -window root "$OUT/after_save_box.png"
+        fail "saving after the end of memory gave a box"
+    fi
+    file "$WORK/after.png" | grep -q "PNG image data, 825 x 353" || fail "no whole PNG: $(file "$WORK/after.png")"
 fi
-file "$WORK/after.png" | grep -q "PNG image data, 825 x 353" || fail "no whole PNG: $(file "$WORK/after.png")"
 
 # A small run: it either works or says why not.
 xdotool mousemove $(at 680 66) click 1

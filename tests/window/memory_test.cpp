@@ -222,7 +222,7 @@ TEST(MemoryReserve, IsTakenBackWithoutTheHeapsFreedMemoryUnlessItNeedsIt) {
 #else
     // The heap kept as the program keeps it.
     chart::KeepFreedMemory();
-    constexpr std::size_t kBlock = std::size_t{32} << 20;
+    constexpr std::size_t kBlock = std::size_t{16} << 20; // below the size mapped on its own
     struct Case {
         const char* name;
         std::size_t reserve;
