@@ -11,6 +11,7 @@
 #include "figures.h"
 #include "runtime/fpu.h"
 #include "solver/euler.h"
+#include "whole_picture.h"
 
 #include <QApplication>
 #include <QImage>
@@ -183,29 +184,15 @@ void BM_HundredRuns(benchmark::State& state) {
 }
 BENCHMARK(BM_HundredRuns)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void Paint(benchmark::State& state, chart::TChart& chart) {
-    TChartView view;
-    view.resize(825, 353);
-    view.setChart(&chart);
-    QImage image(view.size(), QImage::Format_RGB32);
-    // The whole picture every time: the view itself paints it only when it has changed.
-    for (auto _ : state) {
-        QPainter painter(&image);
-        chart::PaintChart(painter, chart, view.chartLayout());
-        painter.end();
-        benchmark::DoNotOptimize(image.constBits());
-    }
-}
-
 void BM_PaintOneRun(benchmark::State& state) {
     auto chart = NewChart();
     Solve(*chart, 1, 4);
-    Paint(state, *chart);
+    bench::PaintWholePicture(state, *chart);
 }
 BENCHMARK(BM_PaintOneRun)->Unit(benchmark::kMillisecond);
 
 void BM_PaintHundredRuns(benchmark::State& state) {
-    Paint(state, *gHundredRuns);
+    bench::PaintWholePicture(state, *gHundredRuns);
 }
 BENCHMARK(BM_PaintHundredRuns)->Unit(benchmark::kMillisecond);
 

@@ -11,6 +11,7 @@
 #include "figures.h"
 #include "runtime/fpu.h"
 #include "solver/euler.h"
+#include "whole_picture.h"
 
 #include <QApplication>
 #include <QImage>
@@ -152,27 +153,13 @@ void BM_HoverFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_HoverFrame)->Unit(benchmark::kMillisecond);
 
-// The whole picture of a chart at Chart1's size.
-void PaintWhole(benchmark::State& state, chart::TChart& chart) {
-    TChartView view;
-    view.resize(825, 353);
-    view.setChart(&chart);
-    QImage image(view.size(), QImage::Format_RGB32);
-    for (auto _ : state) {
-        QPainter painter(&image);
-        chart::PaintChart(painter, chart, view.chartLayout());
-        painter.end();
-        benchmark::DoNotOptimize(image.constBits());
-    }
-}
-
 void BM_FullPictureOneRun(benchmark::State& state) {
-    PaintWhole(state, OneRun());
+    bench::PaintWholePicture(state, OneRun());
 }
 BENCHMARK(BM_FullPictureOneRun)->Unit(benchmark::kMillisecond);
 
 void BM_FullPictureThousandRuns(benchmark::State& state) {
-    PaintWhole(state, ThousandRuns());
+    bench::PaintWholePicture(state, ThousandRuns());
     state.counters["first_run_ms"] = gFirstRunMs;
     state.counters["worst_run_ms"] = gWorstRunMs;
 }
