@@ -335,7 +335,7 @@ private:
     // that merges keep up with any pattern of additions long before this bound; should it be
     // reached, the merge under way is finished at once and the smallest neighbours merge.
     static constexpr std::size_t kMaxSegments = 64;
-    static constexpr std::size_t kCalmSegments = 7;
+    static constexpr std::size_t kCalmSegments = 9;
 
     // The sorted segments' points in list order from the first X not less than `from`, as
     // f(segment, index), until f returns false.
