@@ -616,7 +616,8 @@ bool Segment::MergeSome(const Segment& older, const Segment& newer, std::size_t 
     }
     // The blocks just filled.
     n_ = k1;
-    for (std::size_t b = (k0 + kBlock - 1) / kBlock; b < k1 / kBlock; ++b) {
+    // The blocks just filled, the one that the slice before left unfinished among them.
+    for (std::size_t b = k0 / kBlock; b < k1 / kBlock; ++b) {
         Settle(b);
     }
     return k1 == n;
@@ -807,18 +808,26 @@ std::size_t PointStore::Insert(double x, double y, TColor colour, std::string_vi
     bool appended = false;
     WithMemory([&] { Place(x, y, colour, label, appended); });
     ++size_;
-    if (!(x < greatest_)) {
-        // After every point.
+    std::size_t at = size_ - 1;
+    if (x < greatest_) {
+        // Before the last point: the frozen points, the points not greater than x of the older
+        // segments, and those of its own segment before it.
+        at = frozen_.Size();
+        for (std::size_t k = 0; k + 1 < segments_.size(); ++k) {
+            at += segments_[k].UpperBound(x);
+        }
+        at += appended ? segments_.back().Size() - 1 : 0;
+    } else {
         greatest_ = x;
-        return size_ - 1;
     }
-    // Before it: the frozen points, the points not greater than x of the older segments, and
-    // those of its own segment before it.
-    std::size_t at = frozen_.Size();
-    for (std::size_t k = 0; k + 1 < segments_.size(); ++k) {
-        at += segments_[k].UpperBound(x);
+    MergeOn();
+    return at;
+}
+
+void PointStore::MergeOn() noexcept {
+    if (merging_ && size_ % Segment::kBlock == 0) {
+        MergeSlice(Segment::kBlock * MergeRate());
     }
-    return at + (appended ? segments_.back().Size() - 1 : 0);
 }
 
 void PointStore::AddSlow(double x, double y, TColor colour) {
@@ -830,6 +839,7 @@ void PointStore::AddSlow(double x, double y, TColor colour) {
         greatest_ = std::max(greatest_, x);
     }
     ++size_;
+    MergeOn();
 }
 
 std::size_t PointStore::LowerBound(double x) const {

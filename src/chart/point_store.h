@@ -280,7 +280,7 @@ public:
             greatest_ = std::max(greatest_, x);
             ++size_;
             if (merging_ && size_ % Segment::kBlock == 0) [[unlikely]] {
-                MergeSlice(Segment::kBlock * MergeRate());
+                MergeOn();
             }
             return;
         }
@@ -358,6 +358,8 @@ private:
     // The next count points of the newest merge under way; the two segments give way to the
     // merged one once it is complete.
     void MergeSlice(std::size_t count) noexcept;
+    // After an addition: a slice of the newest merge under way once every block of additions.
+    void MergeOn() noexcept;
     // Begins the merge that the binary counter asks for among the first `closed` segments,
     // if there is one newer than the merges under way.
     void BeginMerge(std::size_t closed) noexcept;

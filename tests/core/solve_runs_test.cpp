@@ -13,6 +13,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <new>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,10 @@ struct RunsCase {
     const char* name;
     std::vector<RunArgs> runs;
 };
+
+void PrintTo(const RunsCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 // Each value narrowed with its own test and each point inserted by the general addition, in
 // the order of the series.
@@ -78,6 +83,8 @@ TEST_P(SolveRuns, GiveThePointsAndErrorsOfAPlainPlotter) {
         const RunArgs& args = GetParam().runs[r];
         const std::string expected = Solve(byNode, args, NodeByNode{});
         ASSERT_EQ(Solve(whole, args, core::PlotNode), expected) << "run " << r + 1;
+        // However a run ends, it leaves no fault flagged for whatever comes next.
+        EXPECT_EQ(rt::fpu::Status() & rt::fpu::kFaults, 0) << "run " << r + 1;
         for (std::size_t s = 0; s < 4; ++s) {
             const chart::TLineSeries& w = whole.Series(s);
             const chart::TLineSeries& b = byNode.Series(s);
@@ -106,35 +113,38 @@ TEST_P(SolveRuns, GiveThePointsAndErrorsOfAPlainPlotter) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sequences, SolveRuns,
-    testing::Values(RunsCase{"Rising", {{1, 4, 2, 500}}}, RunsCase{"Falling", {{4, 1, 2, 500}}},
-                    RunsCase{"RisingTwiceOverTheSameNodes", {{1, 4, 2, 300}, {1, 4, 2, 300}}},
-                    // Reference curves that the new run starts before, inside and after.
-                    RunsCase{"RisingIntoEarlierReferenceCurves",
-                             {{1, 4, 2, 200}, {0.5L, 2, 2, 150}, {3, 6, 2, 100}, {6, 7, 2, 50}}},
-                    RunsCase{"FallingIntoEarlierReferenceCurves",
-                             {{1, 4, 2, 200}, {4, 1, 2, 200}, {0.5L, 0.25L, 2, 50}, {9, 5, 2, 70}}},
-                    RunsCase{"EmptyInterval", {{2, 2, 2, 40}, {2, 2, 2, 40}}},
-                    // X that differ in extended precision but not as doubles.
-                    RunsCase{"FallingThroughEqualDoubles", {{1e16L, 1e16L - 1, 2, 300}}},
-                    RunsCase{"RisingThroughEqualDoubles", {{1e16L, 1e16L + 1, 2, 300}}},
-                    RunsCase{"SingleStep", {{1, 2, 2, 1}, {2, 1, 2, 1}}},
-                    RunsCase{"EquationCounts", {{1, 4, 0, 100}, {1, 4, 1, 100}, {1, 4, 3, 100}}},
-                    // Faults at a node, in a step, before the first node, and a refused count.
-                    RunsCase{"FaultInANodesNarrowing", {{1, 800, 2, 3}, {1, 4, 2, 20}}},
-                    RunsCase{"FaultInAStep", {{1, 12000, 2, 10}, {1, 4, 2, 20}}},
-                    RunsCase{"FaultBeforeTheFirstNode",
-                             {{1, 4, 2, 0}, {1, 4, 21, 10}, {1, 4, 2, 10}}},
-                    RunsCase{"FallingFault", {{-1, -12000, 2, 40}, {800, 1, 2, 3}}},
-                    // Reference curves of several long runs: merges beyond the size made at
-                    // once, going on during the later runs, and runs that fall into them.
-                    RunsCase{"LongRunsMergedInSlices",
-                             {{1, 4, 2, 40000},
-                              {1, 4, 2, 40000},
-                              {1, 4, 2, 40000},
-                              {4, 1, 2, 30000},
-                              {2, 3, 2, 50000},
-                              {1, 4, 2, 40000},
-                              {0.5L, 5, 2, 40000}}}),
+    testing::Values(
+        RunsCase{"Rising", {{1, 4, 2, 500}}}, RunsCase{"Falling", {{4, 1, 2, 500}}},
+        RunsCase{"RisingTwiceOverTheSameNodes", {{1, 4, 2, 300}, {1, 4, 2, 300}}},
+        // Reference curves that the new run starts before, inside and after.
+        RunsCase{"RisingIntoEarlierReferenceCurves",
+                 {{1, 4, 2, 200}, {0.5L, 2, 2, 150}, {3, 6, 2, 100}, {6, 7, 2, 50}}},
+        RunsCase{"FallingIntoEarlierReferenceCurves",
+                 {{1, 4, 2, 200}, {4, 1, 2, 200}, {0.5L, 0.25L, 2, 50}, {9, 5, 2, 70}}},
+        RunsCase{"EmptyInterval", {{2, 2, 2, 40}, {2, 2, 2, 40}}},
+        // X that differ in extended precision but not as doubles.
+        RunsCase{"FallingThroughEqualDoubles", {{1e16L, 1e16L - 1, 2, 300}}},
+        RunsCase{"RisingThroughEqualDoubles", {{1e16L, 1e16L + 1, 2, 300}}},
+        RunsCase{"SingleStep", {{1, 2, 2, 1}, {2, 1, 2, 1}}},
+        RunsCase{"EquationCounts", {{1, 4, 0, 100}, {1, 4, 1, 100}, {1, 4, 3, 100}}},
+        // Faults at a node, in a step, before the first node, and a refused count.
+        RunsCase{"FaultInANodesNarrowing", {{1, 800, 2, 3}, {1, 4, 2, 20}}},
+        RunsCase{"FaultInAStep", {{1, 12000, 2, 10}, {1, 4, 2, 20}}},
+        RunsCase{"FaultBeforeTheFirstNode", {{1, 4, 2, 0}, {1, 4, 21, 10}, {1, 4, 2, 10}}},
+        RunsCase{"FallingFault", {{-1, -12000, 2, 40}, {800, 1, 2, 3}}},
+        // e^x beyond the extended range at the second node, before any narrowing
+        // to double fails there: the plotter's checked order decides.
+        RunsCase{"ExponentialFaultAtANode", {{1, 12000, 0, 1}, {1, 12000, 2, 1}, {1, 4, 2, 10}}},
+        // Reference curves of several long runs: merges beyond the size made at
+        // once, going on during the later runs, and runs that fall into them.
+        RunsCase{"LongRunsMergedInSlices",
+                 {{1, 4, 2, 40000},
+                  {1, 4, 2, 40000},
+                  {1, 4, 2, 40000},
+                  {4, 1, 2, 30000},
+                  {2, 3, 2, 50000},
+                  {1, 4, 2, 40000},
+                  {0.5L, 5, 2, 40000}}}),
     [](const testing::TestParamInfo<RunsCase>& info) { return std::string(info.param.name); });
 
 } // namespace
