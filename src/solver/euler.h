@@ -22,8 +22,7 @@ inline void CheckEquationCount(std::uint16_t m) {
 
 namespace detail {
 
-// One Euler step with a single fault test at its end: the derivatives at x from e = e^x (or
-// from e^x evaluated in the step, when e is not known), then
+// One Euler step with a single fault test at its end: the derivatives at x from e = e^x, then
 // y[i] = h * f[i] + y[i] for i = 1 to m in order, then x + h, all with deferred arithmetic;
 // and e^(x + h), which the next step needs, evaluated alongside so that it overlaps with this
 // step's arithmetic. y1 and y2 hold y[1] and y[2], so that the step reads them from registers
@@ -32,10 +31,10 @@ namespace detail {
 // when only e^(x + h) faulted: the checked step then completes, and the next one faults).
 [[gnu::always_inline]] inline bool TryStep(TVector& y, TVector& f, std::uint16_t m, long double h,
                                            long double& x, long double& y1, long double& y2,
-                                           long double& e, bool& eKnown) {
+                                           long double& e) {
     rt::fpu::DeferredArithmetic ar;
     long double f1, f2;
-    Derivatives(ar, eKnown ? e : ar.Exp(x), y1, y2, x, f1, f2);
+    Derivatives(ar, e, y1, y2, x, f1, f2);
     // Components 1 and 2 of the model in registers, any further ones through an array.
     long double next1 = y1, next2 = y2;
     long double next[TVector::kSize];
@@ -54,7 +53,6 @@ namespace detail {
         return false;
     }
     e = nextE;
-    eKnown = true;
     f[1] = f1;
     f[2] = f2;
     if (m >= 1) {
@@ -70,6 +68,20 @@ namespace detail {
     }
     x = nextX;
     return true;
+}
+
+// e^x evaluated ahead of the step from x, so that the report of the node at x can take it too
+// (see rt::fpu::ExpMemo). known tells whether it did not fault; when it did, the flags are
+// cleared again, so that the report sees only its own faults, and the step from x is to be
+// made checked, where it faults again.
+[[gnu::always_inline]] inline long double ExpAhead(long double x, bool& known) {
+    rt::fpu::DeferredArithmetic ar;
+    const long double e = ar.Exp(x);
+    known = !ar.Faulted();
+    if (!known) {
+        rt::fpu::ClearFlags();
+    }
+    return e;
 }
 
 // The same step operation by operation, each checked: throws the error of the first faulting
@@ -105,30 +117,18 @@ void EulerSolve(TVector& y, TVector& f, std::uint16_t m, long double a, long dou
 
     const long double h = Div(Sub(b, a), static_cast<long double>(n));
     long double x = a;
-    rt::fpu::DeferredArithmetic ar;
-    long double e = 0;
     bool eKnown = false;
-    // e^x at x evaluated ahead of the step from x, so that the report of the node can take it
-    // too; should it fault, the flags are cleared again, so that the report sees only its own
-    // faults, and the step evaluates it once more and faults there.
-    auto evaluateExp = [&] {
-        e = ar.Exp(x);
-        eKnown = !ar.Faulted();
-        if (!eKnown) {
-            ClearFlags();
-        }
-    };
-    evaluateExp();
+    long double e = detail::ExpAhead(x, eKnown);
     report(std::as_const(y), m, chart, x);
     long double y1 = y[1], y2 = y[2];
     for (std::uint16_t step = 0; step < n; ++step) {
         // Testing the status word waits for every operation before it; one test per step
         // instead of one per operation lets the operations of a step overlap.
-        if (!detail::TryStep(y, f, m, h, x, y1, y2, e, eKnown)) [[unlikely]] {
+        if (!eKnown || !detail::TryStep(y, f, m, h, x, y1, y2, e)) [[unlikely]] {
             detail::CheckedStep(y, f, m, h, x);
             y1 = y[1];
             y2 = y[2];
-            evaluateExp();
+            e = detail::ExpAhead(x, eKnown);
         }
         report(std::as_const(y), m, chart, x);
     }
