@@ -627,7 +627,6 @@ bool Segment::MergeSome(const Segment& older, const Segment& newer, std::size_t 
 
 void PointStore::Clear() noexcept {
     frozen_ = Segment();
-    merging_ = false;
     merges_.clear();
     // A single segment keeps its room for the next run.
     if (segments_.size() > 1) {
@@ -658,7 +657,6 @@ void PointStore::MergeSlice(std::size_t count) noexcept {
     } catch (const std::bad_alloc&) {
         // Labels without memory: the merge is given up, the two segments stay as they are.
         merges_.pop_back();
-        merging_ = !merges_.empty();
         return;
     }
     // The merges under way are of older segments, which keep their places.
@@ -666,7 +664,6 @@ void PointStore::MergeSlice(std::size_t count) noexcept {
     segments_[at] = std::move(m.out);
     segments_.erase(segments_.begin() + static_cast<std::ptrdiff_t>(at) + 1);
     merges_.pop_back();
-    merging_ = !merges_.empty();
     // The next one at once, among the segments that take no more points.
     BeginMerge(segments_.size() - 1);
 }
@@ -684,7 +681,6 @@ void PointStore::BeginMerge(std::size_t closed) noexcept {
             }
             merges_.push_back(
                 Merge{k - 2, 0, Segment::MergeRoom(segments_[k - 2], segments_[k - 1])});
-            merging_ = true;
         } catch (const std::bad_alloc&) {
             // The merge waits for memory; the segments stay as they are.
         }
@@ -708,13 +704,13 @@ void PointStore::Settle() {
         break;
     }
     BeginMerge(segments_.size());
-    if (merging_) {
+    if (Merging()) {
         MergeSlice(kBlock * MergeRate());
     }
     // Room for one more, whatever it costs: never reached by any run of additions the merge
     // rate keeps up with.
     while (segments_.size() >= kMaxSegments) {
-        if (merging_) {
+        if (Merging()) {
             MergeSlice(std::numeric_limits<std::size_t>::max());
             continue;
         }
@@ -779,7 +775,6 @@ void PointStore::Freeze(double x, double y, TColor colour, std::string_view labe
     frozen.Append(x, y, colour, label);
     frozen_ = std::move(frozen);
     segments_.clear();
-    merging_ = false;
     merges_.clear();
     greatest_ = -kInf;
 }
@@ -789,13 +784,12 @@ void PointStore::WithMemory(F f) {
     try {
         f();
     } catch (const std::bad_alloc&) {
-        if (!merging_) {
+        if (merges_.empty()) {
             throw;
         }
         // The rooms of the merges under way are only there to keep the segments few: they go
         // first, and the addition is tried once more.
         merges_.clear();
-        merging_ = false;
         f();
     }
 }
@@ -825,7 +819,7 @@ std::size_t PointStore::Insert(double x, double y, TColor colour, std::string_vi
 }
 
 void PointStore::MergeOn() noexcept {
-    if (merging_ && size_ % Segment::kBlock == 0) {
+    if (Merging() && size_ % Segment::kBlock == 0) {
         MergeSlice(Segment::kBlock * MergeRate());
     }
 }

@@ -279,7 +279,7 @@ public:
                                    segments_.back().TryPrepend(x, y, colour))) [[likely]] {
             greatest_ = std::max(greatest_, x);
             ++size_;
-            if (merging_ && size_ % Segment::kBlock == 0) [[unlikely]] {
+            if (Merging() && size_ % Segment::kBlock == 0) [[unlikely]] {
                 MergeOn();
             }
             return;
@@ -328,7 +328,7 @@ public:
 
     // The number of sorted segments, and whether a merge is under way.
     std::size_t SegmentCount() const { return segments_.size(); }
-    bool Merging() const { return merging_; }
+    bool Merging() const { return !merges_.empty(); }
 
 private:
     // Segments kept at most. The merge rate grows with every segment beyond kCalmSegments, so
@@ -352,7 +352,7 @@ private:
     void WithMemory(F f);
     // Appends a point with a NaN X: every point before it is frozen in its place.
     void Freeze(double x, double y, TColor colour, std::string_view label);
-    // Before a new segment: the merge that the binary counter asks for, if any.
+    // Before a new segment: the merge of the newest neighbours whose sizes ask for one, if any.
     void Settle();
     void MergeAt(std::size_t k);
     // The next count points of the newest merge under way; the two segments give way to the
@@ -360,8 +360,8 @@ private:
     void MergeSlice(std::size_t count) noexcept;
     // After an addition: a slice of the newest merge under way once every block of additions.
     void MergeOn() noexcept;
-    // Begins the merge that the binary counter asks for among the first `closed` segments,
-    // if there is one newer than the merges under way.
+    // Begins the merge of the newest neighbours whose sizes ask for one among the first
+    // `closed` segments, if there is one newer than the merges under way.
     void BeginMerge(std::size_t closed) noexcept;
     std::size_t MergeRate() const {
         const std::size_t s = segments_.size();
@@ -382,7 +382,6 @@ private:
         std::size_t taken;
         Segment out;
     };
-    bool merging_ = false;
     std::vector<Merge> merges_;
 };
 
