@@ -305,4 +305,53 @@ std::vector<TTick> Ticks(const TAxisMap& map, int pixels, int spacing, const TLa
     return ticks;
 }
 
+std::vector<TTick> LogTicks(const TAxisMap& map, int pixels, int spacing) {
+    std::vector<TTick> ticks;
+    const long double lo = map.Span().min;
+    const long double hi = map.Span().max;
+    const long double range = hi - lo;
+    if (!(range > 0) || pixels <= 0 || !std::isfinite(static_cast<double>(range))) {
+        return ticks;
+    }
+    const long double perDecade = pixels / range;
+    // Within a decade: 1 only, 1, 2 and 5, or every digit, whichever keeps `spacing` pixels
+    // between the closest neighbours (9 and 10 stand closest among the digits).
+    static const std::vector<int> kOne{1}, kThree{1, 2, 5}, kNine{1, 2, 3, 4, 5, 6, 7, 8, 9};
+    const std::vector<int>* mantissas = &kOne;
+    long double decades = 1;
+    if (perDecade * std::log10(10.0L / 9) >= spacing) {
+        mantissas = &kNine;
+    } else if (perDecade * std::log10(2.5L) >= spacing) {
+        mantissas = &kThree;
+    } else {
+        // Every so many decades: 1, 2, 5, 10, 20, ... of them.
+        int m = 1;
+        long double p = 1;
+        while (decades * perDecade < spacing && decades < 1e6L) {
+            m = m == 1 ? 2 : m == 2 ? 5 : (p *= 10, 1);
+            decades = m * p;
+        }
+    }
+    const long double eLo = std::floor(lo / decades) * decades;
+    std::vector<std::pair<long double, std::pair<int, int>>> places;
+    for (long double e = eLo; e <= hi && places.size() < 200; e += decades) {
+        for (const int m : *mantissas) {
+            const long double at = e + std::log10(static_cast<long double>(m));
+            if (at >= lo - 1e-12L && at <= hi + 1e-12L && places.size() < 200) {
+                places.push_back({at, {m, static_cast<int>(e)}});
+            }
+        }
+    }
+    std::size_t fixedLength = 0;
+    for (const auto& [at, me] : places) {
+        fixedLength = std::max(fixedLength, FixedText(me.first, me.second).size());
+    }
+    const bool useFixed = fixedLength <= kLongFixed;
+    for (const auto& [at, me] : places) {
+        ticks.push_back({map.PixelOf(at), Localised(useFixed ? FixedText(me.first, me.second)
+                                                             : ExponentText(me.first, me.second))});
+    }
+    return ticks;
+}
+
 } // namespace chart

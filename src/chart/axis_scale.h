@@ -72,6 +72,12 @@ using TLabelExtent = std::function<int(const QString& label)>;
 std::vector<TTick> Ticks(const TAxisMap& map, int pixels, int spacing,
                          const TLabelExtent& extent = {}, int gap = 0);
 
+// The ticks of a logarithmic axis, whose map takes common logarithms: at whole powers of ten
+// (every so many decades where they stand close), and at 2 and 5 or every digit times them
+// where a decade has the room; at least `spacing` pixels apart, at most 200. Labels as above
+// ("0.001", "200", "1e-7").
+std::vector<TTick> LogTicks(const TAxisMap& map, int pixels, int spacing);
+
 // A number written with '.' and '-' ("-1.5e3") as the system's locale writes it: its decimal
 // point and minus sign.
 QString Localised(const std::string& text);

@@ -7,7 +7,10 @@
 #include <QIODevice>
 #include <QImage>
 #include <QImageWriter>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QSvgGenerator>
 
 namespace chart {
@@ -38,7 +41,7 @@ bool WriteCsv(const TChart& chart, const std::function<bool(std::string_view)>& 
     for (std::size_t k = 0; k < chart.SeriesCount() && ok; ++k) {
         const TLineSeries& s = chart.Series(k);
         std::string name;
-        AppendField(name, s.Title.empty() ? s.Name() : s.Title);
+        AppendField(name, s.DisplayName());
         s.ForEach([&](double x, double y, TColor) {
             if (!ok) {
                 return;
@@ -95,6 +98,25 @@ bool WriteSvg(QSize size, const std::function<void(QPainter&)>& paint, QIODevice
     generator.setTitle(QStringLiteral("Chart"));
     QPainter painter;
     if (!painter.begin(&generator)) {
+        return false;
+    }
+    paint(painter);
+    return painter.end();
+}
+
+bool WritePdf(QSize size, const std::function<void(QPainter&)>& paint, QIODevice& device) {
+    QPdfWriter writer(&device);
+    writer.setCreator(QStringLiteral("Euler"));
+    writer.setTitle(QStringLiteral("Chart"));
+    // A point is 1/72 inch, a pixel 1/96.
+    const QPageSize page(QSizeF(size.width() * 0.75, size.height() * 0.75), QPageSize::Point,
+                         QString(), QPageSize::ExactMatch);
+    if (!writer.setPageLayout(QPageLayout(page, QPageLayout::Portrait, QMarginsF()))) {
+        return false;
+    }
+    writer.setResolution(96);
+    QPainter painter;
+    if (!painter.begin(&writer)) {
         return false;
     }
     paint(painter);

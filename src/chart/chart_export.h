@@ -36,4 +36,8 @@ bool WritePng(const QImage& image, QIODevice& device);
 // paint; false when the drawing could not be made or written.
 bool WriteSvg(QSize size, const std::function<void(QPainter&)>& paint, QIODevice& device);
 
+// A PDF document of one page of the drawing's size (pixels of 1/96 inch), drawn by paint in
+// those pixels, its lines and text as vectors; false when it could not be made or written.
+bool WritePdf(QSize size, const std::function<void(QPainter&)>& paint, QIODevice& device);
+
 } // namespace chart

@@ -12,8 +12,15 @@
 
 namespace chart {
 
-// Paints the whole chart.
-void PaintChart(QPainter& painter, const TChart& chart, const TChartLayout& layout);
+// Paints the whole chart, the series in the picture that the layout's options leave. With a
+// fineness above 1 the lines follow the points at that many places to a pixel, one pixel wide
+// (for pictures that are scaled up or printed).
+void PaintChart(QPainter& painter, const TChart& chart, const TChartLayout& layout,
+                int fineness = 1);
+
+// A series' name as the legend and the readout show it: its title, or its name where the
+// title is empty.
+QString SeriesText(const TLineSeries& series);
 
 // Draws one series as a line through its points in list order, each stretch in the colour
 // of the point at which it ends, a stretch whose ends fall on one pixel not drawn. With

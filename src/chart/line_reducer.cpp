@@ -17,9 +17,11 @@ QColor ToQColor(TColor colour) {
                   static_cast<int>((colour >> 16) & 0xFF));
 }
 
-TLineReducer::TLineReducer(QPainter& painter, const QRect& plot, QColor seriesColour, bool reduce)
+TLineReducer::TLineReducer(QPainter& painter, const QRect& plot, QColor seriesColour, bool reduce,
+                           int fineness)
     : painter_(painter), seriesColour_(seriesColour), reduce_(reduce), left_(plot.left() - 1),
-      top_(plot.top() - 1), right_(plot.right() + 1), bottom_(plot.bottom() + 1) {}
+      top_(plot.top() - 1), right_(plot.right() + 1), bottom_(plot.bottom() + 1),
+      fineness_(std::max(1, fineness)) {}
 
 void TLineReducer::AddPoint(std::int64_t col, std::int64_t row, TColor colour) {
     if (!reduce_) {
@@ -125,22 +127,30 @@ void TLineReducer::Stretch(double x0, double y0, double x1, double y1, QRgb rgb)
         x1 = nx1;
         y1 = ny1;
     }
-    if (!lines_.isEmpty() && rgb != rgb_) {
+    if ((!lines_.isEmpty() || !fineLines_.isEmpty()) && rgb != rgb_) {
         FlushLines();
     }
     rgb_ = rgb;
-    lines_.append(QLine(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1),
-                        static_cast<int>(y1)));
+    if (fineness_ == 1) {
+        lines_.append(QLine(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1),
+                            static_cast<int>(y1)));
+    } else {
+        const double k = fineness_;
+        fineLines_.append(QLineF(x0 / k, y0 / k, x1 / k, y1 / k));
+    }
 }
 
 void TLineReducer::FlushLines() {
-    if (lines_.isEmpty()) {
-        return;
+    if (!lines_.isEmpty()) {
+        painter_.setPen(QPen(QColor::fromRgb(rgb_), 0));
+        painter_.drawLines(lines_);
+        lines_.clear();
     }
-    QPen pen(QColor::fromRgb(rgb_), 0);
-    painter_.setPen(pen);
-    painter_.drawLines(lines_);
-    lines_.clear();
+    if (!fineLines_.isEmpty()) {
+        painter_.setPen(QPen(QColor::fromRgb(rgb_), 1));
+        painter_.drawLines(fineLines_);
+        fineLines_.clear();
+    }
 }
 
 } // namespace chart

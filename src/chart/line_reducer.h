@@ -25,8 +25,11 @@ QColor ToQColor(TColor colour);
 
 class TLineReducer {
 public:
-    // seriesColour stands in for clTeeColor.
-    TLineReducer(QPainter& painter, const QRect& plot, QColor seriesColour, bool reduce);
+    // seriesColour stands in for clTeeColor. With a fineness above 1 the points are in
+    // units of 1/fineness of the painter's pixels (plot too), and the lines are drawn at those
+    // places, one of the painter's pixels wide.
+    TLineReducer(QPainter& painter, const QRect& plot, QColor seriesColour, bool reduce,
+                 int fineness = 1);
 
     // The next point.
     void AddPoint(std::int64_t col, std::int64_t row, TColor colour);
@@ -60,7 +63,9 @@ private:
     TColor colour_ = 0;
     std::int64_t first_ = 0, last_ = 0, low_ = 0, high_ = 0;
 
+    int fineness_;
     QVector<QLine> lines_;
+    QVector<QLineF> fineLines_;
     QRgb rgb_ = 0;
 };
 

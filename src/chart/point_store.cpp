@@ -868,6 +868,20 @@ bool PointStore::LastBefore(double x, TPoint& point) const {
     return found;
 }
 
+bool PointStore::LastAt(double x, TPoint& point) const {
+    // On equal X the newer segment's points come later: the newest segment that has x holds
+    // the newest point.
+    for (std::size_t k = segments_.size(); k-- > 0;) {
+        const Segment& s = segments_[k];
+        const std::size_t p = s.UpperBound(x);
+        if (p > 0 && s.X(p - 1) == x) {
+            point = TPoint{x, s.Y(p - 1), s.Colour(p - 1)};
+            return true;
+        }
+    }
+    return false;
+}
+
 TPointSummary PointStore::Summarise(double from, double to) const {
     TPointSummary sum;
     if (!(from < to)) {

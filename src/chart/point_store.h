@@ -83,11 +83,16 @@ struct TValueRange {
     double min = std::numeric_limits<double>::infinity();
     double max = -std::numeric_limits<double>::infinity();
 
+    // The least value above zero, +infinity when there is none: where a logarithmic axis
+    // starts.
+    double leastPositive = std::numeric_limits<double>::infinity();
+
     bool Empty() const { return !(min <= max); }
     void Add(double v) {
         if (std::isfinite(v)) {
             min = v < min ? v : min;
             max = v > max ? v : max;
+            leastPositive = v > 0 && v < leastPositive ? v : leastPositive;
         }
     }
 };
@@ -302,6 +307,8 @@ public:
     std::size_t LowerBound(double x) const;
     double FirstXAtOrAfter(double x) const;
     bool LastBefore(double x, TPoint& point) const;
+    // The newest point whose X is x, whatever its Y; false when there is none.
+    bool LastAt(double x, TPoint& point) const;
     TPointSummary Summarise(double from, double to) const;
     // The summaries of consecutive stretches of X: out[k] of edges[k] <= X < edges[k + 1];
     // edges ascending, one more than out.

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "chart/series.h"
+#include "chart/view_options.h"
 
 #include <cstddef>
 #include <optional>
@@ -31,6 +32,7 @@ struct TReadoutValue {
 struct TReadoutDelta {
     std::string label;
     double value = 0;
+    TColor colour = 0; // the colour of the minuend's point
 };
 
 struct TReadout {
@@ -39,13 +41,21 @@ struct TReadout {
     std::vector<TReadoutDelta> deltas; // those whose two series both have a point there
 };
 
-// The X among the points of all active series that is nearest to x (the smaller one of two
-// at the same distance), or nothing when no active series holds a point with a finite X.
-// Points before the last NaN X that a series was given are not looked at.
-std::optional<double> NearestNode(const TChart& chart, double x);
+// Where the readout takes its nodes: the series at these positions that are in the picture
+// and hold points (the run shown now); where none does, every series in the picture.
+using TNodeSeries = std::vector<std::size_t>;
 
-// The readout at the node nearest to x.
+// The X among the points of the node series that is nearest to x (the smaller one of two at
+// the same distance), or nothing when none holds a point with a finite X. Points before the
+// last NaN X that a series was given are not looked at.
+std::optional<double> NearestNode(const TChart& chart, double x, const TViewOptions& options = {},
+                                  const TNodeSeries& nodeSeries = {});
+
+// The readout at the node nearest to x: every series in the picture with its newest point at
+// that X, and every difference whose two series both have one there (hidden or not).
 std::optional<TReadout> ReadOut(const TChart& chart, double x,
-                                const std::vector<TReadoutDifference>& differences);
+                                const std::vector<TReadoutDifference>& differences,
+                                const TViewOptions& options = {},
+                                const TNodeSeries& nodeSeries = {});
 
 } // namespace chart

@@ -94,6 +94,9 @@ public:
     TLineSeries& operator=(const TLineSeries&) = delete;
 
     const std::string& Name() const { return name_; }
+    // The name that the legend, the readout and the exports show: the title, or the name
+    // where the title is empty.
+    const std::string& DisplayName() const { return Title.empty() ? name_ : Title; }
     TChart* ParentChart() const { return chart_; }
 
     // Stored settings.
@@ -144,6 +147,9 @@ public:
     double FirstXAtOrAfter(double x) const { return points_.FirstXAtOrAfter(x); }
     // The last point with finite X and Y whose X is less than x; false when there is none.
     bool LastBefore(double x, TPoint& point) const { return points_.LastBefore(x, point); }
+    // The newest point whose X is x (the last of those with that X), whatever its Y; false
+    // when there is none.
+    bool LastAt(double x, TPoint& point) const { return points_.LastAt(x, point); }
     // The points with finite X and Y and from <= X < to.
     TPointSummary Summarise(double from, double to) const { return points_.Summarise(from, to); }
     // The same for consecutive stretches of X, such as the pixel columns of a plot: out[k] for

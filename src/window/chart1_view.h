@@ -19,6 +19,8 @@ class TChart1View : public TChartView {
 public:
     explicit TChart1View(QWidget* parent = nullptr) : TChartView(parent) {
         setReadoutDifferences({{"y1 \u2212 2x", 0, 2}, {"y2 \u2212 e^x", 1, 3}});
+        // Series1 and Series2 hold the run shown now.
+        setReadoutNodeSeries({0, 1});
         setPathChooser(
             [this](const QString& title, const QString& filter, const QString& proposed) {
                 return WithRoomForDialog(

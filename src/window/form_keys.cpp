@@ -15,6 +15,15 @@
 
 namespace window {
 
+namespace {
+
+// Left, Right, Up or Down.
+bool IsArrowKey(int key) {
+    return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+}
+
+} // namespace
+
 QList<std::pair<QAbstractButton*, QKeyCombination>> AccessKeys(const QWidget& client) {
     QList<std::pair<QAbstractButton*, QKeyCombination>> keys;
     for (QAbstractButton* button : client.findChildren<QAbstractButton*>()) {
@@ -100,7 +109,7 @@ bool FormKeys::HandleControlKey(QWidget* control, const QKeyEvent& key) {
             return true;
         }
     }
-    if (!qobject_cast<QAbstractButton*>(control) || !chart::IsArrowKey(key.key())) {
+    if (!qobject_cast<QAbstractButton*>(control) || !IsArrowKey(key.key())) {
         return false;
     }
     // On a button the arrow keys move through the tab order, Chart1 included, wrapping.

@@ -595,6 +595,7 @@ TEST_F(Interaction, MenuEntriesDoWhatTheySay) {
         // what is written.
         return dir.filePath(filter.contains("svg")   ? "drawing"
                             : filter.contains("csv") ? "table"
+                            : filter.contains("pdf") ? "document"
                                                      : "image.picture");
     });
     const QPoint centre = view.chartLayout().plot.center();
@@ -605,17 +606,22 @@ TEST_F(Interaction, MenuEntriesDoWhatTheySay) {
         view.openContextMenu(centre);
         EXPECT_EQ(menu.seen, 1);
         // Reset is offered only while zoomed.
-        EXPECT_EQ(menu.enabled, (std::vector<bool>{true, true, true, true, false}));
+        EXPECT_EQ(menu.enabled,
+                  (std::vector<bool>{true, true, true, true, true, true, true, true, true, false}));
     }
     EXPECT_FALSE(QApplication::clipboard()->image().isNull());
-    for (const int entry : {TChartView::SavePng, TChartView::SaveSvg, TChartView::SaveData}) {
+    for (const int entry :
+         {TChartView::SavePng, TChartView::SaveSvg, TChartView::SavePdf, TChartView::SaveData}) {
         MenuAnswer menu(entry);
         view.openContextMenu(centre);
     }
-    EXPECT_EQ(asked.size(), 3);
+    EXPECT_EQ(asked.size(), 4);
     QImage image;
     EXPECT_TRUE(image.load(dir.filePath("image.picture"), "png"));
     EXPECT_TRUE(QSvgRenderer(dir.filePath("drawing.svg")).isValid());
+    QFile pdf(dir.filePath("document.pdf"));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5) == "%PDF-");
     QFile csv(dir.filePath("table.csv"));
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     EXPECT_EQ(csv.readAll().toStdString(), chart::CsvText(chart));
@@ -626,7 +632,7 @@ TEST_F(Interaction, MenuEntriesDoWhatTheySay) {
         MenuAnswer menu(TChartView::SavePng);
         view.openContextMenu(centre);
     }
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 3);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 4);
 
     Wheel(centre, 120);
     ASSERT_TRUE(view.isZoomed());

@@ -57,8 +57,9 @@ inline void Solve(chart::TChart& chart, long double a, long double b, std::uint1
     solver::EulerSolve(y, f, m, a, b, n, chart, core::PlotNode);
 }
 
-// Answers the next context menu the way a user does: picks an entry with Return, or closes
-// the menu with Escape (entry -1). Gives up after a few seconds, and when it goes out of scope.
+// Answers the next context menu the way a user does: picks an entry with Return, opening the
+// submenu that holds it first with Right, or closes the menu with Escape (entry -1). Gives up
+// after a few seconds, and when it goes out of scope.
 class MenuAnswer {
 public:
     explicit MenuAnswer(int entry) {
@@ -69,33 +70,62 @@ public:
                 return;
             }
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu || !menu->isVisible()) {
+            if (!menu || !menu->isVisible() || menu == opened_) {
                 return;
             }
-            ++seen;
-            for (QAction* a : menu->actions()) {
-                if (a->isSeparator()) {
-                    continue;
+            // A submenu's parent is its menu.
+            const bool top = !qobject_cast<QMenu*>(menu->parentWidget());
+            if (top && seen++ == 0) {
+                for (QAction* a : menu->actions()) {
+                    if (!a->isSeparator()) {
+                        enabled.push_back(a->isEnabled());
+                    }
                 }
-                enabled.push_back(a->isEnabled());
-                if (entry >= 0 && a->data().toInt() == entry) {
+            }
+            if (entry < 0) {
+                poll_.stop();
+                QTest::keyClick(menu, Qt::Key_Escape);
+                return;
+            }
+            for (QAction* a : menu->actions()) {
+                if (!a->menu() && !a->isSeparator() && a->data().toInt() == entry) {
                     menu->setActiveAction(a);
+                    poll_.stop();
+                    QTest::keyClick(menu, Qt::Key_Return);
+                    return;
+                }
+                if (a->menu() && Holds(*a->menu(), entry)) {
+                    menu->setActiveAction(a);
+                    opened_ = menu;
+                    QTest::keyClick(menu, Qt::Key_Right);
+                    return;
                 }
             }
             poll_.stop();
-            QTest::keyClick(menu, entry >= 0 ? Qt::Key_Return : Qt::Key_Escape);
+            QTest::keyClick(menu, Qt::Key_Escape);
         });
         poll_.start();
     }
     MenuAnswer(const MenuAnswer&) = delete;
     MenuAnswer& operator=(const MenuAnswer&) = delete;
 
-    int seen = 0;              // menus answered
-    std::vector<bool> enabled; // per entry, in menu order
+    int seen = 0;              // menus answered, not counting their submenus
+    std::vector<bool> enabled; // per entry of the menu, submenus included, in menu order
 
 private:
+    static bool Holds(const QMenu& menu, int entry) {
+        for (QAction* a : menu.actions()) {
+            if ((a->menu() && Holds(*a->menu(), entry)) ||
+                (!a->menu() && !a->isSeparator() && a->data().toInt() == entry)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     QTimer poll_;
     int ticks_ = 0;
+    QMenu* opened_ = nullptr;
 };
 
 // Chart1's model in a view of Chart1's size (not shown).
