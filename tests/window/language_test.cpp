@@ -47,36 +47,54 @@ struct LanguageCase {
 };
 
 const LanguageCase kLanguages[] = {
-    {"Russian", QLocale(QLocale::Russian, QLocale::Russia), true, "Открыть окно развёрнутым.",
-     "Использование:", "лишний аргумент «now».",
+    {"Russian",
+     QLocale(QLocale::Russian, QLocale::Russia),
+     true,
+     "Открыть окно развёрнутым.",
+     "Использование:",
+     "лишний аргумент «now».",
      "Euler: окно не открыть: программе нужен графический дисплей, а переменная DISPLAY не "
      "задана.",
      "Исключение EZeroDivide в модуле Euler в TForm1::TForm1.\n"
      "Floating point division by zero.\n",
-     "Недостаточно памяти", "Недостаточно памяти, чтобы открыть окно выбора файла",
+     "Недостаточно памяти",
+     "Недостаточно памяти, чтобы открыть окно выбора файла",
      {"&Копировать рисунок", "Сохранить рисунок как &PNG…", "Сохранить рисунок как &SVG…",
       "Сохранить &данные как CSV…", "&Сбросить масштаб"},
-     "Отмена", "&Сохранить"},
-    {"English", QLocale(QLocale::English, QLocale::UnitedStates), false,
-     "Open the window maximised.", "Usage:", "unexpected argument 'now'.",
-     "Euler: cannot open the window: the program needs a graphical display, and DISPLAY is not "
-     "set.",
-     "Exception EZeroDivide in module Euler at TForm1::TForm1.\n"
-     "Floating point division by zero.\n",
-     "Out of memory", "Not enough memory to open the file dialog",
-     {"&Copy picture", "Save picture as &PNG…", "Save picture as &SVG…", "Save &data as CSV…",
-      "&Reset zoom"},
-     "Cancel", "&Save"},
-    {"C", QLocale::c(), false, "Open the window maximised.", "Usage:",
+     "Отмена",
+     "&Сохранить"},
+    {"English",
+     QLocale(QLocale::English, QLocale::UnitedStates),
+     false,
+     "Open the window maximised.",
+     "Usage:",
      "unexpected argument 'now'.",
      "Euler: cannot open the window: the program needs a graphical display, and DISPLAY is not "
      "set.",
      "Exception EZeroDivide in module Euler at TForm1::TForm1.\n"
      "Floating point division by zero.\n",
-     "Out of memory", "Not enough memory to open the file dialog",
+     "Out of memory",
+     "Not enough memory to open the file dialog",
      {"&Copy picture", "Save picture as &PNG…", "Save picture as &SVG…", "Save &data as CSV…",
       "&Reset zoom"},
-     "Cancel", "&Save"},
+     "Cancel",
+     "&Save"},
+    {"C",
+     QLocale::c(),
+     false,
+     "Open the window maximised.",
+     "Usage:",
+     "unexpected argument 'now'.",
+     "Euler: cannot open the window: the program needs a graphical display, and DISPLAY is not "
+     "set.",
+     "Exception EZeroDivide in module Euler at TForm1::TForm1.\n"
+     "Floating point division by zero.\n",
+     "Out of memory",
+     "Not enough memory to open the file dialog",
+     {"&Copy picture", "Save picture as &PNG…", "Save picture as &SVG…", "Save &data as CSV…",
+      "&Reset zoom"},
+     "Cancel",
+     "&Save"},
 };
 
 void PrintTo(const LanguageCase& c, std::ostream* os) {
@@ -142,16 +160,17 @@ TEST_P(Language, HelpAndRefusalsSpeakTheLanguage) {
     const LanguageCase& c = GetParam();
     const window::StartRequest help =
         window::ReadCommandLine({QCoreApplication::arguments().value(0), "--help"});
-    EXPECT_TRUE(help.standardOutput.contains(Utf8(c.maximizedHelp))) << help.standardOutput.toStdString();
+    EXPECT_TRUE(help.standardOutput.contains(Utf8(c.maximizedHelp)))
+        << help.standardOutput.toStdString();
     // Qt's own words of the help, and the program named by its file name in any language.
     const QString firstLine = help.standardOutput.section(u'\n', 0, 0);
-    EXPECT_EQ(firstLine,
-              Utf8(c.usageWord) + u' ' +
-                  QFileInfo(QCoreApplication::arguments().value(0)).fileName() + u' ' +
-                  QCoreApplication::translate("QCommandLineParser", "[options]"));
+    EXPECT_EQ(firstLine, Utf8(c.usageWord) + u' ' +
+                             QFileInfo(QCoreApplication::arguments().value(0)).fileName() + u' ' +
+                             QCoreApplication::translate("QCommandLineParser", "[options]"));
     const window::StartRequest refused = window::ReadCommandLine({"Euler", "now"});
     EXPECT_EQ(refused.exitCode, 2);
-    EXPECT_TRUE(refused.standardError.contains(Utf8(c.refusal))) << refused.standardError.toStdString();
+    EXPECT_TRUE(refused.standardError.contains(Utf8(c.refusal)))
+        << refused.standardError.toStdString();
 }
 
 TEST_P(Language, TheEndWithoutADisplayAndTheStartFailureSpeakTheLanguage) {
@@ -180,8 +199,7 @@ TEST_P(Language, TheProgramsOwnErrorsSpeakTheLanguageAndTheFixedOnesDoNot) {
     EXPECT_EQ(describe([] { window::WithRoomForDialog([] { return QString(); }); }).message,
               Utf8(c.dialogMemory));
     window::SetMemoryReserveSize(window::kMemoryReserveSize);
-    EXPECT_EQ(describe([] { throw rt::EZeroDivide(); }).message,
-              "Floating point division by zero");
+    EXPECT_EQ(describe([] { throw rt::EZeroDivide(); }).message, "Floating point division by zero");
 }
 
 TEST_P(Language, TheWindowsFixedTextsStayAsTheyAre) {
@@ -198,11 +216,10 @@ TEST_P(Language, TheWindowsFixedTextsStayAsTheyAre) {
     EXPECT_EQ(form.Series2->Name(), "Series2");
     EXPECT_EQ(form.Series3->Name(), "Series3");
     EXPECT_EQ(form.Series4->Name(), "Series4");
-    const std::vector<std::pair<QLineEdit*, const char*>> names{
-        {form.Edit1, "Интервал, начало"},
-        {form.Edit2, "Интервал, конец"},
-        {form.Edit3, "Кол-во уравнений"},
-        {form.Edit4, "Кол-во узлов сетки"}};
+    const std::vector<std::pair<QLineEdit*, const char*>> names{{form.Edit1, "Интервал, начало"},
+                                                                {form.Edit2, "Интервал, конец"},
+                                                                {form.Edit3, "Кол-во уравнений"},
+                                                                {form.Edit4, "Кол-во узлов сетки"}};
     for (const auto& [edit, name] : names) {
         EXPECT_EQ(edit->accessibleName(), Utf8(name));
     }
