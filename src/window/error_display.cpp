@@ -41,6 +41,10 @@ ErrorPresenter& CurrentPresenter() {
     return presenter;
 }
 
+QString UnknownErrorText() {
+    return QCoreApplication::translate("window::ErrorDisplay", "Unknown error");
+}
+
 // The code of the last character, a pair of surrogates taken as one.
 char32_t LastCodePoint(const QString& text) {
     const qsizetype n = text.size();
@@ -114,18 +118,20 @@ void FitLongTextToScreen(QMessageBox& box, const QString& text) {
 
 ErrorReport DescribeCurrentException() {
     if (!std::current_exception()) {
-        return {QString(), QStringLiteral("Unknown error")};
+        return {QString(), UnknownErrorText()};
     }
     try {
         throw;
     } catch (const rt::Exception& e) {
         return {QString::fromUtf8(e.ClassName()), QString::fromStdString(e.Message())};
     } catch (const std::exception& e) {
-        return {Demangled(typeid(e)), OutOfMemoryInFlight() ? QStringLiteral("Out of memory")
-                                                            : QString::fromUtf8(e.what())};
+        return {Demangled(typeid(e)),
+                OutOfMemoryInFlight()
+                    ? QCoreApplication::translate("window::ErrorDisplay", "Out of memory")
+                    : QString::fromUtf8(e.what())};
     } catch (...) {
         const std::type_info* type = abi::__cxa_current_exception_type();
-        return {type ? Demangled(*type) : QString(), QStringLiteral("Unknown error")};
+        return {type ? Demangled(*type) : QString(), UnknownErrorText()};
     }
 }
 

@@ -8,6 +8,7 @@
 #include "window/memory_reserve.h"
 #include "window/program.h"
 #include "window/startup.h"
+#include "window/translations.h"
 #include "window/unit1.h"
 
 #include <QCoreApplication>
@@ -44,9 +45,14 @@ int main(int argc, char** argv) {
         rawArguments.append(QString::fromLocal8Bit(argv[i]));
     }
 
+    // The program's texts and Qt's in the language of the system's locale (LANG and its
+    // kin), for both application objects below.
+    window::Translations translations;
+
     // --help and --version print their text without a display.
     {
         const QCoreApplication probe(argc, argv);
+        translations.Install();
         NameApplication();
         const window::StartRequest request = window::ReadCommandLine(rawArguments);
         if (!request.run && request.exitCode == 0) {
@@ -62,6 +68,7 @@ int main(int argc, char** argv) {
         const window::PlatformStartGuard guard(rawArguments);
         application = std::make_unique<window::TApplication>(argc, argv);
     }
+    translations.Install();
     NameApplication();
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.euler_ode"));
 

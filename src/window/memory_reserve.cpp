@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "window/memory_reserve.h"
 
+#include <QCoreApplication>
 #include <exception>
 #include <new>
 #include <sys/mman.h>
@@ -94,7 +95,9 @@ bool OutOfMemoryInFlight() noexcept {
 
 QString WithRoomForDialog(const std::function<QString()>& open) {
     if (!RetakeMemoryReserve()) {
-        throw EOutOfMemory("Not enough memory to open the file dialog");
+        throw EOutOfMemory(QCoreApplication::translate("window::MemoryReserve",
+                                                       "Not enough memory to open the file dialog")
+                               .toStdString());
     }
     SpendMemoryReserve();
     struct Retake {

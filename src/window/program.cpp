@@ -41,7 +41,8 @@ void UseWholeDevicePixelRatios() {
 QString StartupFailureText(const ErrorReport& error, const QString& module,
                            const QString& location) {
     const QString period = error.message.isEmpty() || error.message.endsWith(u'.') ? "" : ".";
-    return QStringLiteral("Exception %1 in module %2 at %3.\n%4%5\n")
+    return QCoreApplication::translate("window::Program",
+                                       "Exception %1 in module %2 at %3.\n%4%5\n")
         .arg(error.className, module, location, error.message, period);
 }
 
@@ -133,7 +134,7 @@ int RunApplication(const MainWindowFactory& create, const QString& location,
     } catch (...) {
         const ErrorReport error = DescribeCurrentException();
         Guarded([&] {
-            PresentErrorBox(QStringLiteral("Application Error"),
+            PresentErrorBox(QCoreApplication::translate("window::Program", "Application Error"),
                             StartupFailureText(error, ModuleName(programFile), location));
         });
         return 1;

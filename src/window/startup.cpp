@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "window/startup.h"
 
+#include "window/translations.h"
+
 #include <QByteArray>
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -17,17 +19,30 @@
 
 namespace window {
 
+namespace {
+
+// The program's own texts of the start, in the language of the installed translations: also
+// while the application object is being built.
+QString Text(const char* source) {
+    return Translated("window::Startup", source);
+}
+
+} // namespace
+
 StartRequest ReadCommandLine(const QStringList& arguments) {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
+    parser.setApplicationDescription(Text(QT_TRANSLATE_NOOP(
+        "window::Startup",
         "Integrates y1' = e^x*y1/(x*y2), y2' = 2*y1 + y2 - 4*x by the explicit Euler method and "
-        "draws the solution."));
+        "draws the solution.")));
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
-    const QCommandLineOption maximized(QStringLiteral("maximized"),
-                                       QStringLiteral("Open the window maximised."));
-    const QCommandLineOption minimized(QStringLiteral("minimized"),
-                                       QStringLiteral("Start minimised to the taskbar."));
+    const QCommandLineOption maximized(
+        QStringLiteral("maximized"),
+        Text(QT_TRANSLATE_NOOP("window::Startup", "Open the window maximised.")));
+    const QCommandLineOption minimized(
+        QStringLiteral("minimized"),
+        Text(QT_TRANSLATE_NOOP("window::Startup", "Start minimised to the taskbar.")));
     parser.addOption(maximized);
     parser.addOption(minimized);
 
@@ -37,27 +52,29 @@ StartRequest ReadCommandLine(const QStringList& arguments) {
         request.run = false;
         request.exitCode = 2;
         request.standardError =
-            QStringLiteral("%1: %2\nTry '%1 --help' for more information.\n").arg(program, why);
+            Text(QT_TRANSLATE_NOOP("window::Startup",
+                                   "%1: %2\nTry '%1 --help' for more information.\n"))
+                .arg(program, why);
         return request;
     };
     if (!parser.parse(arguments)) {
         return refuse(parser.errorText());
     }
     if (!parser.positionalArguments().isEmpty()) {
-        return refuse(QStringLiteral("unexpected argument '%1'.")
+        return refuse(Text(QT_TRANSLATE_NOOP("window::Startup", "unexpected argument '%1'."))
                           .arg(parser.positionalArguments().constFirst()));
     }
     if (parser.isSet(helpOption)) {
         request.run = false;
         // The usage line names the program by its file name, not by the path it was started
-        // with (the manual page is made from this text).
+        // with (the manual page is made from this text); the words around it are Qt's, in
+        // the language of its translation.
         request.standardOutput = parser.helpText();
-        const QString started = QStringLiteral("Usage: ") + QCoreApplication::arguments().value(0);
-        if (request.standardOutput.startsWith(started + u' ')) {
-            request.standardOutput.replace(
-                0, started.size(),
-                QStringLiteral("Usage: ") +
-                    QFileInfo(QCoreApplication::arguments().value(0)).fileName());
+        const QString started = QCoreApplication::arguments().value(0);
+        const qsizetype lineEnd = request.standardOutput.indexOf(u'\n');
+        const qsizetype at = request.standardOutput.indexOf(u' ' + started + u' ');
+        if (!started.isEmpty() && at >= 0 && at < lineEnd) {
+            request.standardOutput.replace(at + 1, started.size(), QFileInfo(started).fileName());
         }
         return request;
     }
@@ -68,7 +85,8 @@ StartRequest ReadCommandLine(const QStringList& arguments) {
         return request;
     }
     if (parser.isSet(maximized) && parser.isSet(minimized)) {
-        return refuse(QStringLiteral("--maximized and --minimized exclude each other."));
+        return refuse(Text(QT_TRANSLATE_NOOP("window::Startup",
+                                             "--maximized and --minimized exclude each other.")));
     }
     if (parser.isSet(maximized)) {
         request.state = Qt::WindowMaximized;
@@ -97,13 +115,16 @@ QString XcbProblem(const QStringList& arguments) {
         display = qEnvironmentVariable("DISPLAY");
     }
     if (display.isEmpty()) {
-        return QStringLiteral("DISPLAY is not set");
+        return Text(QT_TRANSLATE_NOOP("window::Startup", "DISPLAY is not set"));
     }
     const QByteArray name = display.toLocal8Bit();
     xcb_connection_t* connection = xcb_connect(name.constData(), nullptr);
     const int error = xcb_connection_has_error(connection);
     xcb_disconnect(connection);
-    return error ? QStringLiteral("the X display \"%1\" cannot be opened").arg(display) : QString();
+    return error
+               ? Text(QT_TRANSLATE_NOOP("window::Startup", "the X display \"%1\" cannot be opened"))
+                     .arg(display)
+               : QString();
 }
 
 QString WaylandProblem() {
@@ -111,13 +132,16 @@ QString WaylandProblem() {
     if (!socket.startsWith(u'/')) {
         const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
         if (runtime.isEmpty()) {
-            return QStringLiteral("XDG_RUNTIME_DIR is not set for the Wayland display");
+            return Text(QT_TRANSLATE_NOOP("window::Startup",
+                                          "XDG_RUNTIME_DIR is not set for the Wayland display"));
         }
         socket = runtime + u'/' + socket;
     }
     return QFileInfo::exists(socket)
                ? QString()
-               : QStringLiteral("no Wayland compositor listens at \"%1\"").arg(socket);
+               : Text(QT_TRANSLATE_NOOP("window::Startup",
+                                        "no Wayland compositor listens at \"%1\""))
+                     .arg(socket);
 }
 
 } // namespace
@@ -153,13 +177,15 @@ QString MissingDisplay(const QStringList& arguments) {
         }
         problems.append(problem);
     }
-    return problems.isEmpty() ? QStringLiteral("no window system platform was named")
-                              : problems.join(QStringLiteral(", and "));
+    return problems.isEmpty()
+               ? Text(QT_TRANSLATE_NOOP("window::Startup", "no window system platform was named"))
+               : problems.join(Text(QT_TRANSLATE_NOOP("window::Startup", ", and ")));
 }
 
 QString NoDisplayLine(const QString& program, const QString& reason) {
-    return QStringLiteral("%1: cannot open the window: the program needs a graphical display, "
-                          "and %2.")
+    return Text(QT_TRANSLATE_NOOP("window::Startup",
+                                  "%1: cannot open the window: the program needs a graphical "
+                                  "display, and %2."))
         .arg(program, reason);
 }
 
@@ -189,7 +215,8 @@ void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
     if (type == QtFatalMsg) {
         QString reason = MissingDisplay(state.arguments);
         if (reason.isEmpty()) {
-            reason = QStringLiteral("the window system platform \"%1\" could not start")
+            reason = Text(QT_TRANSLATE_NOOP("window::Startup",
+                                            "the window system platform \"%1\" could not start"))
                          .arg(RequestedPlatforms(state.arguments).join(u';'));
         }
         const QByteArray line = (NoDisplayLine(state.program, reason) + u'\n').toLocal8Bit();

@@ -68,6 +68,19 @@ expect "argument" 2 "unexpected argument 'now'" "" $BARE QT_QPA_PLATFORM=offscre
 expect "version" 0 "" "^Euler 1.0\$" $BARE QT_QPA_PLATFORM=offscreen "$PROGRAM" --version
 expect "version without a display" 0 "" "^Euler 1.0\$" $BARE "$PROGRAM" --version
 expect "help without a display" 0 "" "--maximized" $BARE "$PROGRAM" --help
+# The help and the messages in the language of the locale; English under C.
+LOCALE="-u LANGUAGE -u LC_ALL -u LC_MESSAGES"
+expect "help in Russian" 0 "" "^  --maximized  *Открыть окно развёрнутым.\$" \
+    $BARE $LOCALE LANG=ru_RU.UTF-8 "$PROGRAM" --help
+expect "Qt's part of the help in Russian" 0 "" "^Использование: $NAME \[параметры\]\$" \
+    $BARE $LOCALE LANG=ru_RU.UTF-8 "$PROGRAM" --help
+expect "help under C" 0 "" "^  --maximized  *Open the window maximised.\$" \
+    $BARE $LOCALE LANG=C "$PROGRAM" --help
+expect "no display in Russian" 1 \
+    "^$NAME: окно не открыть: программе нужен графический дисплей, а переменная DISPLAY не задана.\$" \
+    "" $BARE $LOCALE LANG=ru_RU.UTF-8 "$PROGRAM"
+expect "unknown option in Russian" 2 "^$NAME: Неизвестный параметр «bogus».\$" "" \
+    $BARE $LOCALE LANG=ru_RU.UTF-8 QT_QPA_PLATFORM=offscreen "$PROGRAM" --bogus
 }
 
 [ "$failures" -eq 0 ] || exit 1

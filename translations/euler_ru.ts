@@ -1,0 +1,178 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ru" sourcelanguage="en">
+<context>
+    <name>QFileDialog</name>
+    <message>
+        <source>Drive</source>
+        <translation>Диск</translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation>Папка</translation>
+    </message>
+    <message>
+        <source>Special file</source>
+        <translation>Особый файл</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Файл</translation>
+    </message>
+    <message>
+        <source>%1 File</source>
+        <translation>Файл %1</translation>
+    </message>
+</context>
+<context>
+    <name>TChartView</name>
+    <message>
+        <source>zoomed · double-click resets</source>
+        <translation>увеличено · двойной щелчок возвращает</translation>
+    </message>
+    <message>
+        <source>node</source>
+        <translation>узел</translation>
+    </message>
+    <message>
+        <source>&amp;Copy picture</source>
+        <translation>&amp;Копировать рисунок</translation>
+    </message>
+    <message>
+        <source>Save picture as &amp;PNG…</source>
+        <translation>Сохранить рисунок как &amp;PNG…</translation>
+    </message>
+    <message>
+        <source>Save picture as &amp;SVG…</source>
+        <translation>Сохранить рисунок как &amp;SVG…</translation>
+    </message>
+    <message>
+        <source>Save &amp;data as CSV…</source>
+        <translation>Сохранить &amp;данные как CSV…</translation>
+    </message>
+    <message>
+        <source>&amp;Reset zoom</source>
+        <translation>&amp;Сбросить масштаб</translation>
+    </message>
+    <message>
+        <source>Save picture as PNG</source>
+        <translation>Сохранить рисунок как PNG</translation>
+    </message>
+    <message>
+        <source>PNG image (*.png)</source>
+        <translation>Изображение PNG (*.png)</translation>
+    </message>
+    <message>
+        <source>Save picture as SVG</source>
+        <translation>Сохранить рисунок как SVG</translation>
+    </message>
+    <message>
+        <source>SVG drawing (*.svg)</source>
+        <translation>Рисунок SVG (*.svg)</translation>
+    </message>
+    <message>
+        <source>Save data as CSV</source>
+        <translation>Сохранить данные как CSV</translation>
+    </message>
+    <message>
+        <source>CSV table (*.csv)</source>
+        <translation>Таблица CSV (*.csv)</translation>
+    </message>
+</context>
+<context>
+    <name>window::ErrorDisplay</name>
+    <message>
+        <source>Unknown error</source>
+        <translation>Неизвестная ошибка</translation>
+    </message>
+    <message>
+        <source>Out of memory</source>
+        <translation>Недостаточно памяти</translation>
+    </message>
+</context>
+<context>
+    <name>window::MemoryReserve</name>
+    <message>
+        <source>Not enough memory to open the file dialog</source>
+        <translation>Недостаточно памяти, чтобы открыть окно выбора файла</translation>
+    </message>
+</context>
+<context>
+    <name>window::Program</name>
+    <message>
+        <source>Exception %1 in module %2 at %3.
+%4%5
+</source>
+        <translation>Исключение %1 в модуле %2 в %3.
+%4%5
+</translation>
+    </message>
+    <message>
+        <source>Application Error</source>
+        <translation>Ошибка приложения</translation>
+    </message>
+</context>
+<context>
+    <name>window::Startup</name>
+    <message>
+        <source>Integrates y1&apos; = e^x*y1/(x*y2), y2&apos; = 2*y1 + y2 - 4*x by the explicit Euler method and draws the solution.</source>
+        <translation>Интегрирует y1&apos; = e^x*y1/(x*y2), y2&apos; = 2*y1 + y2 - 4*x явным методом Эйлера и рисует решение.</translation>
+    </message>
+    <message>
+        <source>Open the window maximised.</source>
+        <translation>Открыть окно развёрнутым.</translation>
+    </message>
+    <message>
+        <source>Start minimised to the taskbar.</source>
+        <translation>Запустить свёрнутым в панель задач.</translation>
+    </message>
+    <message>
+        <source>%1: %2
+Try &apos;%1 --help&apos; for more information.
+</source>
+        <translation>%1: %2
+Подробности: «%1 --help».
+</translation>
+    </message>
+    <message>
+        <source>unexpected argument &apos;%1&apos;.</source>
+        <translation>лишний аргумент «%1».</translation>
+    </message>
+    <message>
+        <source>--maximized and --minimized exclude each other.</source>
+        <translation>--maximized и --minimized исключают друг друга.</translation>
+    </message>
+    <message>
+        <source>DISPLAY is not set</source>
+        <translation>переменная DISPLAY не задана</translation>
+    </message>
+    <message>
+        <source>the X display &quot;%1&quot; cannot be opened</source>
+        <translation>дисплей X «%1» не открывается</translation>
+    </message>
+    <message>
+        <source>XDG_RUNTIME_DIR is not set for the Wayland display</source>
+        <translation>для дисплея Wayland не задана переменная XDG_RUNTIME_DIR</translation>
+    </message>
+    <message>
+        <source>no Wayland compositor listens at &quot;%1&quot;</source>
+        <translation>по адресу «%1» не слушает ни один композитор Wayland</translation>
+    </message>
+    <message>
+        <source>no window system platform was named</source>
+        <translation>не названа ни одна платформа оконной системы</translation>
+    </message>
+    <message>
+        <source>, and </source>
+        <translation>, а </translation>
+    </message>
+    <message>
+        <source>%1: cannot open the window: the program needs a graphical display, and %2.</source>
+        <translation>%1: окно не открыть: программе нужен графический дисплей, а %2.</translation>
+    </message>
+    <message>
+        <source>the window system platform &quot;%1&quot; could not start</source>
+        <translation>платформа оконной системы «%1» не запустилась</translation>
+    </message>
+</context>
+</TS>
