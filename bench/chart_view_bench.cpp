@@ -3,9 +3,11 @@
 // cached picture and the rectangle) and a frame of hovering (the cached picture and the
 // readout), against painting the whole picture, over the chart of 100 default runs; and the
 // chart at any size: 1000 runs of 65535 steps, each run timed as it is made, the whole picture
-// of them against the picture of one run, and the frames of a wheel zooming in and out.
+// of them against the picture of one run, and the frames of a wheel zooming in and out; the
+// error view of one run of 65535 steps, made and painted; an SVG drawing of 100 runs.
 #include "chart/chart_painter.h"
 #include "chart/chart_view.h"
+#include "chart/differences.h"
 #include "core/plot_node.h"
 #include "core/solve_command.h"
 #include "figures.h"
@@ -14,7 +16,9 @@
 #include "whole_picture.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QImage>
+#include <QTemporaryDir>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -188,6 +192,51 @@ void BM_WheelFrameThousandRuns(benchmark::State& state) {
 }
 BENCHMARK(BM_WheelFrameThousandRuns)->Unit(benchmark::kMillisecond);
 
+// The differences of Chart1's readout and error view.
+const std::vector<chart::TReadoutDifference> kDifferences{{"y1 \u2212 2x", 0, 2},
+                                                          {"y2 \u2212 e^x", 1, 3}};
+
+// The error view of one run, painted whole (made once, as the view does after a run).
+void BM_ErrorViewOneRun(benchmark::State& state) {
+    TChartView view;
+    view.resize(825, 353);
+    view.setChart(&OneRun());
+    view.setReadoutDifferences(kDifferences);
+    view.setErrorView(true);
+    QImage image(view.size(), QImage::Format_RGB32);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        chart::PaintChart(painter, view.shownChart(), view.chartLayout());
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_ErrorViewOneRun)->Unit(benchmark::kMillisecond);
+
+// Making the error view's series of one run, as the first paint after a run does.
+void BM_ErrorViewMadeOneRun(benchmark::State& state) {
+    for (auto _ : state) {
+        chart::TChart errors;
+        chart::BuildDifferences(OneRun(), kDifferences, false, errors);
+        benchmark::DoNotOptimize(errors.Series(1).Count());
+    }
+}
+BENCHMARK(BM_ErrorViewMadeOneRun)->Unit(benchmark::kMillisecond);
+
+// The SVG drawing of 100 runs, written to a file.
+double gSvgBytes = 0;
+void BM_SvgExportHundredRuns(benchmark::State& state) {
+    ViewOfHundredRuns fixture;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("chart.svg"));
+    for (auto _ : state) {
+        fixture.view.savePicture(path);
+    }
+    gSvgBytes = static_cast<double>(QFileInfo(path).size());
+    state.counters["bytes"] = gSvgBytes;
+}
+BENCHMARK(BM_SvgExportHundredRuns)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -213,6 +262,11 @@ int main(int argc, char** argv) {
     bench::PrintFigure("wheel_frame_ms_1000_runs", reporter.Ns("BM_WheelFrameThousandRuns") / 1e6);
     bench::PrintFigure("run_worst_ms_over_first_1000_runs",
                        gFirstRunMs > 0 ? gWorstRunMs / gFirstRunMs : 0);
+    bench::PrintFigure("error_view_paint_ms_1_run_65535", reporter.Ns("BM_ErrorViewOneRun") / 1e6);
+    bench::PrintFigure("error_view_made_ms_1_run_65535",
+                       reporter.Ns("BM_ErrorViewMadeOneRun") / 1e6);
+    bench::PrintFigure("svg_export_ms_100_runs", reporter.Ns("BM_SvgExportHundredRuns") / 1e6);
+    bench::PrintFigure("svg_export_bytes_100_runs", gSvgBytes);
     benchmark::Shutdown();
     return 0;
 }

@@ -127,17 +127,42 @@ void TLineReducer::Stretch(double x0, double y0, double x1, double y1, QRgb rgb)
         x1 = nx1;
         y1 = ny1;
     }
-    if ((!lines_.isEmpty() || !fineLines_.isEmpty()) && rgb != rgb_) {
+    if (fineness_ > 1) {
+        FinePath(x0, y0, x1, y1, rgb);
+        return;
+    }
+    if (!lines_.isEmpty() && rgb != rgb_) {
         FlushLines();
     }
     rgb_ = rgb;
-    if (fineness_ == 1) {
-        lines_.append(QLine(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1),
-                            static_cast<int>(y1)));
-    } else {
-        const double k = fineness_;
-        fineLines_.append(QLineF(x0 / k, y0 / k, x1 / k, y1 / k));
+    lines_.append(QLine(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1),
+                        static_cast<int>(y1)));
+}
+
+void TLineReducer::FinePath(double x0, double y0, double x1, double y1, QRgb rgb) {
+    const QPointF from(x0, y0);
+    const QPointF to(x1, y1);
+    if (path_.isEmpty() || rgb != rgb_ || path_.back() != from) {
+        FlushLines();
+        rgb_ = rgb;
+        path_.append(from);
+        path_.append(to);
+        return;
     }
+    // A stretch that goes on in the direction of the last one lengthens it. The places are
+    // whole numbers: the products are exact.
+    if (path_.size() >= 2) {
+        const QPointF before = path_[path_.size() - 2];
+        const double ax = from.x() - before.x();
+        const double ay = from.y() - before.y();
+        const double bx = to.x() - from.x();
+        const double by = to.y() - from.y();
+        if (ax * by == ay * bx && ax * bx + ay * by > 0) {
+            path_.back() = to;
+            return;
+        }
+    }
+    path_.append(to);
 }
 
 void TLineReducer::FlushLines() {
@@ -146,10 +171,14 @@ void TLineReducer::FlushLines() {
         painter_.drawLines(lines_);
         lines_.clear();
     }
-    if (!fineLines_.isEmpty()) {
+    if (!path_.isEmpty()) {
+        const double k = fineness_;
+        for (QPointF& p : path_) {
+            p /= k;
+        }
         painter_.setPen(QPen(QColor::fromRgb(rgb_), 1));
-        painter_.drawLines(fineLines_);
-        fineLines_.clear();
+        painter_.drawPolyline(path_.constData(), static_cast<int>(path_.size()));
+        path_.clear();
     }
 }
 

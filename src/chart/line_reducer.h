@@ -27,7 +27,8 @@ class TLineReducer {
 public:
     // seriesColour stands in for clTeeColor. With a fineness above 1 the points are in
     // units of 1/fineness of the painter's pixels (plot too), and the lines are drawn at those
-    // places, one of the painter's pixels wide.
+    // places, one of the painter's pixels wide, as polylines whose straight stretches are one
+    // line each (a drawing stays small).
     TLineReducer(QPainter& painter, const QRect& plot, QColor seriesColour, bool reduce,
                  int fineness = 1);
 
@@ -47,6 +48,7 @@ private:
     void Vertex(std::int64_t x, std::int64_t y, TColor colour);
     bool Inside(double x, double y) const;
     void Stretch(double x0, double y0, double x1, double y1, QRgb rgb);
+    void FinePath(double x0, double y0, double x1, double y1, QRgb rgb);
     void FlushLines();
 
     QPainter& painter_;
@@ -65,7 +67,8 @@ private:
 
     int fineness_;
     QVector<QLine> lines_;
-    QVector<QLineF> fineLines_;
+    // The polyline drawn at a fineness above 1, in its units.
+    QVector<QPointF> path_;
     QRgb rgb_ = 0;
 };
 
