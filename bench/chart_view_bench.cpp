@@ -18,9 +18,9 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QImage>
-#include <QTemporaryDir>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QWheelEvent>
 #include <algorithm>
 #include <benchmark/benchmark.h>

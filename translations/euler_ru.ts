@@ -39,10 +39,6 @@
         <translation>&amp;Копировать рисунок</translation>
     </message>
     <message>
-        <source>Save picture as &amp;PNG…</source>
-        <translation>Сохранить рисунок как &amp;PNG…</translation>
-    </message>
-    <message>
         <source>Save picture as &amp;SVG…</source>
         <translation>Сохранить рисунок как &amp;SVG…</translation>
     </message>
@@ -77,6 +73,97 @@
     <message>
         <source>CSV table (*.csv)</source>
         <translation>Таблица CSV (*.csv)</translation>
+    </message>
+    <message>
+        <source>%1× (%2 × %3 pixels)…</source>
+        <translation>%1× (%2 × %3 пикселей)…</translation>
+    </message>
+    <message>
+        <source>Save picture as &amp;PNG</source>
+        <translation>Сохранить рисунок как &amp;PNG</translation>
+    </message>
+    <message>
+        <source>Save picture as P&amp;DF…</source>
+        <translation>Сохранить рисунок как P&amp;DF…</translation>
+    </message>
+    <message>
+        <source>Show &amp;errors</source>
+        <translation>Показать &amp;погрешности</translation>
+    </message>
+    <message>
+        <source>&amp;Logarithmic Y axis</source>
+        <translation>&amp;Логарифмическая ось Y</translation>
+    </message>
+    <message>
+        <source>&amp;Grid</source>
+        <translation>&amp;Сетка</translation>
+    </message>
+    <message>
+        <source>Show &amp;series</source>
+        <translation>Показать &amp;ряды</translation>
+    </message>
+    <message>
+        <source>Save picture as PDF</source>
+        <translation>Сохранить рисунок как PDF</translation>
+    </message>
+    <message>
+        <source>PDF document (*.pdf)</source>
+        <translation>Документ PDF (*.pdf)</translation>
+    </message>
+    <message>
+        <source>Chart</source>
+        <translation>График</translation>
+    </message>
+    <message>
+        <source>Error of the run shown</source>
+        <translation>Погрешность показанного расчёта</translation>
+    </message>
+    <message>
+        <source>from %1 to %2</source>
+        <translation>от %1 до %2</translation>
+    </message>
+    <message>
+        <source>%1: hidden</source>
+        <translation>%1: скрыт</translation>
+    </message>
+    <message>
+        <source>%1: no points</source>
+        <translation>%1: нет точек</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1: %n point(s), none drawable</source>
+        <translation>
+            <numerusform>%1: %n точка, ни одной рисуемой</numerusform>
+            <numerusform>%1: %n точки, ни одной рисуемой</numerusform>
+            <numerusform>%1: %n точек, ни одной рисуемой</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1: %n point(s), X %2, Y %3</source>
+        <translation>
+            <numerusform>%1: %n точка, X %2, Y %3</numerusform>
+            <numerusform>%1: %n точки, X %2, Y %3</numerusform>
+            <numerusform>%1: %n точек, X %2, Y %3</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Y axis logarithmic</source>
+        <translation>ось Y логарифмическая</translation>
+    </message>
+    <message>
+        <source>Zoomed: X %1, Y %2</source>
+        <translation>Увеличено: X %1, Y %2</translation>
+    </message>
+    <message>
+        <source>Under the cursor: %1</source>
+        <translation>Под курсором: %1</translation>
+    </message>
+</context>
+<context>
+    <name>chart</name>
+    <message>
+        <source>Values ≤ 0 are not shown</source>
+        <translation>Значения ≤ 0 не показаны</translation>
     </message>
 </context>
 <context>

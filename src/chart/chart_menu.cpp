@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The chart's context menu, and the choice of the file that its entries save into.
 #include "chart/chart_view.h"
-
 #include "chart/file_dialog.h"
 
 #include <QDir>
@@ -53,9 +52,9 @@ void TChartView::openContextMenu(QPoint at) {
     series->setObjectName(QStringLiteral("SeriesMenu"));
     const chart::TChart& shown = shownChart();
     for (std::size_t i = 0; i < shown.SeriesCount(); ++i) {
-        const QString text = i < 9 ? QStringLiteral("&%1 %2").arg(i + 1).arg(
-                                         chart::SeriesText(shown.Series(i)))
-                                   : chart::SeriesText(shown.Series(i));
+        const QString text =
+            i < 9 ? QStringLiteral("&%1 %2").arg(i + 1).arg(chart::SeriesText(shown.Series(i)))
+                  : chart::SeriesText(shown.Series(i));
         check(*series, text, ShowSeries + static_cast<int>(i), !isSeriesHidden(i));
     }
     menu.addSeparator();

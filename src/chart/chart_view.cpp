@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "chart/chart_view.h"
 
+#include "chart/chart_description.h"
 #include "chart/differences.h"
 
 #include <QApplication>
@@ -55,6 +56,8 @@ TChartView::TChartView(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
+    setAccessibleName(tr("Chart"));
+    Describe();
 }
 
 // The chart's handler holds a guarded pointer to the view: the chart may outlive the view, and
@@ -112,6 +115,7 @@ void TChartView::Invalidated() {
     if (!updatePending_) {
         updatePending_ = true;
         update();
+        DescribeLater();
     }
 }
 
@@ -119,6 +123,23 @@ void TChartView::PictureChanged() {
     layoutValid_ = false;
     cacheValid_ = false;
     update();
+    DescribeLater();
+}
+
+void TChartView::DescribeLater() {
+    if (!describePending_) {
+        describePending_ = true;
+        QMetaObject::invokeMethod(this, &TChartView::Describe, Qt::QueuedConnection);
+    }
+}
+
+void TChartView::Describe() {
+    describePending_ = false;
+    const QString text =
+        chart::DescribeChart(shownChart(), chartLayout(), isZoomed(), readoutText());
+    if (text != accessibleDescription()) {
+        setAccessibleDescription(text);
+    }
 }
 
 void TChartView::SpansChanged() {
@@ -330,6 +351,7 @@ void TChartView::changeEvent(QEvent* event) {
     case QEvent::PaletteChange:
     case QEvent::LocaleChange:
     case QEvent::LanguageChange:
+        setAccessibleName(tr("Chart"));
         errorsValid_ = false;
         PictureChanged();
         break;
@@ -356,6 +378,7 @@ void TChartView::Hover(QPoint at) {
     hover_ = at;
     if (before || readoutX().has_value()) {
         update();
+        DescribeLater();
     }
 }
 
@@ -460,6 +483,7 @@ void TChartView::leaveEvent(QEvent* event) {
     if (hover_) {
         hover_.reset();
         update();
+        DescribeLater();
     }
     QWidget::leaveEvent(event);
 }

@@ -23,6 +23,10 @@
 //
 // Errors of saving leave the handlers as EWriteError, for whoever guards them to show.
 //
+// For screen readers it is named "Chart" and describes what it shows (chart_description.h):
+// after each run, each change of the way it shows the chart, and while the cursor moves over
+// the plot.
+//
 // It never takes the focus by a click or Tab; when it has the focus it shows the platform's
 // focus frame, takes the arrow keys for itself and does nothing with them, opens the menu by
 // its keys, hides or shows the series of the picture by the digits 1 to 9, and passes every
@@ -162,6 +166,9 @@ private:
     void PaintPicture(QPainter& painter, int fineness = 1) const;
     void PaintOverlay(QPainter& painter);
     void Hover(QPoint at);
+    // The accessible description now, or once the events at hand are handled.
+    void Describe();
+    void DescribeLater();
     void Choose(int entry);
     enum class Format { Png, Svg, Pdf };
     void WritePicture(const QString& path, Format format, int scale) const;
@@ -170,6 +177,7 @@ private:
 
     chart::TChart* chart_ = nullptr;
     bool updatePending_ = false;
+    bool describePending_ = false;
 
     chart::TViewSpans spans_;
     chart::TViewOptions options_; // hidden: of the chart's series

@@ -9,8 +9,9 @@ void BuildDifferences(const TChart& chart, const std::vector<TReadoutDifference>
                       bool magnitude, TChart& into) {
     for (std::size_t k = 0; k < differences.size(); ++k) {
         const TReadoutDifference& d = differences[k];
-        TLineSeries& out =
-            k < into.SeriesCount() ? into.Series(k) : into.AddSeries("Difference" + std::to_string(k + 1));
+        TLineSeries& out = k < into.SeriesCount()
+                               ? into.Series(k)
+                               : into.AddSeries("Difference" + std::to_string(k + 1));
         out.Clear();
         out.Title = magnitude ? "|" + d.label + "|" : d.label;
         if (d.minuend >= chart.SeriesCount() || d.subtrahend >= chart.SeriesCount()) {

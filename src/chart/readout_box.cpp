@@ -23,8 +23,8 @@ std::vector<TReadoutRow> ReadoutRows(const TChart& chart, const TChartLayout& la
     rows.push_back({QColor(), QCoreApplication::translate("TChartView", "node"),
                     Localised(ShortestText(readout->node))});
     for (const TReadoutValue& v : readout->values) {
-        rows.push_back({ToQColor(v.colour), SeriesText(chart.Series(v.series)),
-                        Localised(ShortestText(v.y))});
+        rows.push_back(
+            {ToQColor(v.colour), SeriesText(chart.Series(v.series)), Localised(ShortestText(v.y))});
     }
     for (const TReadoutDelta& d : readout->deltas) {
         rows.push_back({ToQColor(d.colour), QString::fromStdString(d.label),

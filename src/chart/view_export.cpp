@@ -51,10 +51,10 @@ void TChartView::copyPicture() const {
 
 void TChartView::savePicture(const QString& path, int scale) const {
     const QString suffix = QFileInfo(path).suffix();
-    const Format format = suffix.compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0 ? Format::Svg
-                          : suffix.compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0
-                              ? Format::Pdf
-                              : Format::Png;
+    const Format format =
+        suffix.compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0   ? Format::Svg
+        : suffix.compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0 ? Format::Pdf
+                                                                         : Format::Png;
     WritePicture(path, format, scale);
 }
 
@@ -62,14 +62,12 @@ void TChartView::WritePicture(const QString& path, Format format, int scale) con
     const auto paint = [this](QPainter& painter) { PaintPicture(painter, kDrawingFineness); };
     switch (format) {
     case Format::Svg:
-        chart::WriteFile(path, [&](QIODevice& device) {
-            return chart::WriteSvg(size(), paint, device);
-        });
+        chart::WriteFile(path,
+                         [&](QIODevice& device) { return chart::WriteSvg(size(), paint, device); });
         return;
     case Format::Pdf:
-        chart::WriteFile(path, [&](QIODevice& device) {
-            return chart::WritePdf(size(), paint, device);
-        });
+        chart::WriteFile(path,
+                         [&](QIODevice& device) { return chart::WritePdf(size(), paint, device); });
         return;
     case Format::Png:
         break;

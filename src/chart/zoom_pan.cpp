@@ -49,9 +49,7 @@ TZoomPan::Outcome TZoomPan::Move(QPoint at, TViewSpans& spans) {
         if ((at - start_).manhattanLength() < QApplication::startDragDistance()) {
             return Outcome::None;
         }
-        drag_ = !layout_.hasData                ? Drag::Idle
-                : button_ == Qt::LeftButton ? Drag::Zoom
-                                            : Drag::Pan;
+        drag_ = !layout_.hasData ? Drag::Idle : button_ == Qt::LeftButton ? Drag::Zoom : Drag::Pan;
         if (drag_ == Drag::Zoom) {
             start_ = Within(start_, layout_.plot);
         }

@@ -16,8 +16,11 @@ const QTranslator*& CurrentProgramTexts() {
 } // namespace
 
 Translations::Translations(const QLocale& locale) {
+    // English, the language of the sources, where the locale asks for none of the others: its
+    // file holds the plural forms of the texts with a count.
     hasProgram_ = program_.load(locale, QStringLiteral("euler"), QStringLiteral("_"),
-                                QStringLiteral(":/i18n"));
+                                QStringLiteral(":/i18n")) ||
+                  program_.load(QStringLiteral("euler_en"), QStringLiteral(":/i18n"));
     hasQt_ = qt_.load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
                       QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 }

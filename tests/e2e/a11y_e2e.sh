@@ -4,7 +4,8 @@
 # own with the accessibility bus and its registry, the program (accessibility forced on) is read
 # with pyatspi (a11y_tree.py). Each edit box has its accessible name, in the language of the
 # window's captions whatever the locale, and the boxes under a caption are labelled by it; the
-# captions keep their texts.
+# captions keep their texts. The chart is named and describes its series, before a run, after
+# the default run and after a run that fails with an overflow, in the locale's language.
 #
 # Usage: a11y_e2e.sh PROGRAM [OUTPUT_DIR]   (the tree as read is left in OUTPUT_DIR)
 set -eu
@@ -47,7 +48,10 @@ read_tree() {
         "$PROGRAM" >"$WORK/program.log" 2>&1 &
     APP_PID=$!
     wait_for 100 has_window Form1 || fail "no window Form1 under $1: $(cat "$WORK/program.log")"
-    /usr/bin/python3 "$(dirname "$0")/a11y_tree.py" "$NAME" 20 >"$2" 2>"$WORK/reader.log" ||
+    /usr/bin/python3 "$(dirname "$0")/a11y_tree.py" "$NAME" 20 \
+        "press:$SOLVE" "chart:after_defaults" \
+        "set:Интервал, начало=700" "set:Интервал, конец=720" "press:$SOLVE" "chart:after_failure" \
+        >"$2" 2>"$WORK/reader.log" ||
         fail "the tree could not be read under $1: $(cat "$WORK/reader.log")"
     kill "$APP_PID"
     wait_for_exit 100 "the program did not end under $1"
@@ -62,10 +66,43 @@ expect_node() {
     echo "ok   $2 '$3' labelled by '$4'"
 }
 
-# Chart1's node is in the tree. The chart's name and description are checked by check_chart
-# once the chart has them: a line here compares the chart's fields ($3, $4) with them.
+SOLVE="Решить систему"
+
+# Fails unless the tree $1 has a chart line of kind $2 named $3 whose description holds each
+# of the further texts.
+expect_chart() {
+    tree=$1
+    kind=$2
+    name=$3
+    shift 3
+    line=$(awk -F'\t' -v kind="$kind" '$1 == kind' "$tree" | head -n 1)
+    [ -n "$line" ] || fail "$tree: no line $kind of the chart; the tree: $(cat "$tree")"
+    got=$(printf '%s\n' "$line" | cut -f 3)
+    [ "$got" = "$name" ] || fail "$tree: the chart is named '$got', not '$name'"
+    description=$(printf '%s\n' "$line" | cut -f 4)
+    for text in "$@"; do
+        case $description in
+        *"$text"*) ;;
+        *) fail "$tree: the chart's description ($kind) lacks '$text': '$description'" ;;
+        esac
+    done
+    echo "ok   chart ($kind) '$name': $description"
+}
+
 check_chart() {
-    grep -q '^chart	' "$1" || fail "$1: no node of the chart; the tree: $(cat "$1")"
+    if [ "$2" = C ]; then
+        expect_chart "$1" chart Chart "TChart" "Series1: no points" "Series4: no points"
+        expect_chart "$1" after_defaults Chart "Series1: 501 points, X from 1 to 4, Y from 2 to" \
+            "Series3: 501 points, X from 1 to 4, Y from 2 to 8." "Series4: 501 points"
+        # At the 246th node e^x leaves the doubles: Series4 has one point less of the run.
+        expect_chart "$1" after_failure Chart "Series1: 246 points, X from 700 to" \
+            "Series3: 747 points" "Series4: 746 points"
+    else
+        expect_chart "$1" chart "График" "TChart" "Series1: нет точек"
+        expect_chart "$1" after_defaults "График" "Series1: 501 точка, X от 1 до 4"
+        expect_chart "$1" after_failure "График" "Series1: 246 точек, X от 700 до" \
+            "Series4: 746 точек"
+    fi
 }
 
 for locale in C ru_RU.UTF-8; do
@@ -80,7 +117,7 @@ for locale in C ru_RU.UTF-8; do
     for caption in "Интервал" "Кол-во уравнений" "Кол-во узлов сетки"; do
         expect_node "$TREE" label "$caption" ""
     done
-    check_chart "$TREE"
+    check_chart "$TREE" "$locale"
 done
 
 echo PASS

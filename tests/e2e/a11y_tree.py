@@ -9,7 +9,11 @@ KIND is edit, label or chart; LABELLED-BY the names of the nodes that the node's
 relation points to, joined by " | ". Waits up to the given seconds for the program to appear on
 the bus.
 
-Usage: a11y_tree.py APPLICATION [SECONDS]
+Then, step by step, what the further arguments ask, as a user of a screen reader would do it:
+"set:NAME=TEXT" types TEXT into the edit box NAME, "press:NAME" presses the button NAME, and
+"chart:KIND" prints the chart's line again under KIND once a second has passed.
+
+Usage: a11y_tree.py APPLICATION [SECONDS [STEP ...]]
 """
 import sys
 import time
@@ -88,7 +92,26 @@ def main():
     chart = chart_of(window)
     if chart is not None:
         print_node("chart", chart)
+    for step in sys.argv[3:]:
+        verb, _, what = step.partition(":")
+        if verb == "set":
+            name, _, text = what.partition("=")
+            box = named(window, (pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY), name)
+            box.queryEditableText().setTextContents(text)
+        elif verb == "press":
+            button = named(window, (pyatspi.ROLE_PUSH_BUTTON,), what)
+            button.queryAction().doAction(0)
+        elif verb == "chart" and chart is not None:
+            time.sleep(1)
+            print_node(what, chart)
     return 0
+
+
+def named(window, roles, name):
+    for node in descendants(window):
+        if node.getRole() in roles and node.name == name:
+            return node
+    raise LookupError(f"no node named {name!r}")
 
 
 if __name__ == "__main__":

@@ -31,7 +31,8 @@ namespace {
 struct LanguageCase {
     const char* name;
     QLocale locale;
-    bool translated; // whether the program has a translation for it
+    bool translated; // whether the program has a translation for it (English has the plural
+                     // forms of the texts with a count)
     // The program's own texts.
     const char* maximizedHelp;
     const char* usageWord; // Qt's: the help's first line
@@ -59,8 +60,9 @@ const LanguageCase kLanguages[] = {
      "Floating point division by zero.\n",
      "Недостаточно памяти",
      "Недостаточно памяти, чтобы открыть окно выбора файла",
-     {"&Копировать рисунок", "Сохранить рисунок как &PNG…", "Сохранить рисунок как &SVG…",
-      "Сохранить &данные как CSV…", "&Сбросить масштаб"},
+     {"&Копировать рисунок", "Сохранить рисунок как &PNG", "Сохранить рисунок как &SVG…",
+      "Сохранить рисунок как P&DF…", "Сохранить &данные как CSV…", "Показать &погрешности",
+      "&Логарифмическая ось Y", "&Сетка", "Показать &ряды", "&Сбросить масштаб"},
      "Отмена",
      "&Сохранить"},
     {"English",
@@ -75,7 +77,8 @@ const LanguageCase kLanguages[] = {
      "Floating point division by zero.\n",
      "Out of memory",
      "Not enough memory to open the file dialog",
-     {"&Copy picture", "Save picture as &PNG…", "Save picture as &SVG…", "Save &data as CSV…",
+     {"&Copy picture", "Save picture as &PNG", "Save picture as &SVG…", "Save picture as P&DF…",
+      "Save &data as CSV…", "Show &errors", "&Logarithmic Y axis", "&Grid", "Show &series",
       "&Reset zoom"},
      "Cancel",
      "&Save"},
@@ -91,7 +94,8 @@ const LanguageCase kLanguages[] = {
      "Floating point division by zero.\n",
      "Out of memory",
      "Not enough memory to open the file dialog",
-     {"&Copy picture", "Save picture as &PNG…", "Save picture as &SVG…", "Save &data as CSV…",
+     {"&Copy picture", "Save picture as &PNG", "Save picture as &SVG…", "Save picture as P&DF…",
+      "Save &data as CSV…", "Show &errors", "&Logarithmic Y axis", "&Grid", "Show &series",
       "&Reset zoom"},
      "Cancel",
      "&Save"},
@@ -149,10 +153,31 @@ protected:
     std::optional<window::Translations> translations;
 };
 
-TEST_P(Language, LoadsTheProgramsTextsOnlyWhereItHasThem) {
-    EXPECT_EQ(translations->HasProgramTexts(), GetParam().translated);
+TEST_P(Language, LoadsTheProgramsTextsAndQtsWhereThereAreThem) {
+    // English, the language of the sources, stands in for a language without a translation.
+    EXPECT_TRUE(translations->HasProgramTexts());
     if (GetParam().translated) {
         EXPECT_TRUE(translations->HasQtTexts());
+    }
+}
+
+// A count in the chart's description takes the language's plural form.
+TEST_P(Language, TheChartsDescriptionSpeaksTheLanguageWithItsPlurals) {
+    window::TForm1 form;
+    // The description follows once the events at hand are handled.
+    QCoreApplication::processEvents();
+    const QString empty = form.Chart1->accessibleDescription();
+    form.Button1->click();
+    QCoreApplication::processEvents();
+    const QString after = form.Chart1->accessibleDescription();
+    if (GetParam().translated) {
+        EXPECT_EQ(form.Chart1->accessibleName(), Utf8("График"));
+        EXPECT_TRUE(empty.contains(Utf8("Series1: нет точек"))) << empty.toStdString();
+        EXPECT_TRUE(after.contains(Utf8("Series1: 501 точка, X от 1 до 4"))) << after.toStdString();
+    } else {
+        EXPECT_EQ(form.Chart1->accessibleName(), "Chart");
+        EXPECT_TRUE(empty.contains("Series1: no points")) << empty.toStdString();
+        EXPECT_TRUE(after.contains("Series1: 501 points, X from 1 to 4")) << after.toStdString();
     }
 }
 
