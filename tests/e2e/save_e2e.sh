@@ -74,7 +74,8 @@ wait_until_waiting() {
     esac
 }
 
-# Opens the chart's menu with a right click and picks entry $1 (1 = the first) by keys.
+# Opens the chart's menu with a right click and picks entry $1 (1 = the first) by keys; with
+# $2, entry $2 of the submenu that entry $1 opens.
 chart_menu() {
     xdotool mousemove $(at 400 250) click 3
     wait_until_waiting "the chart's menu"
@@ -84,6 +85,16 @@ chart_menu() {
         i=$((i + 1))
     done
     xdotool key Return
+    if [ $# -ge 2 ]; then
+        # The submenu opens with its first entry chosen.
+        wait_until_waiting "the chart's submenu"
+        i=1
+        while [ "$i" -lt "$2" ]; do
+            xdotool key Down
+            i=$((i + 1))
+        done
+        xdotool key Return
+    fi
 }
 
 # Types the path $2 into the save dialog titled $1 and presses Enter; with a third argument,
@@ -109,7 +120,8 @@ xdotool mousemove $(at 136 500) click 1
 wait_until_waiting "the default run"
 
 OLD="a good file of the same name"
-for entry in "2 png Save picture as PNG" "3 svg Save picture as SVG" "4 csv Save data as CSV"; do
+for entry in "2.1 png Save picture as PNG" "3 svg Save picture as SVG" \
+    "4 pdf Save picture as PDF" "5 csv Save data as CSV"; do
     set -- $entry
     n=$1
     suffix=$2
@@ -121,7 +133,8 @@ for entry in "2 png Save picture as PNG" "3 svg Save picture as SVG" "4 csv Save
     dd if=/dev/zero of="$DISK/filler" bs=4096 2>/dev/null || true
     truncate -s "$(($(stat -c %s "$DISK/filler") - 4096))" "$DISK/filler"
 
-    chart_menu "$n"
+    # shellcheck disable=SC2046
+    chart_menu $(echo "$n" | tr . ' ')
     save_as "$title" "$DISK/chart.$suffix" replace
     wait_for 50 has_box || { import -window root "$OUT/no_box_$suffix.png"; fail "$suffix onto a full disk: no error box"; }
     sleep 0.3
@@ -134,7 +147,7 @@ for entry in "2 png Save picture as PNG" "3 svg Save picture as SVG" "4 csv Save
 done
 
 # A dialog closed with Escape changes nothing, and the keys still reach the program.
-chart_menu 4
+chart_menu 5
 wait_for 50 has_window "Save data as CSV" || fail "no dialog after Escape"
 wait_until_waiting "the dialog before Escape"
 xdotool key Escape
@@ -179,7 +192,7 @@ import -window root "$OUT/out_of_memory.png"
 xdotool key Return
 wait_for 30 has_no_window Euler || fail "the box did not close"
 
-chart_menu 2
+chart_menu 2 1
 # The dialog, or the box that says there is no memory left for one (the points of the runs may
 # hold all of it); either way the window goes on.
 dialog_or_box() {
