@@ -9,7 +9,7 @@ libbenchmark-dev qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev fonts-dej
 xvfb xauth xdotool x11-utils imagemagick python3 file dpkg-dev desktop-file-utils appstream \
 pkg-config libxcb1-dev openbox wmctrl weston qt6-wayland lintian help2man devscripts \
 qt6-tools-dev qt6-l10n-tools qt6-translations-l10n locales python3-pyatspi at-spi2-core \
-dbus-daemon"
+dbus-daemon poppler-utils"
 
 # The Russian locale, for the program in Russian (LANG=ru_RU.UTF-8) with the regional settings
 # of Russia: generated once, when the packages are there. Qt takes the language from LANG

@@ -1,0 +1,192 @@
+#!/bin/sh
+# SPDX-License-Identifier: MIT
+# End-to-end test of the chart as a report in the real program under its own Xvfb without a
+# window manager, driven by xdotool like a user: runs with different node counts typed into
+# their box, the readout beside the cursor, the error view from the chart's menu (red and blue
+# errors, no exact curves), Series3 and Series4 hidden by clicks on their legend rows, and a
+# PDF saved from the menu whose page, rendered by pdftoppm, has the curves where the screen
+# has them.
+#
+# Usage: report_e2e.sh PROGRAM [OUTPUT_DIR]   (screenshots are left in OUTPUT_DIR)
+set -eu
+
+PROGRAM=$1
+OUT=${2:-$(mktemp -d)}
+mkdir -p "$OUT"
+
+. "$(dirname "$0")/x_session.sh"
+command -v pdftoppm >/dev/null || fail "pdftoppm is missing (poppler-utils)"
+start_x
+
+# Chart1 stands at 16, 104 of the client area, 825 x 353; its legend at its upper right.
+CHART_X=16
+CHART_Y=104
+
+# Settles the screen: the cursor away from the chart, a moment for the repaint.
+settle() {
+    xdotool mousemove 1200 1000
+    sleep 0.4
+}
+
+# A run with N nodes ($1) typed into the node count box.
+run_with_nodes() {
+    xdotool mousemove $(at 688 66) click 1
+    xdotool key ctrl+a type "$1"
+    xdotool mousemove $(at 136 500) click 1
+    sleep 1
+}
+
+# Counts the curve colours in the plot (the chart left of its legend, whose lines begin at
+# the screen's LEGEND_X): red blue green fuchsia
+# white, like count_screen_colours.
+plot_colours() {
+    count_client_colours $((LEGEND_X - 192 - 20 - CHART_X - 50)) 290 $((CHART_X + 50)) $((CHART_Y + 20))
+}
+
+# The first screen row and column of a pixel of the colour $2 (ImageMagick's hex, e.g.
+# #FFFF00) in the screenshot $1, within the chart: prints "X Y" of the screen, or nothing.
+find_colour() {
+    convert "$1" -crop "825x353+$((192 + CHART_X))+$((114 + CHART_Y))" +repage -depth 8 txt:- |
+        awk -v want="$2" -v ox=$((192 + CHART_X)) -v oy=$((114 + CHART_Y)) '
+            index($0, want) { split($1, xy, "[,:]"); print xy[1] + ox, xy[2] + oy; exit }'
+}
+
+"$PROGRAM" >"$WORK/program.log" 2>&1 &
+APP_PID=$!
+wait_for 100 has_window || fail "no window Form1"
+sleep 0.5
+
+# Runs: the default, then 2000 nodes, then 40, where the numerical curves stand apart from
+# the exact ones.
+xdotool mousemove $(at 136 500) click 1
+sleep 1
+run_with_nodes 2000
+run_with_nodes 40
+settle
+import -window root "$OUT/runs.png"
+
+# The legend: Series3's row has the yellow line of its series' colour, Series4's the blue one
+# below it.
+set -- $(find_colour "$OUT/runs.png" "#FFFF00")
+[ $# -eq 2 ] || fail "no legend row of Series3 (no yellow line) in the chart"
+LEGEND_X=$1
+ROW3_Y=$2
+set -- $(convert "$OUT/runs.png" -crop "30x40+$((LEGEND_X - 2))+$((ROW3_Y + 4))" +repage -depth 8 txt:- |
+    awk -v ox=$((LEGEND_X - 2)) -v oy=$((ROW3_Y + 4)) 'index($0, "#0000FF") { split($1, xy, "[,:]"); print xy[1] + ox, xy[2] + oy; exit }')
+[ $# -eq 2 ] || fail "no legend row of Series4 (no blue line) below Series3's"
+ROW4_Y=$2
+echo "legend lines at x $LEGEND_X, Series3 y $ROW3_Y, Series4 y $ROW4_Y"
+
+set -- $(plot_colours)
+echo "after the runs: red $1 blue $2 green $3 fuchsia $4"
+[ "$1" -ge 30 ] && [ "$2" -ge 30 ] && [ "$3" -ge 30 ] && [ "$4" -ge 30 ] ||
+    fail "after the runs the plot lacks a curve (red $1 blue $2 green $3 fuchsia $4)"
+
+# Hovering shows the readout box beside the cursor.
+set -- $(count_client_colours 200 150 420 270)
+WHITE_BEFORE=$5
+xdotool mousemove $(at 400 250)
+sleep 0.5
+import -window root "$OUT/readout.png"
+set -- $(count_client_colours 200 150 420 270)
+[ "$5" -ge $((WHITE_BEFORE + 2000)) ] || fail "no readout beside the cursor ($WHITE_BEFORE, then $5 white pixels)"
+
+# The PDF from the menu (its fourth entry), into a path typed into the program's dialog.
+xdotool mousemove $(at 400 250) click 3
+sleep 0.5
+xdotool key Down Down Down Down
+sleep 0.2
+import -window root "$OUT/menu_pdf.png"
+xdotool key Return
+wait_for 50 has_window "Save picture as PDF" || fail "no dialog \"Save picture as PDF\""
+sleep 0.5
+xdotool key ctrl+a
+xdotool type --delay 5 "$WORK/chart.pdf"
+xdotool key Return
+wait_for 50 test -s "$WORK/chart.pdf" || fail "no PDF written"
+wait_for 30 has_no_window "Save picture as PDF" || fail "the dialog stayed"
+sleep 0.3
+[ "$(head -c 5 "$WORK/chart.pdf")" = "%PDF-" ] || fail "the file is not a PDF"
+pdftoppm -png -r 96 -singlefile "$WORK/chart.pdf" "$OUT/chart_pdf"
+# The page is the chart's size, give or take the rounding of its size to whole points.
+set -- $(identify -format '%w %h' "$OUT/chart_pdf.png")
+[ "$1" -ge 825 ] && [ "$1" -le 826 ] && [ "$2" -ge 353 ] && [ "$2" -le 354 ] ||
+    fail "the PDF's page renders at $1 x $2, not the chart's 825 x 353"
+
+# Band by band across the plot, the colours of the page where the screen has them.
+settle
+import -window root -crop "825x353+$((192 + CHART_X))+$((114 + CHART_Y))" +repage "$OUT/chart_screen.png"
+count_image_colours() {
+    convert "$1" -crop "$2" +repage -depth 8 txt:- | awk -F'[(,)]' '
+        NR > 1 {
+            r = $3 + 0; g = $4 + 0; b = $5 + 0
+            if (r >= 200 && g <= 90 && b <= 90) red++
+            else if (r <= 90 && g <= 90 && b >= 200) blue++
+            else if (r <= 80 && g >= 100 && g <= 170 && b <= 80) green++
+            else if (r >= 200 && g <= 90 && b >= 200) fuchsia++
+        }
+        END { printf "%d %d %d %d\n", red, blue, green, fuchsia }'
+}
+PLOT_W=$((LEGEND_X - 20 - 192 - CHART_X - 50))
+band=0
+while [ "$band" -lt 4 ]; do
+    area="$((PLOT_W / 4))x290+$((50 + band * PLOT_W / 4))+20"
+    screen=$(count_image_colours "$OUT/chart_screen.png" "$area")
+    page=$(count_image_colours "$OUT/chart_pdf.png" "$area")
+    echo "band $band: screen $screen, page $page"
+    set -- $screen $page
+    for colour in 1 2 3 4; do
+        eval "s=\${$colour}"
+        eval "p=\${$((colour + 4))}"
+        if [ "$s" -ge 20 ] && [ "$p" -lt $((s / 4)) ]; then
+            fail "band $band, colour $colour: $s pixels on screen, $p on the PDF's page"
+        fi
+        if [ "$s" -eq 0 ] && [ "$p" -ge 40 ]; then
+            fail "band $band, colour $colour: none on screen, $p on the PDF's page"
+        fi
+    done
+    band=$((band + 1))
+done
+
+# The error view from the menu (Show errors, by its key): the errors in red and blue, the
+# exact curves gone.
+xdotool mousemove $(at 400 250) click 3
+sleep 0.5
+xdotool key e
+settle
+import -window root "$OUT/errors.png"
+set -- $(plot_colours)
+echo "error view: red $1 blue $2 green $3 fuchsia $4"
+[ "$1" -ge 30 ] && [ "$2" -ge 30 ] || fail "the error view lacks an error curve (red $1 blue $2)"
+[ "$3" -eq 0 ] && [ "$4" -eq 0 ] || fail "the error view shows the exact curves (green $3 fuchsia $4)"
+xdotool mousemove $(at 400 250)
+sleep 0.5
+import -window root "$OUT/errors_readout.png"
+xdotool click 3
+sleep 0.5
+xdotool key e
+settle
+set -- $(plot_colours)
+[ "$3" -ge 30 ] && [ "$4" -ge 30 ] || fail "back from the error view, no exact curves (green $3 fuchsia $4)"
+
+# Series3 and Series4 hidden by clicks on their legend rows: green and fuchsia gone, red and
+# blue stay, also after another run.
+xdotool mousemove "$((LEGEND_X + 10))" "$ROW3_Y" click 1
+sleep 0.7
+xdotool mousemove "$((LEGEND_X + 10))" "$ROW4_Y" click 1
+settle
+import -window root "$OUT/hidden.png"
+set -- $(plot_colours)
+echo "Series3 and Series4 hidden: red $1 blue $2 green $3 fuchsia $4"
+[ "$3" -eq 0 ] && [ "$4" -eq 0 ] || fail "hidden series still drawn (green $3 fuchsia $4)"
+[ "$1" -ge 30 ] && [ "$2" -ge 30 ] || fail "hiding took other curves away (red $1 blue $2)"
+run_with_nodes 60
+settle
+import -window root "$OUT/hidden_after_run.png"
+set -- $(plot_colours)
+[ "$3" -eq 0 ] && [ "$4" -eq 0 ] || fail "a run showed the hidden series (green $3 fuchsia $4)"
+[ "$1" -ge 30 ] && [ "$2" -ge 30 ] || fail "after a run, red $1 blue $2"
+
+xdotool key alt+c
+wait_for_exit 50 "Alt+C did not end the program"
+echo "PASS (screenshots in $OUT)"
