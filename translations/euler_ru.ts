@@ -48,7 +48,7 @@
     </message>
     <message>
         <source>&amp;Reset zoom</source>
-        <translation>&amp;Сбросить масштаб</translation>
+        <translation>Сбросить &amp;масштаб</translation>
     </message>
     <message>
         <source>Save picture as PNG</source>
@@ -83,10 +83,6 @@
         <translation>Сохранить рисунок как &amp;PNG</translation>
     </message>
     <message>
-        <source>Save picture as P&amp;DF…</source>
-        <translation>Сохранить рисунок как P&amp;DF…</translation>
-    </message>
-    <message>
         <source>Show &amp;errors</source>
         <translation>Показать &amp;погрешности</translation>
     </message>
@@ -97,10 +93,6 @@
     <message>
         <source>&amp;Grid</source>
         <translation>&amp;Сетка</translation>
-    </message>
-    <message>
-        <source>Show &amp;series</source>
-        <translation>Показать &amp;ряды</translation>
     </message>
     <message>
         <source>Save picture as PDF</source>
@@ -157,6 +149,14 @@
     <message>
         <source>Under the cursor: %1</source>
         <translation>Под курсором: %1</translation>
+    </message>
+    <message>
+        <source>Save picture as PD&amp;F…</source>
+        <translation>Сохранить рисунок как PD&amp;F…</translation>
+    </message>
+    <message>
+        <source>Sho&amp;w series</source>
+        <translation>Показать &amp;ряды</translation>
     </message>
 </context>
 <context>

@@ -48,7 +48,9 @@ QString DescribeChart(const TChart& chart, const TChartLayout& layout, bool zoom
         } else if (s.Count() == 0) {
             parts << Tr(QT_TRANSLATE_NOOP("TChartView", "%1: no points")).arg(name);
         } else if (s.XRange().Empty() || s.YRange().Empty()) {
-            parts << Tr(QT_TRANSLATE_N_NOOP("TChartView", "%1: %n point(s), none drawable"), s.Count()).arg(name);
+            parts << Tr(QT_TRANSLATE_N_NOOP("TChartView", "%1: %n point(s), none drawable"),
+                        s.Count())
+                         .arg(name);
         } else {
             parts << Tr(QT_TRANSLATE_N_NOOP("TChartView", "%1: %n point(s), X %2, Y %3"), s.Count())
                          .arg(name, Span(s.XRange().min, s.XRange().max),
@@ -61,11 +63,11 @@ QString DescribeChart(const TChart& chart, const TChartLayout& layout, bool zoom
     if (zoomed && layout.hasData) {
         const TAxisSpan x = layout.x.Span();
         const TAxisSpan y = layout.y.Span();
-        parts << (layout.options.logY
-                      ? Tr(QT_TRANSLATE_NOOP("TChartView", "Zoomed: X %1, Y %2"))
-                            .arg(Span(x.min, x.max),
-                                 Span(std::pow(10.0, y.min), std::pow(10.0, y.max)))
-                      : Tr(QT_TRANSLATE_NOOP("TChartView", "Zoomed: X %1, Y %2")).arg(Span(x.min, x.max), Span(y.min, y.max)));
+        parts << (layout.options.logY ? Tr(QT_TRANSLATE_NOOP("TChartView", "Zoomed: X %1, Y %2"))
+                                            .arg(Span(x.min, x.max),
+                                                 Span(std::pow(10.0, y.min), std::pow(10.0, y.max)))
+                                      : Tr(QT_TRANSLATE_NOOP("TChartView", "Zoomed: X %1, Y %2"))
+                                            .arg(Span(x.min, x.max), Span(y.min, y.max)));
     }
     if (!readout.isEmpty()) {
         parts << Tr(QT_TRANSLATE_NOOP("TChartView", "Under the cursor: %1")).arg(readout);

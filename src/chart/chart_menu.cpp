@@ -42,13 +42,13 @@ void TChartView::openContextMenu(QPoint at) {
     add(*png, PngEntry(2, size()), SavePng2x);
     add(*png, PngEntry(4, size()), SavePng4x);
     add(menu, tr("Save picture as &SVG\u2026"), SaveSvg);
-    add(menu, tr("Save picture as P&DF\u2026"), SavePdf);
+    add(menu, tr("Save picture as PD&F\u2026"), SavePdf);
     add(menu, tr("Save &data as CSV\u2026"), SaveData);
     menu.addSeparator();
     check(menu, tr("Show &errors"), ShowErrors, errorView_);
     check(menu, tr("&Logarithmic Y axis"), LogarithmicY, logarithmicY());
     check(menu, tr("&Grid"), Grid, grid());
-    QMenu* series = menu.addMenu(tr("Show &series"));
+    QMenu* series = menu.addMenu(tr("Sho&w series"));
     series->setObjectName(QStringLiteral("SeriesMenu"));
     const chart::TChart& shown = shownChart();
     for (std::size_t i = 0; i < shown.SeriesCount(); ++i) {

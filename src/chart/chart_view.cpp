@@ -92,8 +92,12 @@ const chart::TChart& TChartView::shownChart() const {
     if (!errorView_) {
         return chart_ ? *chart_ : empty;
     }
-    if (!errors_) {
+    // Made anew when there are fewer differences than it has series.
+    if (!errors_ || errors_->SeriesCount() > differences_.size()) {
         errors_ = std::make_unique<chart::TChart>();
+        // The plot on the panel, as the chart's own.
+        errors_->BackWall.Brush.Style = chart::bsClear;
+        errorsValid_ = false;
     }
     if (!errorsValid_) {
         errors_->Title.Text = {tr("Error of the run shown").toStdString()};
