@@ -142,31 +142,44 @@ void Segment::CopyTo(Arrays& to, std::size_t at) const {
     }
 }
 
+namespace {
+
+// Joins the least and greatest finite Y of y[0, count) into lo and hi: two places at a time, a
+// Y being finite when Y - Y is zero. The earlier value stays on a tie, as std::min and
+// std::max keep it.
+void JoinFiniteY(const double* y, std::size_t count, double& lo, double& hi) {
+    const __m128d inf = _mm_set1_pd(kInf);
+    const __m128d minusInf = _mm_set1_pd(-kInf);
+    const __m128d zero = _mm_setzero_pd();
+    __m128d low = inf;
+    __m128d high = minusInf;
+    std::size_t s = 0;
+    for (; s + 2 <= count; s += 2) {
+        const __m128d v = _mm_loadu_pd(y + s);
+        const __m128d finite = _mm_cmpeq_pd(_mm_sub_pd(v, v), zero);
+        low = _mm_min_pd(_mm_or_pd(_mm_and_pd(finite, v), _mm_andnot_pd(finite, inf)), low);
+        high = _mm_max_pd(_mm_or_pd(_mm_and_pd(finite, v), _mm_andnot_pd(finite, minusInf)), high);
+    }
+    double l = _mm_cvtsd_f64(_mm_min_pd(low, _mm_unpackhi_pd(low, low)));
+    double h = _mm_cvtsd_f64(_mm_max_pd(high, _mm_unpackhi_pd(high, high)));
+    if (s < count && std::isfinite(y[s])) {
+        l = std::min(l, y[s]);
+        h = std::max(h, y[s]);
+    }
+    lo = std::min(lo, l);
+    hi = std::max(hi, h);
+}
+
+} // namespace
+
 void Segment::SummariseBlock(std::size_t b) noexcept {
     const double* x = a_.x.get() + b * kBlock;
-    const double* y = a_.y.get() + b * kBlock;
-    double lo, hi;
+    double lo = kInf;
+    double hi = -kInf;
     // In a sorted block the X between two finite ones are finite.
     if (std::isfinite(x[0]) && std::isfinite(x[kBlock - 1])) {
-        // Two places at a time: a Y is finite when Y - Y is zero. The earlier value stays on a
-        // tie, as std::min and std::max keep it.
-        const __m128d inf = _mm_set1_pd(kInf);
-        const __m128d minusInf = _mm_set1_pd(-kInf);
-        const __m128d zero = _mm_setzero_pd();
-        __m128d low = inf;
-        __m128d high = minusInf;
-        for (std::size_t s = 0; s < kBlock; s += 2) {
-            const __m128d v = _mm_loadu_pd(y + s);
-            const __m128d finite = _mm_cmpeq_pd(_mm_sub_pd(v, v), zero);
-            low = _mm_min_pd(_mm_or_pd(_mm_and_pd(finite, v), _mm_andnot_pd(finite, inf)), low);
-            high =
-                _mm_max_pd(_mm_or_pd(_mm_and_pd(finite, v), _mm_andnot_pd(finite, minusInf)), high);
-        }
-        lo = _mm_cvtsd_f64(_mm_min_pd(low, _mm_unpackhi_pd(low, low)));
-        hi = _mm_cvtsd_f64(_mm_max_pd(high, _mm_unpackhi_pd(high, high)));
+        JoinFiniteY(a_.y.get() + b * kBlock, kBlock, lo, hi);
     } else {
-        lo = kInf;
-        hi = -kInf;
         Scan(b * kBlock, (b + 1) * kBlock, lo, hi);
     }
     a_.sums[2 * b] = lo;
@@ -287,11 +300,13 @@ TPointSummary Segment::Summarise(std::size_t from, std::size_t to) const {
     // The full blocks inside [f, l] from their summaries, the places around them one by one.
     std::size_t b0 = std::max((f + kBlock - 1) / kBlock, settledLo_);
     std::size_t b1 = std::min((l + 1) / kBlock, settledHi_);
+    // f and l can be drawn: every X between them is finite.
+    const double* y = a_.y.get();
     if (b0 >= b1) {
-        Scan(f, l + 1, lo, hi);
+        JoinFiniteY(y + f, l + 1 - f, lo, hi);
     } else {
-        Scan(f, b0 * kBlock, lo, hi);
-        Scan(b1 * kBlock, l + 1, lo, hi);
+        JoinFiniteY(y + f, b0 * kBlock - f, lo, hi);
+        JoinFiniteY(y + b1 * kBlock, l + 1 - b1 * kBlock, lo, hi);
         const double* sums = a_.sums.get();
         for (std::size_t k = 0; b0 < b1; ++k) {
             const double* level = sums + 2 * a_.levels[k];
