@@ -218,8 +218,12 @@ std::int64_t TAxisMap::PixelOf(long double v) const {
     return static_cast<std::int64_t>(std::floor(t + 0.5L));
 }
 
-std::vector<TTick> Ticks(const TAxisMap& map, int pixels, int spacing, const TLabelExtent& extent,
-                         int gap) {
+namespace {
+
+// The ticks of Ticks, and with `values` the exact value of each.
+std::vector<TTick> LinearTicks(const TAxisMap& map, int pixels, int spacing,
+                               const TLabelExtent& extent, int gap,
+                               std::vector<long double>* values) {
     std::vector<TTick> ticks;
     const long double lo = map.Span().min;
     const long double hi = map.Span().max;
@@ -286,6 +290,9 @@ std::vector<TTick> Ticks(const TAxisMap& map, int pixels, int spacing, const TLa
         }
         const bool useFixed = fixedLength <= kLongFixed || fixedLength <= exponentLength;
         ticks.clear();
+        if (values) {
+            values->clear();
+        }
         int widest = 0;
         for (std::size_t i = 0; i < ks.size(); ++i) {
             TTick t{map.PixelOf(static_cast<long double>(ks[i]) * s),
@@ -294,6 +301,9 @@ std::vector<TTick> Ticks(const TAxisMap& map, int pixels, int spacing, const TLa
                 widest = std::max(widest, extent(t.text));
             }
             ticks.push_back(std::move(t));
+            if (values) {
+                values->push_back(static_cast<long double>(ks[i]) * s);
+            }
         }
         // Neighbours stand s * perUnit pixels apart, give or take the rounding of each.
         const bool fits = ticks.size() < 2 || !extent || s * perUnit - 1 >= widest + gap;
@@ -303,6 +313,13 @@ std::vector<TTick> Ticks(const TAxisMap& map, int pixels, int spacing, const TLa
         m = m == 1 ? 2 : m == 2 ? 5 : (++e, 1);
     }
     return ticks;
+}
+
+} // namespace
+
+std::vector<TTick> Ticks(const TAxisMap& map, int pixels, int spacing, const TLabelExtent& extent,
+                         int gap) {
+    return LinearTicks(map, pixels, spacing, extent, gap, nullptr);
 }
 
 std::vector<TTick> LogTicks(const TAxisMap& map, int pixels, int spacing) {
@@ -351,7 +368,24 @@ std::vector<TTick> LogTicks(const TAxisMap& map, int pixels, int spacing) {
         ticks.push_back({map.PixelOf(at), Localised(useFixed ? FixedText(me.first, me.second)
                                                              : ExponentText(me.first, me.second))});
     }
-    return ticks;
+    if (ticks.size() >= 2) {
+        return ticks;
+    }
+    // A span within a decade, zoomed in: the ticks of the values themselves, which lie almost
+    // evenly there, each at the place of its logarithm.
+    const TAxisSpan values{std::pow(10.0, static_cast<double>(lo)),
+                           std::pow(10.0, static_cast<double>(hi))};
+    if (!(values.min < values.max) || !std::isfinite(values.max)) {
+        return ticks;
+    }
+    const TAxisMap linear(values, static_cast<int>(map.PixelOf(lo)),
+                          static_cast<int>(map.PixelOf(hi)));
+    std::vector<long double> exact;
+    std::vector<TTick> fine = LinearTicks(linear, pixels, spacing, {}, 0, &exact);
+    for (std::size_t i = 0; i < fine.size(); ++i) {
+        fine[i].pixel = map.PixelOf(std::log10(exact[i]));
+    }
+    return fine.size() > ticks.size() ? fine : ticks;
 }
 
 } // namespace chart

@@ -75,7 +75,8 @@ std::vector<TTick> Ticks(const TAxisMap& map, int pixels, int spacing,
 // The ticks of a logarithmic axis, whose map takes common logarithms: at whole powers of ten
 // (every so many decades where they stand close), and at 2 and 5 or every digit times them
 // where a decade has the room; at least `spacing` pixels apart, at most 200. Labels as above
-// ("0.001", "200", "1e-7").
+// ("0.001", "200", "1e-7"). A span zoomed in so far that fewer than two of those fall inside
+// gets the ticks of its values as on a linear axis, each at its logarithm's place.
 std::vector<TTick> LogTicks(const TAxisMap& map, int pixels, int spacing);
 
 // A number written with '.' and '-' ("-1.5e3") as the system's locale writes it: its decimal

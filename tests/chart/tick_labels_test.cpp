@@ -12,6 +12,7 @@
 #include <QFontMetrics>
 #include <QLocale>
 #include <QWidget>
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
@@ -197,3 +198,56 @@ TEST(TickLabelTexts, AreTheShortestExactDecimals) {
 }
 
 } // namespace
+
+namespace {
+
+// A logarithmic axis of 300 pixels over the values `from` to `to`.
+struct LogCase {
+    const char* name;
+    double from;
+    double to;
+    std::vector<std::string> some; // labels that must be among the ticks
+};
+
+void PrintTo(const LogCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LogAxis : public testing::TestWithParam<LogCase> {};
+
+} // namespace
+
+// Every span has at least two ticks, in order, within the axis, each standing at the place of
+// the value its label reads, and at most 200.
+TEST_P(LogAxis, TicksStandWhereTheirValuesAre) {
+    QLocale::setDefault(QLocale::c());
+    const LogCase& c = GetParam();
+    const chart::TAxisMap map({std::log10(c.from), std::log10(c.to)}, 300, 0);
+    const std::vector<chart::TTick> ticks = chart::LogTicks(map, 301, 30);
+    ASSERT_GE(ticks.size(), 2u);
+    EXPECT_LE(ticks.size(), 200u);
+    std::vector<std::string> labels;
+    for (std::size_t i = 0; i < ticks.size(); ++i) {
+        const std::string text = ticks[i].text.toStdString();
+        labels.push_back(text);
+        EXPECT_GE(ticks[i].pixel, 0) << text;
+        EXPECT_LE(ticks[i].pixel, 300) << text;
+        EXPECT_EQ(ticks[i].pixel, map.PixelOf(std::log10(std::strtold(text.c_str(), nullptr))))
+            << text;
+        if (i > 0) {
+            EXPECT_LT(ticks[i].pixel, ticks[i - 1].pixel) << text; // upwards
+        }
+    }
+    for (const std::string& label : c.some) {
+        EXPECT_NE(std::find(labels.begin(), labels.end(), label), labels.end()) << label;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spans, LogAxis,
+    testing::Values(LogCase{"Defaults", 2, 54.6, {"2", "5", "10", "20", "50"}},
+                    LogCase{"ManyDecades", 1e-12, 1e-3, {"1e-12", "1e-6", "1e-3"}},
+                    LogCase{"AllTheDoubles", 1e-300, 1e300, {}},
+                    LogCase{"WithinADecade", 5.0, 5.5, {}},
+                    LogCase{"ZoomedFarIn", 3.0, 3.000001, {}}),
+    [](const testing::TestParamInfo<LogCase>& info) { return std::string(info.param.name); });
