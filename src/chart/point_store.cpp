@@ -457,7 +457,16 @@ std::size_t Segment::LowerBoundFrom(double x, std::size_t hint, std::size_t gues
         }
         hi = std::min(lo + step, n_);
     }
-    return static_cast<std::size_t>(std::lower_bound(b + lo, b + hi, x) - b);
+    // The last steps without branches that depend on the data, whose outcomes no processor
+    // can predict.
+    const double* base = b + lo;
+    std::size_t len = hi - lo;
+    while (len > 1) {
+        const std::size_t half = len / 2;
+        base = base[half - 1] < x ? base + half : base;
+        len -= half;
+    }
+    return static_cast<std::size_t>(base - b) + (len == 1 && *base < x ? 1 : 0);
 }
 
 std::size_t Segment::UpperBound(double x) const {
