@@ -62,12 +62,13 @@ QString DescribeChart(const TChart& chart, const TChartLayout& layout, bool zoom
     }
     if (zoomed && layout.hasData) {
         const TAxisSpan x = layout.x.Span();
-        const TAxisSpan y = layout.y.Span();
-        parts << (layout.options.logY ? Tr(QT_TRANSLATE_NOOP("TChartView", "Zoomed: X %1, Y %2"))
-                                            .arg(Span(x.min, x.max),
-                                                 Span(std::pow(10.0, y.min), std::pow(10.0, y.max)))
-                                      : Tr(QT_TRANSLATE_NOOP("TChartView", "Zoomed: X %1, Y %2"))
-                                            .arg(Span(x.min, x.max), Span(y.min, y.max)));
+        TAxisSpan y = layout.y.Span();
+        if (layout.options.logY) {
+            // The values, not their logarithms.
+            y = TAxisSpan{std::pow(10.0, y.min), std::pow(10.0, y.max)};
+        }
+        parts << Tr(QT_TRANSLATE_NOOP("TChartView", "Zoomed: X %1, Y %2"))
+                     .arg(Span(x.min, x.max), Span(y.min, y.max));
     }
     if (!readout.isEmpty()) {
         parts << Tr(QT_TRANSLATE_NOOP("TChartView", "Under the cursor: %1")).arg(readout);

@@ -111,8 +111,7 @@ void TChartView::Choose(int entry) {
         break;
     default:
         if (entry >= ShowSeries) {
-            const auto series = static_cast<std::size_t>(entry - ShowSeries);
-            setSeriesHidden(series, !isSeriesHidden(series));
+            ToggleSeries(static_cast<std::size_t>(entry - ShowSeries));
         }
         break;
     }

@@ -40,16 +40,6 @@ bool IsArrow(int key) {
     }
 }
 
-// The series that a digit key without modifiers names: 1 the first.
-std::optional<std::size_t> DigitSeries(const QKeyEvent& key) {
-    const Qt::KeyboardModifiers mods = key.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier |
-                                                          Qt::AltModifier | Qt::MetaModifier);
-    if (mods != Qt::NoModifier || key.key() < Qt::Key_1 || key.key() > Qt::Key_9) {
-        return std::nullopt;
-    }
-    return static_cast<std::size_t>(key.key() - Qt::Key_1);
-}
-
 } // namespace
 
 TChartView::TChartView(QWidget* parent) : QWidget(parent) {
@@ -81,8 +71,7 @@ void TChartView::setChart(chart::TChart* chart) {
             }
         });
     }
-    spans_.Reset();
-    zoomPan_.Cancel();
+    AutomaticAxes();
     errorsValid_ = false;
     PictureChanged();
 }
@@ -111,8 +100,7 @@ void TChartView::Invalidated() {
     // New data: the automatic axes again, and a drag begun on the old picture ends. A run
     // marks the chart once per point: this stays cheap, and only the first mark asks for a
     // repaint.
-    spans_.Reset();
-    zoomPan_.Cancel();
+    AutomaticAxes();
     errorsValid_ = false;
     layoutValid_ = false;
     cacheValid_ = false;
@@ -146,19 +134,20 @@ void TChartView::Describe() {
     }
 }
 
-void TChartView::SpansChanged() {
-    PictureChanged();
+void TChartView::AutomaticAxes() {
+    spans_.Reset();
+    zoomPan_.Cancel();
 }
 
 void TChartView::resetZoom() {
     spans_.Reset();
-    SpansChanged();
+    PictureChanged();
 }
 
 chart::TViewOptions TChartView::ShownOptions() const {
     chart::TViewOptions options = options_;
     if (errorView_) {
-        options.hidden = errorsHidden_;
+        options.hidden = errorHiding_.hidden;
         options.zeroLine = true;
     }
     return options;
@@ -221,20 +210,19 @@ QString TChartView::readoutText() const {
 }
 
 bool TChartView::isSeriesHidden(std::size_t series) const {
-    const std::vector<bool>& hidden = errorView_ ? errorsHidden_ : options_.hidden;
-    return series < hidden.size() && hidden[series];
+    return (errorView_ ? errorHiding_ : options_).Hidden(series);
 }
 
 void TChartView::setSeriesHidden(std::size_t series, bool hidden) {
     if (series >= shownChart().SeriesCount() || isSeriesHidden(series) == hidden) {
         return;
     }
-    std::vector<bool>& list = errorView_ ? errorsHidden_ : options_.hidden;
-    if (series >= list.size()) {
-        list.resize(series + 1, false);
-    }
-    list[series] = hidden;
+    (errorView_ ? errorHiding_ : options_).SetHidden(series, hidden);
     PictureChanged();
+}
+
+void TChartView::ToggleSeries(std::size_t series) {
+    setSeriesHidden(series, !isSeriesHidden(series));
 }
 
 void TChartView::setErrorView(bool on) {
@@ -242,8 +230,7 @@ void TChartView::setErrorView(bool on) {
         return;
     }
     errorView_ = on;
-    spans_.Reset();
-    zoomPan_.Cancel();
+    AutomaticAxes();
     PictureChanged();
 }
 
@@ -254,8 +241,7 @@ void TChartView::setLogarithmicY(bool on) {
     options_.logY = on;
     // The error view draws magnitudes on a logarithmic axis.
     errorsValid_ = false;
-    spans_.Reset();
-    zoomPan_.Cancel();
+    AutomaticAxes();
     PictureChanged();
 }
 
@@ -411,7 +397,7 @@ void TChartView::mouseMoveEvent(QMouseEvent* event) {
         update();
         break;
     case chart::TZoomPan::Outcome::Spans:
-        SpansChanged();
+        PictureChanged();
         break;
     default:
         break;
@@ -429,7 +415,7 @@ void TChartView::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
     switch (zoomPan_.Release(button, at, spans_)) {
     case chart::TZoomPan::Outcome::Spans:
-        SpansChanged();
+        PictureChanged();
         break;
     case chart::TZoomPan::Outcome::Click:
         if (button == Qt::RightButton) {
@@ -438,7 +424,7 @@ void TChartView::mouseReleaseEvent(QMouseEvent* event) {
         }
         // A left click on a legend row hides or shows its series.
         if (const std::optional<std::size_t> row = chartLayout().LegendRowAt(at)) {
-            setSeriesHidden(*row, !isSeriesHidden(*row));
+            ToggleSeries(*row);
         }
         break;
     default:
@@ -457,7 +443,7 @@ void TChartView::mouseDoubleClickEvent(QMouseEvent* event) {
     // On the legend the second click of a double click is a click on its row, not a reset.
     if (const std::optional<std::size_t> row =
             chartLayout().LegendRowAt(event->position().toPoint())) {
-        setSeriesHidden(*row, !isSeriesHidden(*row));
+        ToggleSeries(*row);
         event->accept();
         return;
     }
@@ -471,7 +457,7 @@ void TChartView::wheelEvent(QWheelEvent* event) {
         event->ignore();
         return;
     }
-    SpansChanged();
+    PictureChanged();
     event->accept();
 }
 
@@ -500,6 +486,16 @@ void TChartView::contextMenuEvent(QContextMenuEvent* event) {
 
 // --- Keys ----------------------------------------------------------------------------------
 
+std::optional<std::size_t> TChartView::SeriesKey(const QKeyEvent& key) const {
+    const Qt::KeyboardModifiers mods = key.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier |
+                                                          Qt::AltModifier | Qt::MetaModifier);
+    if (mods != Qt::NoModifier || key.key() < Qt::Key_1 || key.key() > Qt::Key_9) {
+        return std::nullopt;
+    }
+    const auto series = static_cast<std::size_t>(key.key() - Qt::Key_1);
+    return series < shownChart().SeriesCount() ? std::optional(series) : std::nullopt;
+}
+
 void TChartView::keyPressEvent(QKeyEvent* event) {
     if (IsArrow(event->key())) {
         event->accept();
@@ -507,18 +503,16 @@ void TChartView::keyPressEvent(QKeyEvent* event) {
         event->accept();
         const QRect plot = chartLayout().plot;
         openContextMenu(hover_ && rect().contains(*hover_) ? *hover_ : plot.center());
-    } else if (const std::optional<std::size_t> series = DigitSeries(*event);
-               series && *series < shownChart().SeriesCount()) {
+    } else if (const std::optional<std::size_t> series = SeriesKey(*event)) {
         event->accept();
-        setSeriesHidden(*series, !isSeriesHidden(*series));
+        ToggleSeries(*series);
     } else {
         event->ignore();
     }
 }
 
 void TChartView::keyReleaseEvent(QKeyEvent* event) {
-    if (IsArrow(event->key()) || IsMenuKey(*event) ||
-        (DigitSeries(*event) && *DigitSeries(*event) < shownChart().SeriesCount())) {
+    if (IsArrow(event->key()) || IsMenuKey(*event) || SeriesKey(*event)) {
         event->accept();
     } else {
         event->ignore();

@@ -53,6 +53,7 @@
 #include <vector>
 
 class QAction;
+class QKeyEvent;
 class QMenu;
 
 class TChartView : public QWidget {
@@ -160,12 +161,16 @@ protected:
 
 private:
     void Invalidated();
-    void SpansChanged();
+    // Back to the automatic axes, a drag given up: new data, or other quantities on an axis.
+    void AutomaticAxes();
     void PictureChanged();
     chart::TViewOptions ShownOptions() const;
     void PaintPicture(QPainter& painter, int fineness = 1) const;
     void PaintOverlay(QPainter& painter);
     void Hover(QPoint at);
+    void ToggleSeries(std::size_t series);
+    // The series of the picture that a digit key without modifiers names (1 the first).
+    std::optional<std::size_t> SeriesKey(const QKeyEvent& key) const;
     // The accessible description now, or once the events at hand are handled.
     void Describe();
     void DescribeLater();
@@ -180,8 +185,8 @@ private:
     bool describePending_ = false;
 
     chart::TViewSpans spans_;
-    chart::TViewOptions options_; // hidden: of the chart's series
-    std::vector<bool> errorsHidden_;
+    chart::TViewOptions options_;     // hidden: of the chart's series
+    chart::TViewOptions errorHiding_; // hidden only: of the error view's series
     bool errorView_ = false;
     // The error view's chart, made again at its first use after the model changed.
     mutable std::unique_ptr<chart::TChart> errors_;

@@ -708,17 +708,22 @@ std::vector<double> DrawingCoordinates(const QString& svg) {
 
 class Export : public Report {
 protected:
+    // The bytes of the picture saved into the file of that name.
+    QByteArray Saved(const QString& name) {
+        const QString path = dir.filePath(name);
+        view.savePicture(path);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        return file.readAll();
+    }
+
     QTemporaryDir dir;
 };
 
 TEST_F(Export, SvgLinesFollowThePointsBetweenPixelsAndLieWhereTheScreensDo) {
     Solve(chart, 1, 4, 2, 20);
-    const QString path = dir.filePath("chart.svg");
-    view.savePicture(path);
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(file.readAll());
-    const std::vector<double> numbers = DrawingCoordinates(text);
+    const QByteArray svg = Saved("chart.svg");
+    const std::vector<double> numbers = DrawingCoordinates(QString::fromUtf8(svg));
     ASSERT_GT(numbers.size(), 100u);
     int between = 0;
     for (const double v : numbers) {
@@ -726,7 +731,7 @@ TEST_F(Export, SvgLinesFollowThePointsBetweenPixelsAndLieWhereTheScreensDo) {
     }
     EXPECT_GT(between, 20) << "of " << numbers.size();
 
-    QSvgRenderer renderer(path);
+    QSvgRenderer renderer(svg);
     ASSERT_TRUE(renderer.isValid());
     QImage drawn(view.size(), QImage::Format_RGB32);
     drawn.fill(Qt::white);
@@ -799,11 +804,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Export, PdfIsADocumentOfSomeSize) {
     Solve(chart, 1, 4, 2, 500);
-    const QString path = dir.filePath("chart.pdf");
-    view.savePicture(path);
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = Saved("chart.pdf");
     EXPECT_TRUE(bytes.startsWith("%PDF-"));
     EXPECT_GT(bytes.size(), 2000);
     EXPECT_TRUE(bytes.trimmed().endsWith("%%EOF"));

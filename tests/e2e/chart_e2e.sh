@@ -65,13 +65,7 @@ set -- $(count_client_colours $LEFT)
 [ $(($1 + $2 + $3 + $4)) -ge 20 ] || fail "the menu changed the chart ($*)"
 
 # Hovering the plot shows the readout beside the cursor, and leaving it takes it away.
-set -- $(count_client_colours 200 150 420 270)
-WHITE_BEFORE=$5
-xdotool mousemove $(at 400 250)
-sleep 0.5
-import -window root "$OUT/readout.png"
-set -- $(count_client_colours 200 150 420 270)
-[ "$5" -ge $((WHITE_BEFORE + 2000)) ] || fail "no readout beside the cursor ($WHITE_BEFORE, then $5 white pixels)"
+expect_readout "$OUT/readout.png"
 xdotool mousemove 1200 1000
 sleep 0.3
 set -- $(count_client_colours 200 150 420 270)

@@ -83,13 +83,7 @@ echo "after the runs: red $1 blue $2 green $3 fuchsia $4"
     fail "after the runs the plot lacks a curve (red $1 blue $2 green $3 fuchsia $4)"
 
 # Hovering shows the readout box beside the cursor.
-set -- $(count_client_colours 200 150 420 270)
-WHITE_BEFORE=$5
-xdotool mousemove $(at 400 250)
-sleep 0.5
-import -window root "$OUT/readout.png"
-set -- $(count_client_colours 200 150 420 270)
-[ "$5" -ge $((WHITE_BEFORE + 2000)) ] || fail "no readout beside the cursor ($WHITE_BEFORE, then $5 white pixels)"
+expect_readout "$OUT/readout.png"
 
 # The PDF from the menu (its fourth entry), into a path typed into the program's dialog.
 xdotool mousemove $(at 400 250) click 3

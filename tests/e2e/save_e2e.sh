@@ -74,25 +74,26 @@ wait_until_waiting() {
     esac
 }
 
-# Opens the chart's menu with a right click and picks entry $1 (1 = the first) by keys; with
-# $2, entry $2 of the submenu that entry $1 opens.
-chart_menu() {
-    xdotool mousemove $(at 400 250) click 3
-    wait_until_waiting "the chart's menu"
+# Presses Down $1 times.
+press_down() {
     i=0
     while [ "$i" -lt "$1" ]; do
         xdotool key Down
         i=$((i + 1))
     done
+}
+
+# Opens the chart's menu with a right click and picks entry $1 (1 = the first) by keys; with
+# $2, entry $2 of the submenu that entry $1 opens.
+chart_menu() {
+    xdotool mousemove $(at 400 250) click 3
+    wait_until_waiting "the chart's menu"
+    press_down "$1"
     xdotool key Return
     if [ $# -ge 2 ]; then
         # The submenu opens with its first entry chosen.
         wait_until_waiting "the chart's submenu"
-        i=1
-        while [ "$i" -lt "$2" ]; do
-            xdotool key Down
-            i=$((i + 1))
-        done
+        press_down $(($2 - 1))
         xdotool key Return
     fi
 }

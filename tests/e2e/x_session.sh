@@ -100,3 +100,15 @@ wait_for_exit() {
     wait "$APP_PID" || APP_STATUS=$?
     APP_PID=""
 }
+
+# Hovers the plot at 400, 250 of the client area: fails unless the readout box appears beside
+# the cursor (some 2000 white pixels more around it); the screen is left in $1.
+expect_readout() {
+    set -- "$1" $(count_client_colours 200 150 420 270)
+    before=$6
+    xdotool mousemove $(at 400 250)
+    sleep 0.5
+    import -window root "$1"
+    set -- "$1" $(count_client_colours 200 150 420 270)
+    [ "$6" -ge $((before + 2000)) ] || fail "no readout beside the cursor ($before, then $6 white pixels)"
+}

@@ -47,6 +47,28 @@ struct LanguageCase {
     const char* save;
 };
 
+// The source texts: what every locale without a translation of its own shows.
+LanguageCase English(const char* name, QLocale locale) {
+    return {
+        name,
+        locale,
+        false,
+        "Open the window maximised.",
+        "Usage:",
+        "unexpected argument 'now'.",
+        "Euler: cannot open the window: the program needs a graphical display, and DISPLAY is not "
+        "set.",
+        "Exception EZeroDivide in module Euler at TForm1::TForm1.\n"
+        "Floating point division by zero.\n",
+        "Out of memory",
+        "Not enough memory to open the file dialog",
+        {"&Copy picture", "Save picture as &PNG", "Save picture as &SVG…", "Save picture as PD&F…",
+         "Save &data as CSV…", "Show &errors", "&Logarithmic Y axis", "&Grid", "Sho&w series",
+         "&Reset zoom"},
+        "Cancel",
+        "&Save"};
+}
+
 const LanguageCase kLanguages[] = {
     {"Russian",
      QLocale(QLocale::Russian, QLocale::Russia),
@@ -65,40 +87,8 @@ const LanguageCase kLanguages[] = {
       "&Логарифмическая ось Y", "&Сетка", "Показать &ряды", "Сбросить &масштаб"},
      "Отмена",
      "&Сохранить"},
-    {"English",
-     QLocale(QLocale::English, QLocale::UnitedStates),
-     false,
-     "Open the window maximised.",
-     "Usage:",
-     "unexpected argument 'now'.",
-     "Euler: cannot open the window: the program needs a graphical display, and DISPLAY is not "
-     "set.",
-     "Exception EZeroDivide in module Euler at TForm1::TForm1.\n"
-     "Floating point division by zero.\n",
-     "Out of memory",
-     "Not enough memory to open the file dialog",
-     {"&Copy picture", "Save picture as &PNG", "Save picture as &SVG…", "Save picture as PD&F…",
-      "Save &data as CSV…", "Show &errors", "&Logarithmic Y axis", "&Grid", "Sho&w series",
-      "&Reset zoom"},
-     "Cancel",
-     "&Save"},
-    {"C",
-     QLocale::c(),
-     false,
-     "Open the window maximised.",
-     "Usage:",
-     "unexpected argument 'now'.",
-     "Euler: cannot open the window: the program needs a graphical display, and DISPLAY is not "
-     "set.",
-     "Exception EZeroDivide in module Euler at TForm1::TForm1.\n"
-     "Floating point division by zero.\n",
-     "Out of memory",
-     "Not enough memory to open the file dialog",
-     {"&Copy picture", "Save picture as &PNG", "Save picture as &SVG…", "Save picture as PD&F…",
-      "Save &data as CSV…", "Show &errors", "&Logarithmic Y axis", "&Grid", "Sho&w series",
-      "&Reset zoom"},
-     "Cancel",
-     "&Save"},
+    English("English", QLocale(QLocale::English, QLocale::UnitedStates)),
+    English("C", QLocale::c()),
 };
 
 void PrintTo(const LanguageCase& c, std::ostream* os) {
