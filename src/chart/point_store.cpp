@@ -106,6 +106,7 @@ Segment::Arrays Segment::Arrays::Make(std::size_t capacity, bool colours, bool l
         blocks = (blocks + kFan - 1) / kFan;
     }
     a.sums = NewArray<double>(2 * total);
+    a.shapes = NewArray<std::uint8_t>((capacity + kBlock - 1) / kBlock);
     if (colours) {
         a.colours = NewArray<TColor>(capacity);
     }
@@ -172,18 +173,72 @@ void JoinFiniteY(const double* y, std::size_t count, double& lo, double& hi) {
 
 } // namespace
 
+Segment::Shape Segment::ShapeOf(const double* y) noexcept {
+    // Pairs of neighbours two at a time: (s, s + 1) and (s + 1, s + 2).
+    const __m128d zero = _mm_setzero_pd();
+    __m128d finite = _mm_cmpeq_pd(_mm_sub_pd(_mm_set1_pd(y[0]), _mm_set1_pd(y[0])), zero);
+    __m128d up = _mm_cmpeq_pd(zero, zero);
+    __m128d down = up;
+    for (std::size_t s = 0; s + 2 < kBlock; s += 2) {
+        const __m128d a = _mm_loadu_pd(y + s);
+        const __m128d b = _mm_loadu_pd(y + s + 1);
+        finite = _mm_and_pd(finite, _mm_cmpeq_pd(_mm_sub_pd(b, b), zero));
+        up = _mm_and_pd(up, _mm_cmple_pd(a, b));
+        down = _mm_and_pd(down, _mm_cmpge_pd(a, b));
+    }
+    const double a = y[kBlock - 2];
+    const double b = y[kBlock - 1];
+    if (_mm_movemask_pd(finite) != 3 || !std::isfinite(b)) {
+        return kAnyShape;
+    }
+    if (_mm_movemask_pd(up) == 3 && a <= b) {
+        return kRising;
+    }
+    if (_mm_movemask_pd(down) == 3 && a >= b) {
+        return kFalling;
+    }
+    return kAnyShape;
+}
+
 void Segment::SummariseBlock(std::size_t b) noexcept {
     const double* x = a_.x.get() + b * kBlock;
+    const double* y = a_.y.get() + b * kBlock;
     double lo = kInf;
     double hi = -kInf;
+    Shape shape = kAnyShape;
     // In a sorted block the X between two finite ones are finite.
     if (std::isfinite(x[0]) && std::isfinite(x[kBlock - 1])) {
-        JoinFiniteY(a_.y.get() + b * kBlock, kBlock, lo, hi);
+        JoinFiniteY(y, kBlock, lo, hi);
+        shape = ShapeOf(y);
     } else {
         Scan(b * kBlock, (b + 1) * kBlock, lo, hi);
     }
     a_.sums[2 * b] = lo;
     a_.sums[2 * b + 1] = hi;
+    a_.shapes[b] = shape;
+}
+
+void Segment::JoinPlaces(std::size_t from, std::size_t to, double& lo, double& hi) const {
+    const double* y = a_.y.get();
+    const double* sums = a_.sums.get();
+    while (from < to) {
+        const std::size_t b = from / kBlock;
+        const std::size_t end = std::min(to, (b + 1) * kBlock);
+        const Shape shape =
+            b >= settledLo_ && b < settledHi_ ? static_cast<Shape>(a_.shapes[b]) : kAnyShape;
+        if (shape == kAnyShape) {
+            JoinFiniteY(y + from, end - from, lo, hi);
+        } else {
+            // The Y at the ends, those at the block's ends from its summary.
+            const double a =
+                from == b * kBlock ? sums[2 * b + (shape == kRising ? 0 : 1)] : y[from];
+            const double z =
+                end == (b + 1) * kBlock ? sums[2 * b + (shape == kRising ? 1 : 0)] : y[end - 1];
+            lo = std::min(lo, shape == kRising ? a : z);
+            hi = std::max(hi, shape == kRising ? z : a);
+        }
+        from = end;
+    }
 }
 
 void Segment::Settle(std::size_t b) noexcept {
@@ -301,12 +356,11 @@ TPointSummary Segment::Summarise(std::size_t from, std::size_t to) const {
     std::size_t b0 = std::max((f + kBlock - 1) / kBlock, settledLo_);
     std::size_t b1 = std::min((l + 1) / kBlock, settledHi_);
     // f and l can be drawn: every X between them is finite.
-    const double* y = a_.y.get();
     if (b0 >= b1) {
-        JoinFiniteY(y + f, l + 1 - f, lo, hi);
+        JoinPlaces(f, l + 1, lo, hi);
     } else {
-        JoinFiniteY(y + f, b0 * kBlock - f, lo, hi);
-        JoinFiniteY(y + b1 * kBlock, l + 1 - b1 * kBlock, lo, hi);
+        JoinPlaces(f, b0 * kBlock, lo, hi);
+        JoinPlaces(b1 * kBlock, l + 1, lo, hi);
         const double* sums = a_.sums.get();
         for (std::size_t k = 0; b0 < b1; ++k) {
             const double* level = sums + 2 * a_.levels[k];
@@ -327,19 +381,6 @@ TPointSummary Segment::Summarise(std::size_t from, std::size_t to) const {
     sum.lowest = lo;
     sum.highest = hi;
     return sum;
-}
-
-void Segment::Prefetch(std::size_t i) const {
-    if (i >= n_) {
-        return;
-    }
-    const std::size_t slot = head_ + i;
-    __builtin_prefetch(a_.x.get() + slot);
-    __builtin_prefetch(a_.y.get() + slot);
-    std::size_t b = slot / kBlock;
-    for (std::size_t k = 0; k < a_.levels.size(); ++k, b /= kFan) {
-        __builtin_prefetch(a_.sums.get() + 2 * (a_.levels[k] + b));
-    }
 }
 
 bool Segment::LastDrawable(std::size_t to, TPoint& point) const {
@@ -936,8 +977,6 @@ void PointStore::Summarise(std::span<const double> edges, std::span<TPointSummar
             // The stretches are usually about as wide as the one before: the search starts
             // where that width would end this one.
             const std::size_t j = s.LowerBoundFrom(edges[k + 1], i, i + step);
-            // What the next stretch will read, fetched while this one is summarised.
-            s.Prefetch(2 * j - i);
             out[k].Join(s.Summarise(i, j));
             step = j - i;
             i = j;

@@ -18,11 +18,14 @@
 // addition pays for more than a slice of a large merge.
 //
 // Each segment keeps summaries of its points, the least and greatest Y of those that can be
-// drawn, over blocks of kBlock places and over blocks of kFan blocks level after level. A
-// block's summary is made once its last place is filled, so an addition costs a store and,
-// once per block, the summary of the block. A range of places is summarised from at most
-// 2 * (kFan - 1) summaries a level and the places of its two unfinished blocks: the painter
-// reads a bounded number of them per pixel column, whatever the number of points.
+// drawn, over blocks of kBlock places and over blocks of kFan blocks level after level, and
+// the shape of every block of places: whether its points can all be drawn and their Y never
+// fall, or never rise. A block's summary is made once its last place is filled, so an
+// addition costs a store and, once per block, the summary of the block. A range of places is
+// summarised from at most 2 * (kFan - 1) summaries a level and the places of its two
+// unfinished blocks, of which a block of one shape gives its least and greatest Y at its ends:
+// the painter reads a bounded number of values per pixel column, whatever the number of
+// points.
 //
 // A NaN X is never greater than anything: it is appended after everything, and the walk of
 // every later addition stops at it. The points up to the last NaN then stand in their order in
@@ -197,8 +200,6 @@ public:
 
     // The points in [from, to) that can be drawn.
     TPointSummary Summarise(std::size_t from, std::size_t to) const;
-    // Asks the processor to fetch what a summary or a search around place i reads.
-    void Prefetch(std::size_t i) const;
     // The last point before `to` that can be drawn; false when there is none.
     bool LastDrawable(std::size_t to, TPoint& point) const;
 
@@ -222,9 +223,16 @@ private:
         // up: pairs (least, greatest), level k from levels[k] on.
         TArray<double> sums;
         std::vector<std::size_t> levels;
+        // The shape of every block of places (a Shape).
+        TArray<std::uint8_t> shapes;
 
         static Arrays Make(std::size_t capacity, bool colours, bool labels);
     };
+
+    // Of a full block of places: all of its points can be drawn, and their Y never fall, or
+    // never rise. Its least and greatest Y are then those at its ends.
+    enum Shape : std::uint8_t { kAnyShape, kRising, kFalling };
+    static Shape ShapeOf(const double* y) noexcept;
 
     // The block of places b has just had its last place filled: its summary, and those of the
     // blocks above it that it completes.
@@ -234,6 +242,9 @@ private:
     void SummariseBlock(std::size_t b) noexcept;
     // Least and greatest Y of the places [from, to) that can be drawn, into lo and hi.
     void Scan(std::size_t from, std::size_t to, double& lo, double& hi) const;
+    // The same for places whose X are all finite, block by block: a summarised block of one
+    // shape from the Y at the ends of the places in it.
+    void JoinPlaces(std::size_t from, std::size_t to, double& lo, double& hi) const;
     // The first place in [from, to) that can be drawn, `to` when none; the place after the
     // last one, `from` when none.
     std::size_t FirstDrawableSlot(std::size_t from, std::size_t to) const;

@@ -367,6 +367,7 @@ struct SummaryCase {
     double special; // the share of NaN, infinite and zero values
     bool nanX;      // whether NaN X occur
     bool slices;    // whether some readings are made while a merge goes on
+    bool trends;    // whether the Y of a run rise or fall all along it, with ties
 };
 
 void PrintTo(const SummaryCase& c, std::ostream* os) {
@@ -472,7 +473,13 @@ TEST_P(Summaries, EqualAPlainScanOfThePoints) {
                     x = -kInf;
                 }
             }
-            s.AddPoint(x, value(uniform(-50, 50) + k * 0.01), colour);
+            double y = uniform(-50, 50) + k * 0.01;
+            if (c.trends) {
+                // Steps of three equal Y through zero, its sign taken at random.
+                const double level = (k / 3 - n / 6) * (kind == 1 ? 0.5 : -0.5);
+                y = level == 0 ? (chance(0.5) ? 0.0 : -0.0) : level;
+            }
+            s.AddPoint(x, value(y), colour);
         }
         if (step % 4 == 3) {
             check();
@@ -489,13 +496,18 @@ TEST_P(Summaries, EqualAPlainScanOfThePoints) {
 
 INSTANTIATE_TEST_SUITE_P(
     RandomSeries, Summaries,
-    testing::Values(SummaryCase{"short_runs", 1, 60, 40, 0.05, false, false},
-                    SummaryCase{"many_specials", 2, 60, 200, 0.4, false, false},
-                    SummaryCase{"runs_of_several_levels", 3, 24, 5000, 0.01, false, false},
-                    SummaryCase{"nan_x", 4, 60, 300, 0.1, true, false},
-                    SummaryCase{"plain_values", 5, 40, 3000, 0.0, false, false},
+    testing::Values(SummaryCase{"short_runs", 1, 60, 40, 0.05, false, false, false},
+                    SummaryCase{"many_specials", 2, 60, 200, 0.4, false, false, false},
+                    SummaryCase{"runs_of_several_levels", 3, 24, 5000, 0.01, false, false, false},
+                    SummaryCase{"nan_x", 4, 60, 300, 0.1, true, false, false},
+                    SummaryCase{"plain_values", 5, 40, 3000, 0.0, false, false, false},
                     // Runs long enough for merges made a slice at a time, read while they go on.
-                    SummaryCase{"long_runs_merged_in_slices", 6, 12, 60000, 0.001, false, true}),
+                    SummaryCase{"long_runs_merged_in_slices", 6, 12, 60000, 0.001, false, true,
+                                false},
+                    // Runs whose blocks are summarised by their ends.
+                    SummaryCase{"rising_and_falling_runs", 7, 40, 3000, 0.0, false, false, true},
+                    SummaryCase{"rising_and_falling_runs_with_specials", 8, 40, 3000, 0.002, false,
+                                false, true}),
     [](const testing::TestParamInfo<SummaryCase>& info) { return std::string(info.param.name); });
 
 } // namespace
