@@ -218,6 +218,16 @@ void Segment::SummariseBlock(std::size_t b) noexcept {
     a_.shapes[b] = shape;
 }
 
+Segment::Shape Segment::Joined(Shape before, Shape after, double last, double first) noexcept {
+    if (before != after) {
+        return kAnyShape;
+    }
+    if (before == kRising) {
+        return last <= first ? kRising : kAnyShape;
+    }
+    return before == kFalling && last >= first ? kFalling : kAnyShape;
+}
+
 void Segment::JoinPlaces(std::size_t from, std::size_t to, double& lo, double& hi) const {
     const double* y = a_.y.get();
     const double* sums = a_.sums.get();
@@ -245,18 +255,27 @@ void Segment::Settle(std::size_t b) noexcept {
     if (b * kBlock < head_ || (b + 1) * kBlock > head_ + n_) {
         return;
     }
-    // The full blocks always form one stretch, which grows by one block at either end.
+    // The full blocks always form one stretch, which grows by one block at either end. The
+    // stretch keeps one shape while each block has it and so do the places where they meet.
+    const double* y = a_.y.get();
     if (settledLo_ == settledHi_) {
         settledLo_ = b;
         settledHi_ = b + 1;
+        SummariseBlock(b);
+        settledShape_ = static_cast<Shape>(a_.shapes[b]);
     } else if (b == settledHi_) {
         ++settledHi_;
+        SummariseBlock(b);
+        settledShape_ = Joined(settledShape_, static_cast<Shape>(a_.shapes[b]), y[b * kBlock - 1],
+                               y[b * kBlock]);
     } else if (b + 1 == settledLo_) {
         --settledLo_;
+        SummariseBlock(b);
+        settledShape_ = Joined(static_cast<Shape>(a_.shapes[b]), settledShape_,
+                               y[(b + 1) * kBlock - 1], y[(b + 1) * kBlock]);
     } else {
         return;
     }
-    SummariseBlock(b);
     // The block above that it completes, level after level.
     std::size_t span = 1; // blocks of places under one block of the level
     for (std::size_t k = 1; k < a_.levels.size(); ++k) {
@@ -280,6 +299,7 @@ void Segment::Settle(std::size_t b) noexcept {
 
 void Segment::SettleAll() noexcept {
     settledLo_ = settledHi_ = 0;
+    settledShape_ = kAnyShape;
     if (n_ == 0) {
         return;
     }
@@ -342,6 +362,18 @@ TPointSummary Segment::Summarise(std::size_t from, std::size_t to) const {
     }
     const std::size_t s = head_ + from;
     const std::size_t e = head_ + to;
+    const double* y = a_.y.get();
+    if (settledShape_ != kAnyShape && s >= settledLo_ * kBlock && e <= settledHi_ * kBlock) {
+        // Places of full blocks of one shape, as is every stretch of one rising or falling
+        // curve: all can be drawn, the least and greatest Y are at the ends.
+        const std::size_t l = e - 1;
+        sum.empty = false;
+        sum.first = TPoint{a_.x[s], y[s], a_.colours ? a_.colours[s] : colour_};
+        sum.last = TPoint{a_.x[l], y[l], a_.colours ? a_.colours[l] : colour_};
+        sum.lowest = settledShape_ == kRising ? y[s] : y[l];
+        sum.highest = settledShape_ == kRising ? y[l] : y[s];
+        return sum;
+    }
     const std::size_t f = FirstDrawableSlot(s, e);
     if (f == e) {
         return sum;
@@ -463,6 +495,7 @@ void Segment::Reset() noexcept {
     n_ = 0;
     colour_ = 0;
     settledLo_ = settledHi_ = 0;
+    settledShape_ = kAnyShape;
 }
 
 std::size_t Segment::LowerBound(double x) const {

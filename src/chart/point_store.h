@@ -233,6 +233,9 @@ private:
     // never rise. Its least and greatest Y are then those at its ends.
     enum Shape : std::uint8_t { kAnyShape, kRising, kFalling };
     static Shape ShapeOf(const double* y) noexcept;
+    // The shape of two neighbouring stretches of places of the shapes given, the last Y of the
+    // first and the first Y of the second.
+    static Shape Joined(Shape before, Shape after, double last, double first) noexcept;
 
     // The block of places b has just had its last place filled: its summary, and those of the
     // blocks above it that it completes.
@@ -269,6 +272,8 @@ private:
     // The blocks of places [settledLo_, settledHi_) are full and summarised.
     std::size_t settledLo_ = 0;
     std::size_t settledHi_ = 0;
+    // The shape of all of those blocks together.
+    Shape settledShape_ = kAnyShape;
 };
 
 class PointStore {

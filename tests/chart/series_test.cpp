@@ -368,6 +368,7 @@ struct SummaryCase {
     bool nanX;      // whether NaN X occur
     bool slices;    // whether some readings are made while a merge goes on
     bool trends;    // whether the Y of a run rise or fall all along it, with ties
+    bool curve;     // whether every run samples one rising curve, so that merged runs rise too
 };
 
 void PrintTo(const SummaryCase& c, std::ostream* os) {
@@ -438,13 +439,15 @@ TEST_P(Summaries, EqualAPlainScanOfThePoints) {
         // the readings come while it goes on, and again a while later.
         for (int run = 0; run < 2; ++run) {
             for (int k = 0; k < 50000; ++k) {
-                s.AddPoint(run + 0.002 * k, value(std::sin(k * 0.01) + run), chart::clGreen);
+                const double x = run + 0.002 * k;
+                s.AddPoint(x, value(c.curve ? 0.5 * x : std::sin(k * 0.01) + run), chart::clGreen);
             }
         }
         s.AddPoint(50, 1, chart::clGreen);
         check();
         for (int k = 0; k < 2000; ++k) {
-            s.AddPoint(50 + k * 0.001, value(k), chart::clGreen);
+            const double x = 50 + k * 0.001;
+            s.AddPoint(x, value(c.curve ? 0.5 * x : k), chart::clGreen);
         }
         check();
     }
@@ -479,7 +482,10 @@ TEST_P(Summaries, EqualAPlainScanOfThePoints) {
                 const double level = (k / 3 - n / 6) * (kind == 1 ? 0.5 : -0.5);
                 y = level == 0 ? (chance(0.5) ? 0.0 : -0.0) : level;
             }
-            s.AddPoint(x, value(y), colour);
+            if (c.curve) {
+                y = std::isfinite(x) ? 0.5 * x : 0;
+            }
+            s.AddPoint(x, value(y), c.curve ? chart::clGreen : colour);
         }
         if (step % 4 == 3) {
             check();
@@ -496,18 +502,24 @@ TEST_P(Summaries, EqualAPlainScanOfThePoints) {
 
 INSTANTIATE_TEST_SUITE_P(
     RandomSeries, Summaries,
-    testing::Values(SummaryCase{"short_runs", 1, 60, 40, 0.05, false, false, false},
-                    SummaryCase{"many_specials", 2, 60, 200, 0.4, false, false, false},
-                    SummaryCase{"runs_of_several_levels", 3, 24, 5000, 0.01, false, false, false},
-                    SummaryCase{"nan_x", 4, 60, 300, 0.1, true, false, false},
-                    SummaryCase{"plain_values", 5, 40, 3000, 0.0, false, false, false},
-                    // Runs long enough for merges made a slice at a time, read while they go on.
-                    SummaryCase{"long_runs_merged_in_slices", 6, 12, 60000, 0.001, false, true,
-                                false},
-                    // Runs whose blocks are summarised by their ends.
-                    SummaryCase{"rising_and_falling_runs", 7, 40, 3000, 0.0, false, false, true},
-                    SummaryCase{"rising_and_falling_runs_with_specials", 8, 40, 3000, 0.002, false,
-                                false, true}),
+    testing::Values(
+        SummaryCase{"short_runs", 1, 60, 40, 0.05, false, false, false, false},
+        SummaryCase{"many_specials", 2, 60, 200, 0.4, false, false, false, false},
+        SummaryCase{"runs_of_several_levels", 3, 24, 5000, 0.01, false, false, false, false},
+        SummaryCase{"nan_x", 4, 60, 300, 0.1, true, false, false, false},
+        SummaryCase{"plain_values", 5, 40, 3000, 0.0, false, false, false, false},
+        // Runs long enough for merges made a slice at a time, read while they go on.
+        SummaryCase{"long_runs_merged_in_slices", 6, 12, 60000, 0.001, false, true, false, false},
+        // Runs whose blocks are summarised by their ends.
+        SummaryCase{"rising_and_falling_runs", 7, 40, 3000, 0.0, false, false, true, false},
+        SummaryCase{"rising_and_falling_runs_with_specials", 8, 40, 3000, 0.002, false, false, true,
+                    false},
+        // Runs of one curve, merged into segments that rise all along.
+        SummaryCase{"runs_of_one_curve", 9, 40, 3000, 0.0, false, false, false, true},
+        SummaryCase{"runs_of_one_curve_with_specials", 10, 40, 3000, 0.0005, false, false, false,
+                    true},
+        SummaryCase{"long_runs_of_one_curve_merged_in_slices", 11, 10, 60000, 0.0, false, true,
+                    false, true}),
     [](const testing::TestParamInfo<SummaryCase>& info) { return std::string(info.param.name); });
 
 } // namespace
