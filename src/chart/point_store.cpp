@@ -191,13 +191,10 @@ Segment::Shape Segment::ShapeOf(const double* y) noexcept {
     if (_mm_movemask_pd(finite) != 3 || !std::isfinite(b)) {
         return kAnyShape;
     }
-    if (_mm_movemask_pd(up) == 3 && a <= b) {
-        return kRising;
-    }
-    if (_mm_movemask_pd(down) == 3 && a >= b) {
-        return kFalling;
-    }
-    return kAnyShape;
+    // A block of equal Y both rises and falls.
+    const int rising = _mm_movemask_pd(up) == 3 && a <= b ? kRising : kAnyShape;
+    const int falling = _mm_movemask_pd(down) == 3 && a >= b ? kFalling : kAnyShape;
+    return static_cast<Shape>(rising | falling);
 }
 
 void Segment::SummariseBlock(std::size_t b) noexcept {
@@ -219,13 +216,9 @@ void Segment::SummariseBlock(std::size_t b) noexcept {
 }
 
 Segment::Shape Segment::Joined(Shape before, Shape after, double last, double first) noexcept {
-    if (before != after) {
-        return kAnyShape;
-    }
-    if (before == kRising) {
-        return last <= first ? kRising : kAnyShape;
-    }
-    return before == kFalling && last >= first ? kFalling : kAnyShape;
+    const int rising = last <= first ? kRising : kAnyShape;
+    const int falling = last >= first ? kFalling : kAnyShape;
+    return static_cast<Shape>(before & after & (rising | falling));
 }
 
 void Segment::JoinPlaces(std::size_t from, std::size_t to, double& lo, double& hi) const {
@@ -240,12 +233,11 @@ void Segment::JoinPlaces(std::size_t from, std::size_t to, double& lo, double& h
             JoinFiniteY(y + from, end - from, lo, hi);
         } else {
             // The Y at the ends, those at the block's ends from its summary.
-            const double a =
-                from == b * kBlock ? sums[2 * b + (shape == kRising ? 0 : 1)] : y[from];
-            const double z =
-                end == (b + 1) * kBlock ? sums[2 * b + (shape == kRising ? 1 : 0)] : y[end - 1];
-            lo = std::min(lo, shape == kRising ? a : z);
-            hi = std::max(hi, shape == kRising ? z : a);
+            const bool rising = (shape & kRising) != 0;
+            const double a = from == b * kBlock ? sums[2 * b + (rising ? 0 : 1)] : y[from];
+            const double z = end == (b + 1) * kBlock ? sums[2 * b + (rising ? 1 : 0)] : y[end - 1];
+            lo = std::min(lo, rising ? a : z);
+            hi = std::max(hi, rising ? z : a);
         }
         from = end;
     }
@@ -370,8 +362,9 @@ TPointSummary Segment::Summarise(std::size_t from, std::size_t to) const {
         sum.empty = false;
         sum.first = TPoint{a_.x[s], y[s], a_.colours ? a_.colours[s] : colour_};
         sum.last = TPoint{a_.x[l], y[l], a_.colours ? a_.colours[l] : colour_};
-        sum.lowest = settledShape_ == kRising ? y[s] : y[l];
-        sum.highest = settledShape_ == kRising ? y[l] : y[s];
+        const bool rising = (settledShape_ & kRising) != 0;
+        sum.lowest = rising ? y[s] : y[l];
+        sum.highest = rising ? y[l] : y[s];
         return sum;
     }
     const std::size_t f = FirstDrawableSlot(s, e);
@@ -384,7 +377,7 @@ TPointSummary Segment::Summarise(std::size_t from, std::size_t to) const {
     sum.last = TPoint{a_.x[l], a_.y[l], a_.colours ? a_.colours[l] : colour_};
     double lo = kInf;
     double hi = -kInf;
-    // The full blocks inside [f, l] from their summaries, the places around them one by one.
+    // The full blocks inside [f, l] from their summaries, the places around them block by block.
     std::size_t b0 = std::max((f + kBlock - 1) / kBlock, settledLo_);
     std::size_t b1 = std::min((l + 1) / kBlock, settledHi_);
     // f and l can be drawn: every X between them is finite.

@@ -223,15 +223,16 @@ private:
         // up: pairs (least, greatest), level k from levels[k] on.
         TArray<double> sums;
         std::vector<std::size_t> levels;
-        // The shape of every block of places (a Shape).
+        // The shape of every full block of places (a Shape), set once it is summarised.
         TArray<std::uint8_t> shapes;
 
         static Arrays Make(std::size_t capacity, bool colours, bool labels);
     };
 
-    // Of a full block of places: all of its points can be drawn, and their Y never fall, or
-    // never rise. Its least and greatest Y are then those at its ends.
-    enum Shape : std::uint8_t { kAnyShape, kRising, kFalling };
+    // Of a full block of places, or a stretch of them: all of its points can be drawn, and
+    // their Y never fall, or never rise (or both, when they are all equal). Its least and
+    // greatest Y are then those at its ends.
+    enum Shape : std::uint8_t { kAnyShape = 0, kRising = 1, kFalling = 2 };
     static Shape ShapeOf(const double* y) noexcept;
     // The shape of two neighbouring stretches of places of the shapes given, the last Y of the
     // first and the first Y of the second.

@@ -485,7 +485,7 @@ TEST_P(Summaries, EqualAPlainScanOfThePoints) {
             if (c.curve) {
                 y = std::isfinite(x) ? 0.5 * x : 0;
             }
-            s.AddPoint(x, value(y), c.curve ? chart::clGreen : colour);
+            s.AddPoint(x, value(y), colour);
         }
         if (step % 4 == 3) {
             check();
@@ -521,5 +521,63 @@ INSTANTIATE_TEST_SUITE_P(
         SummaryCase{"long_runs_of_one_curve_merged_in_slices", 11, 10, 60000, 0.0, false, true,
                     false, true}),
     [](const testing::TestParamInfo<SummaryCase>& info) { return std::string(info.param.name); });
+
+// A curve of 96 points added at its end or at its front, rising or falling, whose order breaks
+// once at place p (every p in turn, so that some breaks fall where two blocks meet), or whose
+// points at some place cannot be drawn: the summary of every stretch of its X is that of a
+// plain scan.
+struct JunctionCase {
+    const char* name;
+    bool atFront; // the points added before the first one, from the greatest X down
+    bool falling; // Y falls as X rises
+    int special;  // the place of a Y that cannot be drawn, -1 for none
+    double value; // that Y
+};
+
+void PrintTo(const JunctionCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Junctions : public testing::TestWithParam<JunctionCase> {};
+
+TEST_P(Junctions, SummariesEqualAPlainScanWhereverTheOrderBreaks) {
+    const JunctionCase& c = GetParam();
+    constexpr int kPoints = 96;
+    for (int p = 1; p < kPoints; ++p) {
+        SCOPED_TRACE(testing::Message() << "break at " << p);
+        TLineSeries s("Series3");
+        for (int n = 0; n < kPoints; ++n) {
+            const int k = c.atFront ? kPoints - 1 - n : n;
+            double y = k < p ? k : k - 1000.0;
+            y = c.falling ? -y : y;
+            if (k == c.special) {
+                y = c.value;
+            }
+            s.AddPoint(k, y, k % 7 == 0 ? chart::clRed : chart::clGreen);
+        }
+        ASSERT_EQ(s.Points().SegmentCount(), 1u);
+        const Scanned scan(s);
+        for (int from = 0; from < kPoints; ++from) {
+            for (int to = from + 1; to <= kPoints; ++to) {
+                ExpectSameSummary(s.Summarise(from, to), scan.Summary(from, to), from, to);
+            }
+        }
+        if (testing::Test::HasFailure()) {
+            return;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CurvesOfOneSegment, Junctions,
+    testing::Values(JunctionCase{"rising_at_the_end", false, false, -1, 0},
+                    JunctionCase{"falling_at_the_end", false, true, -1, 0},
+                    JunctionCase{"rising_at_the_front", true, false, -1, 0},
+                    JunctionCase{"falling_at_the_front", true, true, -1, 0},
+                    JunctionCase{"nan_at_a_block_start", false, false, 32, kNaN},
+                    JunctionCase{"infinity_at_a_block_end", false, true, 31, kInf},
+                    JunctionCase{"infinity_second", true, false, 1, -kInf},
+                    JunctionCase{"nan_second_to_last", true, true, 30, kNaN}),
+    [](const testing::TestParamInfo<JunctionCase>& info) { return std::string(info.param.name); });
 
 } // namespace
