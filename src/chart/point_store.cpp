@@ -227,8 +227,7 @@ void Segment::JoinPlaces(std::size_t from, std::size_t to, double& lo, double& h
     while (from < to) {
         const std::size_t b = from / kBlock;
         const std::size_t end = std::min(to, (b + 1) * kBlock);
-        const Shape shape =
-            b >= settledLo_ && b < settledHi_ ? static_cast<Shape>(a_.shapes[b]) : kAnyShape;
+        const Shape shape = Settled(b) ? static_cast<Shape>(a_.shapes[b]) : kAnyShape;
         if (shape == kAnyShape) {
             JoinFiniteY(y + from, end - from, lo, hi);
         } else {
@@ -249,24 +248,25 @@ void Segment::Settle(std::size_t b) noexcept {
     }
     // The full blocks always form one stretch, which grows by one block at either end. The
     // stretch keeps one shape while each block has it and so do the places where they meet.
-    const double* y = a_.y.get();
     if (settledLo_ == settledHi_) {
         settledLo_ = b;
         settledHi_ = b + 1;
-        SummariseBlock(b);
-        settledShape_ = static_cast<Shape>(a_.shapes[b]);
     } else if (b == settledHi_) {
         ++settledHi_;
-        SummariseBlock(b);
-        settledShape_ = Joined(settledShape_, static_cast<Shape>(a_.shapes[b]), y[b * kBlock - 1],
-                               y[b * kBlock]);
     } else if (b + 1 == settledLo_) {
         --settledLo_;
-        SummariseBlock(b);
-        settledShape_ = Joined(static_cast<Shape>(a_.shapes[b]), settledShape_,
-                               y[(b + 1) * kBlock - 1], y[(b + 1) * kBlock]);
     } else {
         return;
+    }
+    SummariseBlock(b);
+    const Shape shape = static_cast<Shape>(a_.shapes[b]);
+    const double* y = a_.y.get();
+    if (settledHi_ - settledLo_ == 1) {
+        settledShape_ = shape;
+    } else if (b + 1 == settledHi_) {
+        settledShape_ = Joined(settledShape_, shape, y[b * kBlock - 1], y[b * kBlock]);
+    } else {
+        settledShape_ = Joined(shape, settledShape_, y[(b + 1) * kBlock - 1], y[(b + 1) * kBlock]);
     }
     // The block above that it completes, level after level.
     std::size_t span = 1; // blocks of places under one block of the level
@@ -317,8 +317,7 @@ std::size_t Segment::FirstDrawableSlot(std::size_t from, std::size_t to) const {
     std::size_t s = from;
     while (s < to) {
         const std::size_t b = s / kBlock;
-        if (s % kBlock == 0 && s + kBlock <= to && b >= settledLo_ && b < settledHi_ &&
-            !BlockHasDrawable(b)) {
+        if (s % kBlock == 0 && s + kBlock <= to && Settled(b) && !BlockHasDrawable(b)) {
             s += kBlock;
             continue;
         }
@@ -334,8 +333,7 @@ std::size_t Segment::LastDrawableEnd(std::size_t from, std::size_t to) const {
     std::size_t s = to;
     while (s > from) {
         const std::size_t b = (s - 1) / kBlock;
-        if (s % kBlock == 0 && s >= from + kBlock && b >= settledLo_ && b < settledHi_ &&
-            !BlockHasDrawable(b)) {
+        if (s % kBlock == 0 && s >= from + kBlock && Settled(b) && !BlockHasDrawable(b)) {
             s -= kBlock;
             continue;
         }
@@ -360,8 +358,8 @@ TPointSummary Segment::Summarise(std::size_t from, std::size_t to) const {
         // curve: all can be drawn, the least and greatest Y are at the ends.
         const std::size_t l = e - 1;
         sum.empty = false;
-        sum.first = TPoint{a_.x[s], y[s], a_.colours ? a_.colours[s] : colour_};
-        sum.last = TPoint{a_.x[l], y[l], a_.colours ? a_.colours[l] : colour_};
+        sum.first = PointAt(s);
+        sum.last = PointAt(l);
         const bool rising = (settledShape_ & kRising) != 0;
         sum.lowest = rising ? y[s] : y[l];
         sum.highest = rising ? y[l] : y[s];
@@ -373,8 +371,8 @@ TPointSummary Segment::Summarise(std::size_t from, std::size_t to) const {
     }
     const std::size_t l = LastDrawableEnd(f, e) - 1;
     sum.empty = false;
-    sum.first = TPoint{a_.x[f], a_.y[f], a_.colours ? a_.colours[f] : colour_};
-    sum.last = TPoint{a_.x[l], a_.y[l], a_.colours ? a_.colours[l] : colour_};
+    sum.first = PointAt(f);
+    sum.last = PointAt(l);
     double lo = kInf;
     double hi = -kInf;
     // The full blocks inside [f, l] from their summaries, the places around them block by block.
@@ -414,7 +412,7 @@ bool Segment::LastDrawable(std::size_t to, TPoint& point) const {
         return false;
     }
     const std::size_t l = end - 1;
-    point = TPoint{a_.x[l], a_.y[l], a_.colours ? a_.colours[l] : colour_};
+    point = PointAt(l);
     return true;
 }
 

@@ -254,6 +254,12 @@ private:
     std::size_t FirstDrawableSlot(std::size_t from, std::size_t to) const;
     std::size_t LastDrawableEnd(std::size_t from, std::size_t to) const;
     bool BlockHasDrawable(std::size_t b) const { return a_.sums[2 * b] <= a_.sums[2 * b + 1]; }
+    // Whether block of places b is one of the full ones, summarised.
+    bool Settled(std::size_t b) const { return b >= settledLo_ && b < settledHi_; }
+    // The point at place slot.
+    TPoint PointAt(std::size_t slot) const {
+        return TPoint{a_.x[slot], a_.y[slot], a_.colours ? a_.colours[slot] : colour_};
+    }
 
     // Moves the points to arrays with at least one free place at the front or the back.
     void Grow(bool front);
