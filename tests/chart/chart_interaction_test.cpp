@@ -42,17 +42,6 @@ namespace {
 
 using chart::TChart;
 
-int DarkIn(const QImage& image, const QRect& area) {
-    int n = 0;
-    const QRect r = area.intersected(image.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-        for (int x = r.left(); x <= r.right(); ++x) {
-            n += Dark(image.pixel(x, y));
-        }
-    }
-    return n;
-}
-
 bool SameBits(double a, double b) {
     return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
 }
@@ -281,13 +270,17 @@ TEST_F(Interaction, PanFarPastTheDoubleRangeAndBackKeepsLabelsAndCurves) {
         const QImage image = Render(view);
         const chart::TChartLayout layout = view.chartLayout();
         EXPECT_TRUE(Finite(layout.x.Span()) && Finite(layout.y.Span())) << where;
-        EXPECT_GT(DarkIn(image, QRect(layout.plot.left(), layout.plot.bottom() + 6,
-                                      layout.plot.width(), 20)),
-                  20)
+        EXPECT_GT(
+            CountWhere(image,
+                       QRect(layout.plot.left(), layout.plot.bottom() + 6, layout.plot.width(), 20),
+                       Dark),
+            20)
             << where << ": no X labels";
-        EXPECT_GT(DarkIn(image,
-                         QRect(0, layout.plot.top(), layout.plot.left() - 6, layout.plot.height())),
-                  20)
+        EXPECT_GT(
+            CountWhere(image,
+                       QRect(0, layout.plot.top(), layout.plot.left() - 6, layout.plot.height()),
+                       Dark),
+            20)
             << where << ": no Y labels";
         EXPECT_GT(Count(image, layout.plot, kRed), 50) << where << ": no line";
     };

@@ -57,18 +57,6 @@ std::optional<double> NewestAt(const TLineSeries& s, double x) {
     return y;
 }
 
-// The pixels of the area that match.
-int CountWhere(const QImage& image, const QRect& area, const std::function<bool(QRgb)>& match) {
-    int n = 0;
-    const QRect r = area.intersected(image.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-        for (int x = r.left(); x <= r.right(); ++x) {
-            n += match(image.pixel(x, y));
-        }
-    }
-    return n;
-}
-
 // Near a curve's colour, as a renderer that smooths its lines leaves it.
 bool Reddish(QRgb p) {
     return qRed(p) > 200 && qGreen(p) < 170 && qBlue(p) < 170 &&

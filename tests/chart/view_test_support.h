@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 #include <cstdint>
+#include <functional>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -22,16 +23,23 @@ inline const QRgb kRed = qRgb(255, 0, 0);
 inline const QRgb kGreen = qRgb(0, 128, 0);
 inline const QRgb kFuchsia = qRgb(255, 0, 255);
 
-// The pixels of the area (clipped to the image) that have exactly the colour.
-inline int Count(const QImage& image, const QRect& area, QRgb colour) {
+// The pixels of the area (clipped to the image) that match.
+inline int CountWhere(const QImage& image, const QRect& area,
+                      const std::function<bool(QRgb)>& match) {
     int n = 0;
     const QRect r = area.intersected(image.rect());
     for (int y = r.top(); y <= r.bottom(); ++y) {
         for (int x = r.left(); x <= r.right(); ++x) {
-            n += (image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
+            n += match(image.pixel(x, y));
         }
     }
     return n;
+}
+
+// The pixels of the area that have exactly the colour.
+inline int Count(const QImage& image, const QRect& area, QRgb colour) {
+    return CountWhere(image, area,
+                      [colour](QRgb p) { return (p & 0xFFFFFF) == (colour & 0xFFFFFF); });
 }
 
 // A dark pixel: black lines and text.
