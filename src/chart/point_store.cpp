@@ -794,7 +794,7 @@ void PointStore::Settle() {
     }
     BeginMerge(segments_.size());
     if (Merging()) {
-        MergeSlice(kBlock * MergeRate());
+        MergeSlice(kMergeSlice * MergeRate());
     }
     // Room for one more, whatever it costs: never reached by any run of additions the merge
     // rate keeps up with.
@@ -908,8 +908,8 @@ std::size_t PointStore::Insert(double x, double y, TColor colour, std::string_vi
 }
 
 void PointStore::MergeOn() noexcept {
-    if (Merging() && size_ % Segment::kBlock == 0) {
-        MergeSlice(Segment::kBlock * MergeRate());
+    if (Merging() && size_ % kMergeSlice == 0) {
+        MergeSlice(kMergeSlice * MergeRate());
     }
 }
 

@@ -13,9 +13,9 @@
 // about fourfold from the newest segment to the oldest, so that there are about log4 of the
 // number of runs segments, and each point is moved about twice for every fourfold growth. A
 // merge of up to kMergeLimit points is made at once; a larger one is made a slice at a time,
-// kMergeRate points for every point added (more while there are many segments), while the two
-// segments go on being read as they are, and begins as soon as the one before it ends: no
-// addition pays for more than a slice of a large merge.
+// kMergeRate points for every point added (more while there are many segments), taken once
+// every kMergeSlice additions, while the two segments go on being read as they are, and begins
+// as soon as the one before it ends: no addition pays for more than a slice of a large merge.
 //
 // Each segment keeps summaries of its points, the least and greatest Y of those that can be
 // drawn, over blocks of kBlock places and over blocks of kFan blocks level after level, and
@@ -291,6 +291,10 @@ public:
     static constexpr std::size_t kMergeRatio = 3;
     // Points of a merge made for each point added, while there are few segments.
     static constexpr std::size_t kMergeRate = 12;
+    // Additions between two slices of a merge under way: enough for a slice to be stepped in
+    // lanes side by side. A short slice goes through one lane, which waits for each comparison
+    // before its next load.
+    static constexpr std::size_t kMergeSlice = 1024;
 
     PointStore() = default;
     PointStore(PointStore&&) noexcept = default;
@@ -307,7 +311,7 @@ public:
                                    segments_.back().TryPrepend(x, y, colour))) [[likely]] {
             greatest_ = std::max(greatest_, x);
             ++size_;
-            if (Merging() && size_ % Segment::kBlock == 0) [[unlikely]] {
+            if (Merging() && size_ % kMergeSlice == 0) [[unlikely]] {
                 MergeOn();
             }
             return;
@@ -388,7 +392,7 @@ private:
     // The next count points of the newest merge under way; the two segments give way to the
     // merged one once it is complete.
     void MergeSlice(std::size_t count) noexcept;
-    // After an addition: a slice of the newest merge under way once every block of additions.
+    // After an addition: a slice of the newest merge under way once every kMergeSlice additions.
     void MergeOn() noexcept;
     // Begins the merge of the newest neighbours whose sizes ask for one among the first
     // `closed` segments, if there is one newer than the merges under way.
