@@ -582,8 +582,7 @@ std::size_t SplitAt(const double* a, std::size_t na, const double* b, std::size_
 
 } // namespace
 
-bool Segment::MergeSome(const Segment& older, const Segment& newer, std::size_t count,
-                        std::size_t& taken) {
+bool Segment::MergeSome(Segment& older, Segment& newer, std::size_t count) {
     const double* ax = older.a_.x.get() + older.head_;
     const double* ay = older.a_.y.get() + older.head_;
     const double* bx = newer.a_.x.get() + newer.head_;
@@ -593,8 +592,11 @@ bool Segment::MergeSome(const Segment& older, const Segment& newer, std::size_t 
     const std::size_t na = older.n_;
     const std::size_t nb = newer.n_;
     const std::size_t n = na + nb;
+    const std::size_t c = std::min(n, count);
+    // The merged points go to places k0 to k1; `taken` of them come from older.
     const std::size_t k0 = n_;
-    const std::size_t k1 = std::min(n, k0 + count);
+    const std::size_t k1 = k0 + c;
+    std::size_t taken = 0;
     if (!a_.colours && !a_.labels) {
         // One step, without a branch on the comparison: its result picks the places to copy.
         auto step = [&](std::size_t& i, std::size_t& j, std::size_t& o) {
@@ -624,9 +626,9 @@ bool Segment::MergeSome(const Segment& older, const Segment& newer, std::size_t 
             o += restB;
         };
         constexpr std::size_t kLanes = 4;
-        if (k1 - k0 < 1024 * kLanes) {
-            std::size_t i = taken;
-            std::size_t j = k0 - taken;
+        if (c < 1024 * kLanes) {
+            std::size_t i = 0;
+            std::size_t j = 0;
             std::size_t o = k0;
             lane(i, j, o, k1);
             taken = i;
@@ -635,17 +637,16 @@ bool Segment::MergeSome(const Segment& older, const Segment& newer, std::size_t 
             // of equal length, at the places where the merged order passes from one to the
             // next, and the lanes are stepped side by side.
             std::size_t i[kLanes], iEnd[kLanes], j[kLanes], jEnd[kLanes], o[kLanes];
-            std::size_t i0 = taken;
+            std::size_t i0 = 0;
             for (std::size_t q = 0; q < kLanes; ++q) {
-                const std::size_t from = k0 + (k1 - k0) * q / kLanes;
-                const std::size_t to = k0 + (k1 - k0) * (q + 1) / kLanes;
-                const std::size_t i1 =
-                    q + 1 == kLanes && k1 == n ? na : SplitAt(ax, na, bx, nb, to);
+                const std::size_t from = c * q / kLanes;
+                const std::size_t to = c * (q + 1) / kLanes;
+                const std::size_t i1 = q + 1 == kLanes && c == n ? na : SplitAt(ax, na, bx, nb, to);
                 i[q] = i0;
                 iEnd[q] = i1;
                 j[q] = from - i0;
                 jEnd[q] = to - i1;
-                o[q] = from;
+                o[q] = k0 + from;
                 i0 = i1;
             }
             for (;;) {
@@ -684,8 +685,8 @@ bool Segment::MergeSome(const Segment& older, const Segment& newer, std::size_t 
             taken = iEnd[kLanes - 1];
         }
     } else {
-        std::size_t i = taken;
-        std::size_t j = k0 - taken;
+        std::size_t i = 0;
+        std::size_t j = 0;
         for (std::size_t o = k0; o < k1; ++o) {
             const bool takeNewer = i == na || (j < nb && bx[j] < ax[i]);
             const Segment& s = takeNewer ? newer : older;
@@ -703,13 +704,28 @@ bool Segment::MergeSome(const Segment& older, const Segment& newer, std::size_t 
         }
         taken = i;
     }
-    // The blocks just filled.
     n_ = k1;
     // The blocks just filled, the one that the slice before left unfinished among them.
     for (std::size_t b = k0 / kBlock; b < k1 / kBlock; ++b) {
         Settle(b);
     }
-    return k1 == n;
+    older.DropFront(taken);
+    newer.DropFront(c - taken);
+    return older.n_ == 0 && newer.n_ == 0;
+}
+
+void Segment::DropFront(std::size_t k) noexcept {
+    head_ += k;
+    n_ -= k;
+    // The full blocks that are left: those of the settled stretch from the first one that
+    // starts at or after the new first place.
+    const std::size_t first = (head_ + kBlock - 1) / kBlock;
+    if (n_ == 0 || first >= settledHi_) {
+        settledLo_ = settledHi_ = 0;
+        settledShape_ = kAnyShape;
+    } else {
+        settledLo_ = std::max(settledLo_, first);
+    }
 }
 
 // ---- PointStore -------------------------------------------------------------------------------
@@ -729,37 +745,43 @@ void PointStore::Clear() noexcept {
 
 void PointStore::MergeAt(std::size_t k) {
     Segment merged = Segment::MergeRoom(segments_[k], segments_[k + 1]);
-    std::size_t taken = 0;
-    merged.MergeSome(segments_[k], segments_[k + 1], segments_[k].Size() + segments_[k + 1].Size(),
-                     taken);
+    merged.MergeSome(segments_[k], segments_[k + 1], segments_[k].Size() + segments_[k + 1].Size());
     segments_[k] = std::move(merged);
     segments_.erase(segments_.begin() + static_cast<std::ptrdiff_t>(k) + 1);
 }
 
+void PointStore::EndMerge() noexcept {
+    // The merged segment and what is left of the two it merges stay where they are, the empty
+    // ones go.
+    const std::size_t at = merges_.back().at;
+    merges_.pop_back();
+    for (std::size_t k = at + 3; k-- > at;) {
+        if (segments_[k].Size() == 0) {
+            segments_.erase(segments_.begin() + static_cast<std::ptrdiff_t>(k));
+        }
+    }
+}
+
 void PointStore::MergeSlice(std::size_t count) noexcept {
     // The newest merge first: the smaller ones keep the count of segments down.
-    Merge& m = merges_.back();
+    const std::size_t at = merges_.back().at;
     try {
-        if (!m.out.MergeSome(segments_[m.at], segments_[m.at + 1], count, m.taken)) {
+        if (!segments_[at].MergeSome(segments_[at + 1], segments_[at + 2], count)) {
             return;
         }
     } catch (const std::bad_alloc&) {
-        // Labels without memory: the merge is given up, the two segments stay as they are.
-        merges_.pop_back();
+        // Labels without memory: the merge is given up where it stands.
+        EndMerge();
         return;
     }
-    // The merges under way are of older segments, which keep their places.
-    const std::size_t at = m.at;
-    segments_[at] = std::move(m.out);
-    segments_.erase(segments_.begin() + static_cast<std::ptrdiff_t>(at) + 1);
-    merges_.pop_back();
+    EndMerge();
     // The next one at once, among the segments that take no more points.
     BeginMerge(segments_.size() - 1);
 }
 
 void PointStore::BeginMerge(std::size_t closed) noexcept {
     // Neighbours newer than those of every merge under way.
-    const std::size_t oldest = merges_.empty() ? 0 : merges_.back().at + 2;
+    const std::size_t oldest = merges_.empty() ? 0 : merges_.back().at + 3;
     for (std::size_t k = closed; k >= oldest + 2; --k) {
         if (segments_[k - 2].Size() > kMergeRatio * segments_[k - 1].Size()) {
             continue;
@@ -768,8 +790,12 @@ void PointStore::BeginMerge(std::size_t closed) noexcept {
             if (merges_.capacity() == 0) {
                 merges_.reserve(kMaxSegments / 2);
             }
-            merges_.push_back(
-                Merge{k - 2, 0, Segment::MergeRoom(segments_[k - 2], segments_[k - 1])});
+            Segment out = Segment::MergeRoom(segments_[k - 2], segments_[k - 1]);
+            // Read as the oldest of the three: what it holds comes before the points left in
+            // the two on equal X.
+            segments_.insert(segments_.begin() + static_cast<std::ptrdiff_t>(k) - 2,
+                             std::move(out));
+            merges_.push_back(Merge{k - 2});
         } catch (const std::bad_alloc&) {
             // The merge waits for memory; the segments stay as they are.
         }
@@ -780,7 +806,7 @@ void PointStore::BeginMerge(std::size_t closed) noexcept {
 void PointStore::Settle() {
     // The newest two neighbours of which the older is at most kMergeRatio times the newer
     // merge, at once when they are small, else a slice at a time beside the merges under way.
-    const std::size_t oldest = merges_.empty() ? 0 : merges_.back().at + 2;
+    const std::size_t oldest = merges_.empty() ? 0 : merges_.back().at + 3;
     for (std::size_t k = segments_.size(); k >= oldest + 2; --k) {
         const std::size_t older = segments_[k - 2].Size();
         const std::size_t newer = segments_[k - 1].Size();
@@ -836,7 +862,8 @@ void PointStore::Place(double x, double y, TColor colour, std::string_view label
     // may be one of its two and must take no more points.
     Segment s;
     s.Append(x, y, colour, label);
-    if (segments_.size() == segments_.capacity()) {
+    // Room for it and for the segment of a merge that begins.
+    if (segments_.size() + 2 > segments_.capacity()) {
         segments_.reserve(std::max<std::size_t>(4, 2 * segments_.size()));
     }
     if (!segments_.empty()) {
@@ -876,9 +903,11 @@ void PointStore::WithMemory(F f) {
         if (merges_.empty()) {
             throw;
         }
-        // The rooms of the merges under way are only there to keep the segments few: they go
-        // first, and the addition is tried once more.
-        merges_.clear();
+        // The merges under way are only there to keep the segments few: they end where they
+        // stand, the rooms of those that have not begun go, and the addition is tried once more.
+        while (Merging()) {
+            EndMerge();
+        }
         f();
     }
 }

@@ -14,8 +14,10 @@
 // number of runs segments, and each point is moved about twice for every fourfold growth. A
 // merge of up to kMergeLimit points is made at once; a larger one is made a slice at a time,
 // kMergeRate points for every point added (more while there are many segments), taken once
-// every kMergeSlice additions, while the two segments go on being read as they are, and begins
-// as soon as the one before it ends: no addition pays for more than a slice of a large merge.
+// every kMergeSlice additions, and begins as soon as the one before it ends: no addition pays
+// for more than a slice of a large merge. Meanwhile the merged segment stands before the two in
+// the list of segments, and each slice moves points from the fronts of the two to its end, so
+// that all three are read as they are.
 //
 // Each segment keeps summaries of its points, the least and greatest Y of those that can be
 // drawn, over blocks of kBlock places and over blocks of kFan blocks level after level, and
@@ -207,11 +209,12 @@ public:
     static Segment WithRoom(std::size_t n, const Segment& from);
     // Room for the merge of two sorted segments, made by MergeSome.
     static Segment MergeRoom(const Segment& older, const Segment& newer);
-    // Adds the next `count` points of the merge of older and newer, the older one's point
-    // first on equal X, `taken` of older's points being in already; true once all are in.
-    // Throws std::bad_alloc only for a long label; the points of that call then do not count.
-    bool MergeSome(const Segment& older, const Segment& newer, std::size_t count,
-                   std::size_t& taken);
+    // Moves the first `count` points of the merge of older and newer, the older one's point
+    // first on equal X, from the fronts of the two to the end of this one; true once both are
+    // empty. Throws std::bad_alloc only for a long label; nothing then moves.
+    bool MergeSome(Segment& older, Segment& newer, std::size_t count);
+    // Gives up the first k points, which are no longer read.
+    void DropFront(std::size_t k) noexcept;
 
 private:
     struct Arrays {
@@ -392,6 +395,9 @@ private:
     // The next count points of the newest merge under way; the two segments give way to the
     // merged one once it is complete.
     void MergeSlice(std::size_t count) noexcept;
+    // Ends the newest merge under way where it stands: of its three segments, the empty ones
+    // go.
+    void EndMerge() noexcept;
     // After an addition: a slice of the newest merge under way once every kMergeSlice additions.
     void MergeOn() noexcept;
     // Begins the merge of the newest neighbours whose sizes ask for one among the first
@@ -409,12 +415,12 @@ private:
     std::vector<Segment> segments_; // oldest first; the last one takes the additions
     std::size_t size_ = 0;
     double greatest_ = -std::numeric_limits<double>::infinity(); // of the sorted points
-    // The merges under way, each of segments at and at + 1 into out, of which `taken` points
-    // come from segment at; on disjoint neighbours, the oldest first.
+    // The merges under way, each of segments at + 1 and at + 2 into segment at, on disjoint
+    // neighbours, the oldest first. The merged segment is read as the oldest of the three: on
+    // equal X its points come before those still left in the other two, and the older of
+    // those before the newer.
     struct Merge {
         std::size_t at;
-        std::size_t taken;
-        Segment out;
     };
     std::vector<Merge> merges_;
 };

@@ -155,6 +155,50 @@ INSTANTIATE_TEST_SUITE_P(Runs, SeriesPattern,
                              return std::string(info.param.name);
                          });
 
+TEST(SeriesModel, AMergeUnderWayKeepsTheOrderAtEverySlice) {
+    // Two runs on one grid, every X twice, and then additions after a point between them: the
+    // two runs merge a slice at a time while the list is read after every slice.
+    TLineSeries s("Series3");
+    std::vector<std::pair<double, double>> added;
+    auto add = [&](double x, double y) {
+        s.AddPoint(x, y, chart::clGreen);
+        added.emplace_back(x, y);
+    };
+    constexpr int kNodes = 70000;
+    for (int run = 0; run < 2; ++run) {
+        for (int k = 0; k < kNodes; ++k) {
+            add(1.0 + k / 16.0, run * 1e6 + k);
+        }
+    }
+    add(100.5, -1);
+    ASSERT_TRUE(s.Points().Merging());
+    int slices = 0;
+    for (int k = 1; s.Points().Merging(); ++k) {
+        add(100.5 + k / 1024.0, -1 - k);
+        if (k % 1024 != 0) {
+            continue;
+        }
+        ++slices;
+        std::vector<std::pair<double, double>> want = added;
+        std::stable_sort(want.begin(), want.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::size_t i = 0;
+        bool same = true;
+        s.ForEach([&](double x, double y, TColor) {
+            same = same && i < want.size() && x == want[i].first && y == want[i].second;
+            ++i;
+        });
+        ASSERT_TRUE(same && i == want.size()) << "after slice " << slices;
+        const std::size_t probe = want.size() / 2;
+        ASSERT_EQ(s.YValue(probe), want[probe].second) << "after slice " << slices;
+        const chart::TPointSummary sum = s.Summarise(1.0, 2.0);
+        ASSERT_FALSE(sum.empty);
+        EXPECT_EQ(sum.first.y, 0);
+        EXPECT_EQ(sum.last.y, 1e6 + 15);
+    }
+    EXPECT_GT(slices, 5);
+}
+
 TEST(SeriesModel, RandomAdditionsWithDuplicatesAndLabelsMatchTheWalk) {
     std::mt19937_64 rng(12345);
     std::uniform_int_distribution<int> pick(0, 999);
