@@ -132,11 +132,11 @@ double ThreadCpuMs() {
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
-// Memory in use: the heap's small blocks and the large ones that the allocator maps on their
-// own.
+// Memory in use: the heap's small blocks, the large ones that the allocator maps on their own,
+// and the large arrays of points, which the chart maps itself.
 std::size_t HeapInUse() {
     const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
+    return info.uordblks + info.hblkhd + chart::MappedArrayBytes();
 }
 
 void BM_HundredRuns(benchmark::State& state) {

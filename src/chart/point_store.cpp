@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "chart/point_store.h"
 
+#include <atomic>
 #include <emmintrin.h>
+#include <mutex>
 #include <new>
 #include <stdexcept>
 #include <sys/mman.h>
@@ -47,38 +49,159 @@ namespace detail {
 
 namespace {
 
-// Arrays from this size on are placed on huge pages of this size.
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
+// Arrays from this size on are mapped on their own, on huge pages.
 constexpr std::size_t kHugeArray = 2 * kHugePage;
+
+std::atomic<std::size_t> gMappedBytes{0};
+
+// A few pages of freed large arrays, kept for the first pages of the next merge, which would
+// otherwise be new ones that the system must clear first.
+struct SparePages {
+    static constexpr std::size_t kMost = 4; // the first two pages of X and of Y
+    std::mutex lock;
+    char* pages[kMost] = {};
+    std::size_t count = 0;
+};
+
+SparePages& Spares() {
+    static SparePages spares;
+    return spares;
+}
+
+// Whether the page at p has memory behind it.
+bool Backed(char* p) noexcept {
+    unsigned char resident = 0;
+    return mincore(p, 1, &resident) == 0 && (resident & 1) != 0;
+}
 
 } // namespace
 
-void* AllocateArray(std::size_t bytes, bool& huge) {
-    huge = bytes >= kHugeArray;
-    if (!huge) {
+void* AllocateArray(std::size_t bytes, TArrayFree& free) {
+    free = TArrayFree{};
+    if (bytes < kHugeArray) {
         return ::operator new[](bytes);
     }
-    // Whole pages, so that the advice covers every byte and no other allocation shares them.
+    // Whole huge pages at a huge page's address, so that the advice covers every byte, no other
+    // allocation shares them, and they can be moved one by one.
     const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-    void* p = ::operator new[](rounded, std::align_val_t{kHugePage});
+    if (rounded < bytes || rounded > std::numeric_limits<std::size_t>::max() - kHugePage) {
+        throw std::bad_alloc();
+    }
+    void* const mapped = mmap(nullptr, rounded + kHugePage, PROT_READ | PROT_WRITE,
+                              MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) {
+        throw std::bad_alloc();
+    }
+    const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
+    if (aligned > start) {
+        munmap(mapped, aligned - start);
+    }
+    munmap(reinterpret_cast<void*>(aligned + rounded), start + kHugePage - aligned);
+    void* const p = reinterpret_cast<void*>(aligned);
 #if defined(MADV_HUGEPAGE)
     // Advice only: without huge pages the array works the same.
     madvise(p, rounded, MADV_HUGEPAGE);
 #endif
+    gMappedBytes.fetch_add(rounded, std::memory_order_relaxed);
+    free.huge = true;
+    free.bytes = rounded;
     return p;
 }
 
 void TArrayFree::operator()(void* p) const noexcept {
     if (huge) {
-        ::operator delete[](p, std::align_val_t{kHugePage});
+        // The pages given away are the first ones; the system may have mapped others in their
+        // place since. Of the others, those with memory behind them go to the spare pages while
+        // there is room.
+        char* const first = static_cast<char*>(p) + given;
+        char* const end = static_cast<char*>(p) + bytes;
+        SparePages& spares = Spares();
+        const std::lock_guard<std::mutex> hold(spares.lock);
+        std::size_t kept = 0;
+        // The pages from `page` to `unmapped` go, the spare ones stay where they are.
+        char* unmapped = end;
+        for (char* page = end; page > first && spares.count < SparePages::kMost;) {
+            page -= kHugePage;
+            if (Backed(page)) {
+                if (page + kHugePage < unmapped) {
+                    munmap(page + kHugePage, static_cast<std::size_t>(unmapped - page) - kHugePage);
+                }
+                unmapped = page;
+                spares.pages[spares.count++] = page;
+                ++kept;
+            }
+        }
+        if (first < unmapped) {
+            munmap(first, static_cast<std::size_t>(unmapped - first));
+        }
+        gMappedBytes.fetch_sub(bytes - given - kept * kHugePage, std::memory_order_relaxed);
     } else {
         ::operator delete[](p);
     }
 }
 
+std::size_t TakeSparePages(TArray<double>& b, std::size_t count, std::size_t at) noexcept {
+    if (!b.get_deleter().huge) {
+        return 0;
+    }
+    const std::size_t pages = b.get_deleter().bytes / kHugePage;
+    SparePages& spares = Spares();
+    const std::lock_guard<std::mutex> hold(spares.lock);
+    std::size_t moved = 0;
+    for (; moved < count && at + moved < pages && spares.count > 0; ++moved) {
+        char* const page = spares.pages[spares.count - 1];
+        if (mremap(page, kHugePage, kHugePage, MREMAP_MAYMOVE | MREMAP_FIXED,
+                   reinterpret_cast<char*>(b.get()) + (at + moved) * kHugePage) == MAP_FAILED) {
+            break;
+        }
+        --spares.count;
+        // b's mapping was counted whole already.
+        gMappedBytes.fetch_sub(kHugePage, std::memory_order_relaxed);
+    }
+    return moved;
+}
+
+std::size_t MovePages(TArray<double>& a, std::size_t count, TArray<double>& b,
+                      std::size_t at) noexcept {
+    TArrayFree& from = a.get_deleter();
+    if (!from.huge || !b.get_deleter().huge) {
+        return 0;
+    }
+    const std::size_t pages = b.get_deleter().bytes / kHugePage;
+    count = std::min(
+        {count, from.bytes / kHugePage - from.given / kHugePage, pages - std::min(pages, at)});
+    char* const source = reinterpret_cast<char*>(a.get()) + from.given;
+    char* const target = reinterpret_cast<char*>(b.get()) + at * kHugePage;
+    std::size_t moved = 0;
+    for (; moved < count; ++moved) {
+        // The target's page, never filled, is replaced by the source's, whose place is left
+        // without memory.
+        if (mremap(source + moved * kHugePage, kHugePage, kHugePage, MREMAP_MAYMOVE | MREMAP_FIXED,
+                   target + moved * kHugePage) == MAP_FAILED) {
+            break;
+        }
+        from.given += kHugePage;
+        // b's mapping was counted whole already.
+        gMappedBytes.fetch_sub(kHugePage, std::memory_order_relaxed);
+    }
+    return moved;
+}
+
+} // namespace detail
+
+std::size_t MappedArrayBytes() noexcept {
+    return detail::gMappedBytes.load(std::memory_order_relaxed);
+}
+
+namespace detail {
+
 namespace {
 
 constexpr std::size_t kMinCapacity = 64;
+// The pages at the front of a merge's X and Y taken from the spare pages: the two segments it
+// merges give up their first pages only once those are merged.
+constexpr std::size_t kSparePagesAhead = 2;
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr std::size_t kBlock = Segment::kBlock;
 constexpr std::size_t kFan = Segment::kFan;
@@ -432,6 +555,7 @@ void Segment::MoveToNew(std::size_t capacity, std::size_t frontRoom) {
     MoveTo(grown, frontRoom);
     a_ = std::move(grown);
     head_ = frontRoom;
+    pagesTaken_ = 0;
     SettleAll();
 }
 
@@ -480,6 +604,11 @@ void Segment::Prepend(double x, double y, TColor colour, std::string_view label)
 }
 
 void Segment::Reset() noexcept {
+    if (a_.x.get_deleter().given > 0 || a_.y.get_deleter().given > 0) {
+        // Pages of its front went to a merge: the room is not whole.
+        a_ = Arrays();
+    }
+    pagesTaken_ = 0;
     a_.colours = nullptr;
     a_.labels = nullptr;
     head_ = 0;
@@ -714,6 +843,32 @@ bool Segment::MergeSome(Segment& older, Segment& newer, std::size_t count) {
     return older.n_ == 0 && newer.n_ == 0;
 }
 
+void Segment::TakePages(Segment& older, Segment& newer) noexcept {
+    // The first page that no slice has written yet.
+    std::size_t at = std::max(pagesTaken_, (n_ + kPagePlaces - 1) / kPagePlaces);
+    if (at < kSparePagesAhead) {
+        // Those at the front: the two have given up none yet.
+        const std::size_t x = TakeSparePages(a_.x, kSparePagesAhead - at, at);
+        at += TakeSparePages(a_.y, x, at);
+    }
+    for (Segment* from : {&older, &newer}) {
+        // The pages wholly before the first point left that X and Y both still hold.
+        const std::size_t given = from->a_.x.get_deleter().given;
+        if (given != from->a_.y.get_deleter().given) {
+            continue;
+        }
+        const std::size_t dead = from->head_ / kPagePlaces;
+        const std::size_t want = dead - std::min(dead, given / kHugePage);
+        const std::size_t moved = MovePages(from->a_.x, want, a_.x, at);
+        if (MovePages(from->a_.y, moved, a_.y, at) != moved) {
+            // The system refused: the pages that did not move are filled as new ones.
+            break;
+        }
+        at += moved;
+    }
+    pagesTaken_ = at;
+}
+
 void Segment::DropFront(std::size_t k) noexcept {
     head_ += k;
     n_ -= k;
@@ -765,6 +920,7 @@ void PointStore::EndMerge() noexcept {
 void PointStore::MergeSlice(std::size_t count) noexcept {
     // The newest merge first: the smaller ones keep the count of segments down.
     const std::size_t at = merges_.back().at;
+    segments_[at].TakePages(segments_[at + 1], segments_[at + 2]);
     try {
         if (!segments_[at].MergeSome(segments_[at + 1], segments_[at + 2], count)) {
             return;

@@ -83,6 +83,10 @@ struct TPointSummary {
 // the process for the arrays that follow.
 void KeepFreedMemory();
 
+// The memory of the large arrays of points, which are mapped on their own rather than taken
+// from the C library's heap.
+std::size_t MappedArrayBytes() noexcept;
+
 // Least and greatest of the finite values met.
 struct TValueRange {
     double min = std::numeric_limits<double>::infinity();
@@ -107,23 +111,38 @@ struct TValueRange {
 
 namespace detail {
 
-// Arrays of plain values, left unset. Large ones are placed on whole huge pages, which the
-// system is asked to back as such: an array of millions of points then costs a few page
-// faults instead of one for every 4 KiB, and reading across it misses the address cache far
-// less often.
+// Arrays of plain values, left unset. Large ones are mapped on their own, on whole huge pages,
+// which the system is asked to back as such: an array of millions of points then costs a few
+// page faults instead of one for every 4 KiB, and reading across it misses the address cache
+// far less often. A merge moves the pages of such arrays from the points it has merged to the
+// array it merges into, so that the pages it fills are not new ones that the system must clear
+// first.
 struct TArrayFree {
     bool huge = false;
+    std::size_t bytes = 0; // of the mapping of a large array
+    std::size_t given = 0; // of its pages moved to another array
     void operator()(void* p) const noexcept;
 };
 template <class T>
 using TArray = std::unique_ptr<T[], TArrayFree>;
-void* AllocateArray(std::size_t bytes, bool& huge);
+void* AllocateArray(std::size_t bytes, TArrayFree& free);
 template <class T>
 TArray<T> NewArray(std::size_t n) {
-    bool huge = false;
-    void* p = AllocateArray(n * sizeof(T), huge);
-    return TArray<T>(static_cast<T*>(p), TArrayFree{huge});
+    TArrayFree free;
+    void* p = AllocateArray(n * sizeof(T), free);
+    return TArray<T>(static_cast<T*>(p), free);
 }
+// The huge pages of a large array, and the places of a double in one.
+inline constexpr std::size_t kHugePage = std::size_t{2} << 20;
+inline constexpr std::size_t kPagePlaces = kHugePage / sizeof(double);
+// Moves up to `count` of the spare pages, which freed large arrays leave, to the pages of large
+// array b from `at` on; returns how many moved.
+std::size_t TakeSparePages(TArray<double>& b, std::size_t count, std::size_t at) noexcept;
+// Moves up to `count` pages of large array a, the first ones it still holds, to the pages of
+// large array b from `at` on, which then hold what a's held; the pages are gone from a. Returns
+// how many moved: none unless both are large, fewer should the system refuse.
+std::size_t MovePages(TArray<double>& a, std::size_t count, TArray<double>& b,
+                      std::size_t at) noexcept;
 
 inline bool Drawable(double x, double y) {
     return std::isfinite(x) && std::isfinite(y);
@@ -215,6 +234,9 @@ public:
     bool MergeSome(Segment& older, Segment& newer, std::size_t count);
     // Gives up the first k points, which are no longer read.
     void DropFront(std::size_t k) noexcept;
+    // Before a slice of a merge into this segment: the whole pages of X and Y that the two
+    // have given up go to the pages of this one that are still to be filled.
+    void TakePages(Segment& older, Segment& newer) noexcept;
 
 private:
     struct Arrays {
@@ -284,6 +306,9 @@ private:
     std::size_t settledHi_ = 0;
     // The shape of all of those blocks together.
     Shape settledShape_ = kAnyShape;
+    // The huge pages of X and Y, from the front, that slices of a merge have filled or taken
+    // from the segments they merge.
+    std::size_t pagesTaken_ = 0;
 };
 
 class PointStore {
