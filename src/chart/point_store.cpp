@@ -57,10 +57,17 @@ std::atomic<std::size_t> gMappedBytes{0};
 // A few pages of freed large arrays, kept for the first pages of the next merge, which would
 // otherwise be new ones that the system must clear first.
 struct SparePages {
-    static constexpr std::size_t kMost = 4; // the first two pages of X and of Y
+    // At least the first two pages of X and of Y, and up to one in 64 of the bytes of the
+    // large arrays.
+    static constexpr std::size_t kLeast = 4;
+    static constexpr std::size_t kMost = 32;
     std::mutex lock;
     char* pages[kMost] = {};
     std::size_t count = 0;
+
+    static std::size_t Room(std::size_t mapped) {
+        return std::clamp(mapped / 64 / kHugePage, kLeast, kMost);
+    }
 };
 
 SparePages& Spares() {
@@ -121,7 +128,8 @@ void TArrayFree::operator()(void* p) const noexcept {
         std::size_t kept = 0;
         // The pages from `page` to `unmapped` go, the spare ones stay where they are.
         char* unmapped = end;
-        for (char* page = end; page > first && spares.count < SparePages::kMost;) {
+        const std::size_t room = SparePages::Room(gMappedBytes.load(std::memory_order_relaxed));
+        for (char* page = end; page > first && spares.count < room;) {
             page -= kHugePage;
             if (Backed(page)) {
                 if (page + kHugePage < unmapped) {

@@ -199,6 +199,58 @@ TEST(SeriesModel, AMergeUnderWayKeepsTheOrderAtEverySlice) {
     EXPECT_GT(slices, 5);
 }
 
+TEST(SeriesModel, AMergeOfLargeRunsThatMovesTheirPagesKeepsEveryPoint) {
+    // Runs of a million points, whose arrays are mapped on their own: the pages that their
+    // merge has passed move to the merged segment, and every point stays where it belongs, while
+    // the merge goes on and once it is complete.
+    const std::size_t mappedBefore = chart::MappedArrayBytes();
+    {
+        TLineSeries s("Series3");
+        std::vector<std::pair<double, double>> added;
+        auto add = [&](double x, double y) {
+            s.AddPoint(x, y, chart::clGreen);
+            added.emplace_back(x, y);
+        };
+        constexpr int kNodes = 1 << 20;
+        for (int run = 0; run < 2; ++run) {
+            for (int k = 0; k < kNodes; ++k) {
+                add(k / 1024.0, run * 1e7 + k);
+            }
+        }
+        EXPECT_GT(chart::MappedArrayBytes(), mappedBefore);
+        add(500.25, -1);
+        ASSERT_TRUE(s.Points().Merging());
+        auto expectSame = [&](int k) {
+            std::vector<std::pair<double, double>> want = added;
+            std::stable_sort(want.begin(), want.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+            std::size_t i = 0;
+            std::size_t wrong = 0;
+            s.ForEach([&](double x, double y, TColor) {
+                wrong += i >= want.size() || x != want[i].first || y != want[i].second ? 1 : 0;
+                ++i;
+            });
+            EXPECT_EQ(wrong, 0u) << "after " << k << " additions";
+            EXPECT_EQ(i, want.size());
+            const chart::TPointSummary sum = s.Summarise(100.0, 200.0);
+            EXPECT_EQ(sum.first.y, 100 * 1024);
+            EXPECT_EQ(sum.last.y, 1e7 + 200 * 1024 - 1);
+        };
+        int k = 1;
+        for (; s.Points().Merging(); ++k) {
+            add(500.25 + k / 1024.0, -1 - k);
+            if (k % 50000 == 0) {
+                expectSame(k);
+            }
+        }
+        expectSame(k);
+        // The merged arrays and a few spare pages, not the two runs' arrays as well.
+        EXPECT_LT(chart::MappedArrayBytes() - mappedBefore, std::size_t{160} << 20);
+    }
+    // Everything given back but a few spare pages.
+    EXPECT_LE(chart::MappedArrayBytes() - mappedBefore, std::size_t{64} << 20);
+}
+
 TEST(SeriesModel, RandomAdditionsWithDuplicatesAndLabelsMatchTheWalk) {
     std::mt19937_64 rng(12345);
     std::uniform_int_distribution<int> pick(0, 999);
