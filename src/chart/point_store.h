@@ -35,9 +35,9 @@
 // NaN X.
 //
 // Every addition gives the strong guarantee: when memory runs out the store is as it was (a
-// merge that cannot get its memory is left for later, and the merges under way give their
-// memory up before an addition fails for the lack of it). Reading never allocates and never
-// changes the store.
+// merge that cannot get its memory is left for later, and the merges under way stop where they
+// stand, those that have not moved a point yet giving their memory up, before an addition fails
+// for the lack of it). Reading never allocates and never changes the store.
 #pragma once
 
 #include <algorithm>
