@@ -57,17 +57,10 @@ std::atomic<std::size_t> gMappedBytes{0};
 // A few pages of freed large arrays, kept for the first pages of the next merge, which would
 // otherwise be new ones that the system must clear first.
 struct SparePages {
-    // At least the first two pages of X and of Y, and up to one in 64 of the bytes of the
-    // large arrays.
-    static constexpr std::size_t kLeast = 4;
-    static constexpr std::size_t kMost = 32;
+    static constexpr std::size_t kMost = 4; // the first two pages of X and of Y
     std::mutex lock;
     char* pages[kMost] = {};
     std::size_t count = 0;
-
-    static std::size_t Room(std::size_t mapped) {
-        return std::clamp(mapped / 64 / kHugePage, kLeast, kMost);
-    }
 };
 
 SparePages& Spares() {
@@ -128,8 +121,7 @@ void TArrayFree::operator()(void* p) const noexcept {
         std::size_t kept = 0;
         // The pages from `page` to `unmapped` go, the spare ones stay where they are.
         char* unmapped = end;
-        const std::size_t room = SparePages::Room(gMappedBytes.load(std::memory_order_relaxed));
-        for (char* page = end; page > first && spares.count < room;) {
+        for (char* page = end; page > first && spares.count < SparePages::kMost;) {
             page -= kHugePage;
             if (Backed(page)) {
                 if (page + kHugePage < unmapped) {
@@ -563,12 +555,13 @@ void Segment::MoveToNew(std::size_t capacity, std::size_t frontRoom) {
     MoveTo(grown, frontRoom);
     a_ = std::move(grown);
     head_ = frontRoom;
+    front_ = 0;
     pagesTaken_ = 0;
     SettleAll();
 }
 
 void Segment::MakeRoom(bool front, TColor colour, std::string_view label) {
-    if (front ? head_ == 0 : head_ + n_ == a_.capacity) {
+    if (front ? head_ == front_ : head_ + n_ == a_.capacity) {
         Grow(front);
     }
     if (!a_.colours && n_ > 0 && colour != colour_) {
@@ -616,6 +609,7 @@ void Segment::Reset() noexcept {
         // Pages of its front went to a merge: the room is not whole.
         a_ = Arrays();
     }
+    front_ = 0;
     pagesTaken_ = 0;
     a_.colours = nullptr;
     a_.labels = nullptr;
@@ -868,7 +862,11 @@ void Segment::TakePages(Segment& older, Segment& newer) noexcept {
         const std::size_t dead = from->head_ / kPagePlaces;
         const std::size_t want = dead - std::min(dead, given / kHugePage);
         const std::size_t moved = MovePages(from->a_.x, want, a_.x, at);
-        if (MovePages(from->a_.y, moved, a_.y, at) != moved) {
+        const bool all = MovePages(from->a_.y, moved, a_.y, at) == moved;
+        // No point may go before these places again.
+        from->front_ = std::max(from->a_.x.get_deleter().given, from->a_.y.get_deleter().given) /
+                       sizeof(double);
+        if (!all) {
             // The system refused: the pages that did not move are filled as new ones.
             break;
         }
@@ -925,6 +923,23 @@ void PointStore::EndMerge() noexcept {
     }
 }
 
+void PointStore::FinishMerges() noexcept {
+    while (Merging()) {
+        const std::size_t at = merges_.back().at;
+        try {
+            // Slice by slice, each into the pages that the one before has freed: finishing asks
+            // the system for no new memory but what labels need.
+            do {
+                segments_[at].TakePages(segments_[at + 1], segments_[at + 2]);
+            } while (!segments_[at].MergeSome(segments_[at + 1], segments_[at + 2],
+                                              kMergeSlice * kMergeRate));
+        } catch (const std::bad_alloc&) {
+            // Labels without memory: the merge ends where it stands.
+        }
+        EndMerge();
+    }
+}
+
 void PointStore::MergeSlice(std::size_t count) noexcept {
     // The newest merge first: the smaller ones keep the count of segments down.
     const std::size_t at = merges_.back().at;
@@ -944,6 +959,10 @@ void PointStore::MergeSlice(std::size_t count) noexcept {
 }
 
 void PointStore::BeginMerge(std::size_t closed) noexcept {
+    if (segments_.size() >= kMaxSegments) {
+        // The merged segment would be one too many; the neighbours merge at once instead.
+        return;
+    }
     // Neighbours newer than those of every merge under way.
     const std::size_t oldest = merges_.empty() ? 0 : merges_.back().at + 3;
     for (std::size_t k = closed; k >= oldest + 2; --k) {
@@ -984,7 +1003,7 @@ void PointStore::Settle() {
     }
     BeginMerge(segments_.size());
     if (Merging()) {
-        MergeSlice(kMergeSlice * MergeRate());
+        MergeSlice(kBlock * MergeRate());
     }
     // Room for one more, whatever it costs: never reached by any run of additions the merge
     // rate keeps up with.
@@ -1067,11 +1086,10 @@ void PointStore::WithMemory(F f) {
         if (merges_.empty()) {
             throw;
         }
-        // The merges under way are only there to keep the segments few: they end where they
-        // stand, the rooms of those that have not begun go, and the addition is tried once more.
-        while (Merging()) {
-            EndMerge();
-        }
+        // The merges under way are only there to keep the segments few: they are finished at
+        // once, which frees the arrays of the segments they merge, and the addition is tried
+        // once more.
+        FinishMerges();
         f();
     }
 }

@@ -35,9 +35,9 @@
 // NaN X.
 //
 // Every addition gives the strong guarantee: when memory runs out the store is as it was (a
-// merge that cannot get its memory is left for later, and the merges under way stop where they
-// stand, those that have not moved a point yet giving their memory up, before an addition fails
-// for the lack of it). Reading never allocates and never changes the store.
+// merge that cannot get its memory is left for later, and the merges under way are finished at
+// once, freeing the arrays of the segments they merge, before an addition fails for the lack of
+// it). Reading never allocates and never changes the store.
 #pragma once
 
 #include <algorithm>
@@ -190,7 +190,7 @@ public:
     }
     // The same before the first point.
     [[gnu::always_inline]] bool TryPrepend(double x, double y, TColor colour) noexcept {
-        if (n_ == 0 || head_ == 0 || !(x < a_.x[head_]) || a_.labels ||
+        if (n_ == 0 || head_ == front_ || !(x < a_.x[head_]) || a_.labels ||
             (!a_.colours && colour != colour_)) {
             return false;
         }
@@ -298,7 +298,8 @@ private:
     void MoveTo(Arrays& to, std::size_t at) noexcept;
 
     Arrays a_;
-    std::size_t head_ = 0; // place of the first point
+    std::size_t head_ = 0;  // place of the first point
+    std::size_t front_ = 0; // the places before it have no memory: their pages went to a merge
     std::size_t n_ = 0;
     TColor colour_ = 0; // of every point while there is no colours array
     // The blocks of places [settledLo_, settledHi_) are full and summarised.
@@ -423,6 +424,9 @@ private:
     // Ends the newest merge under way where it stands: of its three segments, the empty ones
     // go.
     void EndMerge() noexcept;
+    // Finishes every merge under way at once, or ends it where it stands should labels find no
+    // memory; begins none.
+    void FinishMerges() noexcept;
     // After an addition: a slice of the newest merge under way once every kMergeSlice additions.
     void MergeOn() noexcept;
     // Begins the merge of the newest neighbours whose sizes ask for one among the first

@@ -203,7 +203,9 @@ TEST(SeriesModel, AMergeOfLargeRunsThatMovesTheirPagesKeepsEveryPoint) {
     // Runs of a million points, whose arrays are mapped on their own: the pages that their
     // merge has passed move to the merged segment, and every point stays where it belongs, while
     // the merge goes on and once it is complete.
-    const std::size_t mappedBefore = chart::MappedArrayBytes();
+    auto mapped = [] { return static_cast<std::ptrdiff_t>(chart::MappedArrayBytes()); };
+    constexpr std::ptrdiff_t kMiB = std::ptrdiff_t{1} << 20;
+    const std::ptrdiff_t before = mapped();
     {
         TLineSeries s("Series3");
         std::vector<std::pair<double, double>> added;
@@ -217,9 +219,9 @@ TEST(SeriesModel, AMergeOfLargeRunsThatMovesTheirPagesKeepsEveryPoint) {
                 add(k / 1024.0, run * 1e7 + k);
             }
         }
-        EXPECT_GT(chart::MappedArrayBytes(), mappedBefore);
         add(500.25, -1);
         ASSERT_TRUE(s.Points().Merging());
+        const std::ptrdiff_t begun = mapped();
         auto expectSame = [&](int k) {
             std::vector<std::pair<double, double>> want = added;
             std::stable_sort(want.begin(), want.end(),
@@ -242,13 +244,19 @@ TEST(SeriesModel, AMergeOfLargeRunsThatMovesTheirPagesKeepsEveryPoint) {
             if (k % 50000 == 0) {
                 expectSame(k);
             }
+            if (k == 130000) {
+                // Three quarters merged: the merged segment's arrays took over the pages of
+                // the points merged, 24 MiB of X and Y, rather than new ones.
+                EXPECT_LT(mapped(), begun - 12 * kMiB);
+            }
         }
+        EXPECT_GT(k, 130000);
         expectSame(k);
         // The merged arrays and a few spare pages, not the two runs' arrays as well.
-        EXPECT_LT(chart::MappedArrayBytes() - mappedBefore, std::size_t{160} << 20);
+        EXPECT_LT(mapped() - before, 80 * kMiB);
     }
     // Everything given back but a few spare pages.
-    EXPECT_LE(chart::MappedArrayBytes() - mappedBefore, std::size_t{64} << 20);
+    EXPECT_LE(mapped() - before, 8 * kMiB);
 }
 
 TEST(SeriesModel, RandomAdditionsWithDuplicatesAndLabelsMatchTheWalk) {
