@@ -16,8 +16,9 @@ namespace chart {
 
 void KeepFreedMemory() {
 #if defined(__GLIBC__)
-    // Arrays up to 32 MiB (the most the C library allows) from the heap rather than mapped one
-    // by one, and freed memory given back only beyond 1 GiB.
+    // Blocks up to 32 MiB (the most the C library allows) from the heap rather than mapped one
+    // by one, among them the arrays of points below the size that the chart maps itself, and
+    // freed memory given back only beyond 1 GiB.
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
 #endif

@@ -76,11 +76,12 @@ struct TPointSummary {
     void Join(const TPointSummary& later);
 };
 
-// The points come and go in arrays of up to megabytes. By default the C library gives such
-// memory back to the system as soon as it is freed and takes fresh pages for the next array,
-// each page then costing a fault on its first use; a run into a fresh chart spends more time
-// in those faults than in its arithmetic. Called once at start-up, this keeps freed memory in
-// the process for the arrays that follow.
+// The points come and go in arrays of up to megabytes; the chart maps the largest itself, the
+// others come from the C library. By default the C library gives such memory back to the
+// system as soon as it is freed and takes fresh pages for the next array, each page then
+// costing a fault on its first use; a run into a fresh chart spends more time in those faults
+// than in its arithmetic. Called once at start-up, this keeps freed memory in the process for
+// the arrays that follow.
 void KeepFreedMemory();
 
 // The memory of the large arrays of points, which are mapped on their own rather than taken
