@@ -69,6 +69,16 @@ SparePages& Spares() {
     return spares;
 }
 
+// Moves the huge page at `from` to `to`, whose page, never filled, it replaces; the place it
+// leaves has no memory. `to` belongs to an array counted whole already.
+bool MovePage(char* from, char* to) noexcept {
+    if (mremap(from, kHugePage, kHugePage, MREMAP_MAYMOVE | MREMAP_FIXED, to) == MAP_FAILED) {
+        return false;
+    }
+    gMappedBytes.fetch_sub(kHugePage, std::memory_order_relaxed);
+    return true;
+}
+
 // Whether the page at p has memory behind it.
 bool Backed(char* p) noexcept {
     unsigned char resident = 0;
@@ -151,14 +161,11 @@ std::size_t TakeSparePages(TArray<double>& b, std::size_t count, std::size_t at)
     const std::lock_guard<std::mutex> hold(spares.lock);
     std::size_t moved = 0;
     for (; moved < count && at + moved < pages && spares.count > 0; ++moved) {
-        char* const page = spares.pages[spares.count - 1];
-        if (mremap(page, kHugePage, kHugePage, MREMAP_MAYMOVE | MREMAP_FIXED,
-                   reinterpret_cast<char*>(b.get()) + (at + moved) * kHugePage) == MAP_FAILED) {
+        if (!MovePage(spares.pages[spares.count - 1],
+                      reinterpret_cast<char*>(b.get()) + (at + moved) * kHugePage)) {
             break;
         }
         --spares.count;
-        // b's mapping was counted whole already.
-        gMappedBytes.fetch_sub(kHugePage, std::memory_order_relaxed);
     }
     return moved;
 }
@@ -175,16 +182,9 @@ std::size_t MovePages(TArray<double>& a, std::size_t count, TArray<double>& b,
     char* const source = reinterpret_cast<char*>(a.get()) + from.given;
     char* const target = reinterpret_cast<char*>(b.get()) + at * kHugePage;
     std::size_t moved = 0;
-    for (; moved < count; ++moved) {
-        // The target's page, never filled, is replaced by the source's, whose place is left
-        // without memory.
-        if (mremap(source + moved * kHugePage, kHugePage, kHugePage, MREMAP_MAYMOVE | MREMAP_FIXED,
-                   target + moved * kHugePage) == MAP_FAILED) {
-            break;
-        }
+    for (; moved < count && MovePage(source + moved * kHugePage, target + moved * kHugePage);
+         ++moved) {
         from.given += kHugePage;
-        // b's mapping was counted whole already.
-        gMappedBytes.fetch_sub(kHugePage, std::memory_order_relaxed);
     }
     return moved;
 }
@@ -606,7 +606,7 @@ void Segment::Prepend(double x, double y, TColor colour, std::string_view label)
 }
 
 void Segment::Reset() noexcept {
-    if (a_.x.get_deleter().given > 0 || a_.y.get_deleter().given > 0) {
+    if (front_ > 0) {
         // Pages of its front went to a merge: the room is not whole.
         a_ = Arrays();
     }
@@ -926,14 +926,11 @@ void PointStore::EndMerge() noexcept {
 
 void PointStore::FinishMerges() noexcept {
     while (Merging()) {
-        const std::size_t at = merges_.back().at;
         try {
             // Slice by slice, each into the pages that the one before has freed: finishing asks
             // the system for no new memory but what labels need.
-            do {
-                segments_[at].TakePages(segments_[at + 1], segments_[at + 2]);
-            } while (!segments_[at].MergeSome(segments_[at + 1], segments_[at + 2],
-                                              kMergeSlice * kMergeRate));
+            while (!MergeNext(kMergeSlice * kMergeRate)) {
+            }
         } catch (const std::bad_alloc&) {
             // Labels without memory: the merge ends where it stands.
         }
@@ -941,12 +938,16 @@ void PointStore::FinishMerges() noexcept {
     }
 }
 
-void PointStore::MergeSlice(std::size_t count) noexcept {
-    // The newest merge first: the smaller ones keep the count of segments down.
+bool PointStore::MergeNext(std::size_t count) {
     const std::size_t at = merges_.back().at;
     segments_[at].TakePages(segments_[at + 1], segments_[at + 2]);
+    return segments_[at].MergeSome(segments_[at + 1], segments_[at + 2], count);
+}
+
+void PointStore::MergeSlice(std::size_t count) noexcept {
+    // The newest merge first: the smaller ones keep the count of segments down.
     try {
-        if (!segments_[at].MergeSome(segments_[at + 1], segments_[at + 2], count)) {
+        if (!MergeNext(count)) {
             return;
         }
     } catch (const std::bad_alloc&) {

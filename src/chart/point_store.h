@@ -419,8 +419,10 @@ private:
     // Before a new segment: the merge of the newest neighbours whose sizes ask for one, if any.
     void Settle();
     void MergeAt(std::size_t k);
-    // The next count points of the newest merge under way; the two segments give way to the
-    // merged one once it is complete.
+    // The next count points of the newest merge under way, into the pages its two segments
+    // have given up; true once it is complete. Throws std::bad_alloc only for a long label.
+    bool MergeNext(std::size_t count);
+    // The same slice; the two segments give way to the merged one once it is complete.
     void MergeSlice(std::size_t count) noexcept;
     // Ends the newest merge under way where it stands: of its three segments, the empty ones
     // go.
