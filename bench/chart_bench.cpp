@@ -18,7 +18,6 @@
 #include <QPainter>
 #include <algorithm>
 #include <benchmark/benchmark.h>
-#include <ctime>
 #include <limits>
 #include <malloc.h>
 #include <memory>
@@ -114,8 +113,8 @@ BENCHMARK(BM_PlainLoop)->Unit(benchmark::kMillisecond);
 
 // Filled by BM_HundredRuns: the CPU time of the runs measured one by one, the ratios of the
 // 100th, the worst and the mean run to the first of the same repetition (the least of each
-// over the repetitions), the memory per point, and the chart after the last repetition's 100
-// runs.
+// over the repetitions), the page faults of the last repetition's worst run, the memory per
+// point, and the chart after the last repetition's 100 runs.
 double gFirstRunMs = std::numeric_limits<double>::infinity();
 double gHundredthOverFirst = std::numeric_limits<double>::infinity();
 double gWorstOverFirst = std::numeric_limits<double>::infinity();
@@ -124,13 +123,8 @@ double gBytesPerPoint = 0;
 double gWorstRunMs = 0;
 double gMeanRunMs = 0;
 int gWorstRun = 0;
+long gWorstRunFaults = 0;
 std::unique_ptr<chart::TChart> gHundredRuns;
-
-double ThreadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
 
 // Memory in use: the heap's small blocks, the large ones that the allocator maps on their own,
 // and the large arrays of points, which the chart maps itself.
@@ -148,15 +142,18 @@ void BM_HundredRuns(benchmark::State& state) {
         double first = 0;
         double worst = 0;
         int worstRun = 0;
+        long worstFaults = 0;
         double hundredth = 0;
         for (int run = 1; run <= kRuns; ++run) {
-            const double start = ThreadCpuMs();
+            const long faults = bench::ThreadPageFaults();
+            const double start = bench::ThreadCpuMs();
             Solve(*chart, 1, 4);
-            const double ms = ThreadCpuMs() - start;
+            const double ms = bench::ThreadCpuMs() - start;
             total += ms;
             if (ms > worst) {
                 worst = ms;
                 worstRun = run;
+                worstFaults = bench::ThreadPageFaults() - faults;
             }
             if (run == 1) {
                 first = ms;
@@ -172,6 +169,7 @@ void BM_HundredRuns(benchmark::State& state) {
         gMeanOverFirst = std::min(gMeanOverFirst, total / kRuns / first);
         gWorstRunMs = worst;
         gWorstRun = worstRun;
+        gWorstRunFaults = worstFaults;
         gMeanRunMs = total / kRuns;
         state.SetIterationTime(total / 1000);
         gHundredRuns = std::move(chart);
@@ -181,6 +179,7 @@ void BM_HundredRuns(benchmark::State& state) {
     state.counters["mean_ms"] = gMeanRunMs;
     state.counters["worst_ms"] = gWorstRunMs;
     state.counters["worst_run"] = gWorstRun;
+    state.counters["worst_faults"] = static_cast<double>(gWorstRunFaults);
 }
 BENCHMARK(BM_HundredRuns)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 

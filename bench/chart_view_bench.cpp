@@ -24,7 +24,6 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <benchmark/benchmark.h>
-#include <ctime>
 #include <memory>
 
 namespace {
@@ -46,18 +45,15 @@ chart::TChart& HundredRuns() {
     return *gChart;
 }
 
-double ThreadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
 // The charts of one and of 1000 default runs of 65535 steps, made as the solve command makes
-// them; the CPU time of the first of the 1000 runs and of the slowest.
+// them; the CPU time of the first of the 1000 runs and of the slowest, and the page faults of
+// each.
 std::unique_ptr<chart::TChart> gOneRun;
 std::unique_ptr<chart::TChart> gThousandRuns;
 double gFirstRunMs = 0;
 double gWorstRunMs = 0;
+long gFirstRunFaults = 0;
+long gWorstRunFaults = 0;
 
 void Solve(chart::TChart& chart) {
     core::SolveConverted(1.0L, 4.0L, 2, 65535, chart, chart.Series(0), chart.Series(1),
@@ -78,13 +74,18 @@ chart::TChart& ThousandRuns() {
         gThousandRuns = std::make_unique<chart::TChart>();
         core::CreateChart1(*gThousandRuns);
         for (int r = 0; r < 1000; ++r) {
-            const double start = ThreadCpuMs();
+            const long faults = bench::ThreadPageFaults();
+            const double start = bench::ThreadCpuMs();
             Solve(*gThousandRuns);
-            const double ms = ThreadCpuMs() - start;
+            const double ms = bench::ThreadCpuMs() - start;
             if (r == 0) {
                 gFirstRunMs = ms;
+                gFirstRunFaults = bench::ThreadPageFaults() - faults;
             }
-            gWorstRunMs = std::max(gWorstRunMs, ms);
+            if (ms > gWorstRunMs) {
+                gWorstRunMs = ms;
+                gWorstRunFaults = bench::ThreadPageFaults() - faults;
+            }
         }
     }
     return *gThousandRuns;
@@ -166,6 +167,8 @@ void BM_FullPictureThousandRuns(benchmark::State& state) {
     bench::PaintWholePicture(state, ThousandRuns());
     state.counters["first_run_ms"] = gFirstRunMs;
     state.counters["worst_run_ms"] = gWorstRunMs;
+    state.counters["first_run_faults"] = static_cast<double>(gFirstRunFaults);
+    state.counters["worst_run_faults"] = static_cast<double>(gWorstRunFaults);
 }
 BENCHMARK(BM_FullPictureThousandRuns)->Unit(benchmark::kMillisecond);
 

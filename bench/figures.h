@@ -5,8 +5,10 @@
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 namespace bench {
@@ -52,6 +54,19 @@ private:
     Times real_;
     Times cpu_;
 };
+
+// The CPU time of the calling thread, and the page faults it has taken: a fault on a huge page
+// clears 2 MiB, which on a machine that has never used that memory costs a few milliseconds.
+inline double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+inline long ThreadPageFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
 
 inline void PrintFigure(const char* name, double value) {
     std::fflush(stdout);
