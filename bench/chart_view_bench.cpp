@@ -4,7 +4,8 @@
 // readout), against painting the whole picture, over the chart of 100 default runs; and the
 // chart at any size: 1000 runs of 65535 steps, each run timed as it is made, the whole picture
 // of them against the picture of one run, and the frames of a wheel zooming in and out; the
-// error view of one run of 65535 steps, made and painted; an SVG drawing of 100 runs.
+// error view of one run of 65535 steps, made and painted; an SVG drawing of 100 runs; and one
+// run into a chart that a view shows.
 #include "chart/chart_painter.h"
 #include "chart/chart_view.h"
 #include "chart/differences.h"
@@ -239,6 +240,26 @@ void BM_SvgExportHundredRuns(benchmark::State& state) {
     state.counters["bytes"] = gSvgBytes;
 }
 BENCHMARK(BM_SvgExportHundredRuns)->Unit(benchmark::kMillisecond);
+
+// One default run into a chart that a view shows, as in the program: the run marks the chart
+// for repainting, and the view's handler takes the mark. The reference series are emptied
+// before each run, out of the timing, so that every run is the first into its series.
+void BM_RunIntoShownChart(benchmark::State& state) {
+    chart::TChart chart;
+    core::CreateChart1(chart);
+    TChartView view;
+    view.resize(825, 353);
+    view.setChart(&chart);
+    for (auto _ : state) {
+        state.PauseTiming();
+        chart.Series(2).Clear();
+        chart.Series(3).Clear();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        Solve(chart);
+    }
+}
+BENCHMARK(BM_RunIntoShownChart)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -212,18 +212,47 @@ public:
     // Creates a series at the end of the list.
     TLineSeries& AddSeries(std::string name);
 
-    // Called each time the chart is marked for repainting.
+    // Called each time the chart is marked for repainting, but for the marks that a TOneMark
+    // passes over.
     void SetInvalidateHandler(std::function<void()> handler);
     void Invalidate() {
-        if (invalidate_ && !destroying_) {
-            invalidate_();
+        if (!invalidate_ || destroying_) {
+            return;
         }
+        if (oneMark_ > 0) {
+            if (marked_) {
+                return;
+            }
+            marked_ = true;
+        }
+        invalidate_();
     }
+
+    // While one lives, only the first mark for repainting calls the handler. For a stretch of
+    // changes that nothing reads in between, such as the additions of a solve run: what the
+    // handler does for the first one holds for the others, and it then runs once per run
+    // rather than once per point.
+    class TOneMark {
+    public:
+        explicit TOneMark(TChart& chart) : chart_(chart) { ++chart_.oneMark_; }
+        ~TOneMark() {
+            if (--chart_.oneMark_ == 0) {
+                chart_.marked_ = false;
+            }
+        }
+        TOneMark(const TOneMark&) = delete;
+        TOneMark& operator=(const TOneMark&) = delete;
+
+    private:
+        TChart& chart_;
+    };
 
 private:
     std::vector<std::unique_ptr<TLineSeries>> series_;
     std::function<void()> invalidate_;
     bool destroying_ = false;
+    int oneMark_ = 0;     // TOneMark objects alive
+    bool marked_ = false; // while there are any, whether the handler has run
 };
 
 [[gnu::always_inline]] inline void TLineSeries::AddPoint(double x, double y, TColor colour) {

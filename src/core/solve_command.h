@@ -31,6 +31,9 @@ void SolveConverted(long double a, long double b, std::uint16_t m, std::uint16_t
                     NodeReport&& report) {
     solver::CheckEquationCount(m);
 
+    // Nothing reads the chart until the run has ended: its first mark for repainting stands for
+    // every one that follows.
+    const chart::TChart::TOneMark mark(chart1);
     series1.Clear();
     series2.Clear();
 

@@ -401,6 +401,47 @@ TEST(ChartModel, AdditionsAndEmptyingOfActiveSeriesMarkTheChart) {
     EXPECT_EQ(marks, 2);
 }
 
+TEST(ChartModel, WhileAOneMarkLivesOnlyTheFirstMarkCallsTheHandler) {
+    chart::TChart c;
+    TLineSeries& s = c.AddSeries("Series1");
+    int marks = 0;
+    c.SetInvalidateHandler([&] { ++marks; });
+    {
+        const chart::TChart::TOneMark outer(c);
+        {
+            const chart::TChart::TOneMark inner(c);
+            EXPECT_EQ(marks, 0);
+            s.AddPoint(1, 1, chart::clRed);
+            EXPECT_EQ(marks, 1);
+            s.AddXY(0, 1, "a", chart::clRed);
+            s.Clear();
+        }
+        // The inner one ends within the outer one: the stretch goes on.
+        s.AddPoint(2, 1, chart::clRed);
+        EXPECT_EQ(marks, 1);
+        // A new handler is called at its first mark.
+        int newMarks = 0;
+        c.SetInvalidateHandler([&] { ++newMarks; });
+        s.AddPoint(3, 1, chart::clRed);
+        s.AddPoint(4, 1, chart::clRed);
+        EXPECT_EQ(newMarks, 1);
+        c.SetInvalidateHandler([&] { ++marks; });
+    }
+    EXPECT_EQ(marks, 1);
+    // Once the last one has gone, every mark calls the handler again, and the next stretch
+    // calls it at its first mark.
+    s.AddPoint(5, 1, chart::clRed);
+    s.AddPoint(6, 1, chart::clRed);
+    EXPECT_EQ(marks, 3);
+    {
+        const chart::TChart::TOneMark again(c);
+        s.Clear();
+        s.AddPoint(7, 1, chart::clRed);
+    }
+    EXPECT_EQ(marks, 4);
+    EXPECT_EQ(s.Count(), 1u);
+}
+
 // The summaries that the painter reads against a plain scan of the points: for random series
 // built by runs at both ends, additions in the middle and long runs whose merges go on in
 // slices, with NaN and infinite X and Y and zeros of both signs, the summary of any stretch of

@@ -20,6 +20,7 @@ protected:
     void NewChart() {
         chart1 = std::make_unique<chart::TChart>();
         core::CreateChart1(*chart1);
+        chart1->SetInvalidateHandler([this] { ++marks; });
     }
 
     chart::TLineSeries& Series(int k) { return chart1->Series(static_cast<std::size_t>(k - 1)); }
@@ -32,6 +33,7 @@ protected:
     // normally. Records which texts it read, in order.
     std::string Solve(std::array<std::string, 4> texts, char32_t separator = U'.') {
         reads.clear();
+        marks = 0;
         try {
             core::SolveCommand(
                 [&](int k) {
@@ -47,6 +49,7 @@ protected:
 
     std::unique_ptr<chart::TChart> chart1;
     std::vector<int> reads;
+    int marks = 0; // the calls of the chart's repaint handler during the last command
 };
 
 TEST_F(SolveCommandTest, DefaultsGiveFiveHundredAndOneNodes) {
@@ -58,9 +61,16 @@ TEST_F(SolveCommandTest, DefaultsGiveFiveHundredAndOneNodes) {
     EXPECT_NEAR(Series(1).YValue(500), 8.030, 0.001);
     EXPECT_NEAR(Series(2).YValue(500), 54.265, 0.001);
     EXPECT_EQ(Series(3).YValue(500), 8.0);
+    // The 2004 additions and the two emptyings mark the chart once.
+    EXPECT_EQ(marks, 1);
     // A second run empties the numerical series only.
     EXPECT_EQ(Solve({"1", "4", "2", "500"}), "");
     EXPECT_EQ(Counts(), (std::array<std::size_t, 4>{501, 501, 1002, 1002}));
+    EXPECT_EQ(marks, 1);
+    // After the run every mark calls the handler again.
+    Series(3).Clear();
+    Series(4).Clear();
+    EXPECT_EQ(marks, 3);
 }
 
 TEST_F(SolveCommandTest, FailuresAndWhatTheyLeave) {
@@ -136,6 +146,11 @@ TEST_F(SolveCommandTest, FailuresAndWhatTheyLeave) {
         EXPECT_EQ(Solve(c.texts), c.error);
         EXPECT_EQ(Counts(), c.counts);
         EXPECT_EQ(reads, c.reads);
+        // A run that began emptied the series and marked the chart once, whatever it left; a
+        // command refused before that marked nothing.
+        const bool refused =
+            c.error.starts_with("EConvertError") || c.error.starts_with("ERangeError");
+        EXPECT_EQ(marks, refused ? 0 : 1);
         EXPECT_EQ(rt::fpu::Status() & rt::fpu::kFaults, 0);
     }
 }
