@@ -250,10 +250,12 @@ void BM_RunIntoShownChart(benchmark::State& state) {
     TChartView view;
     view.resize(825, 353);
     view.setChart(&chart);
+    view.show();
     for (auto _ : state) {
         state.PauseTiming();
         chart.Series(2).Clear();
         chart.Series(3).Clear();
+        // The repaint and the description that the last run asked for.
         QCoreApplication::processEvents();
         state.ResumeTiming();
         Solve(chart);

@@ -98,8 +98,8 @@ const chart::TChart& TChartView::shownChart() const {
 
 void TChartView::Invalidated() {
     // New data: the automatic axes again, and a drag begun on the old picture ends. A run
-    // marks the chart once per point: this stays cheap, and only the first mark asks for a
-    // repaint.
+    // calls this once (see chart::TChart::TOneMark); other changes once per point added or
+    // series emptied: it stays cheap, and only the first call asks for a repaint.
     AutomaticAxes();
     errorsValid_ = false;
     layoutValid_ = false;

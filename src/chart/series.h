@@ -219,19 +219,18 @@ public:
         if (!invalidate_ || destroying_) {
             return;
         }
-        if (oneMark_ > 0) {
-            if (marked_) {
-                return;
-            }
-            marked_ = true;
+        if (oneMark_ > 0 && marked_) {
+            return;
         }
         invalidate_();
+        // Should the handler throw, the next mark calls it again.
+        marked_ = oneMark_ > 0;
     }
 
     // While one lives, only the first mark for repainting calls the handler. For a stretch of
     // changes that nothing reads in between, such as the additions of a solve run: what the
     // handler does for the first one holds for the others, and it then runs once per run
-    // rather than once per point.
+    // rather than once per point. It must not outlive its chart.
     class TOneMark {
     public:
         explicit TOneMark(TChart& chart) : chart_(chart) { ++chart_.oneMark_; }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
+#include <new>
 #include <ostream>
 #include <random>
 #include <string>
@@ -419,27 +420,42 @@ TEST(ChartModel, WhileAOneMarkLivesOnlyTheFirstMarkCallsTheHandler) {
         // The inner one ends within the outer one: the stretch goes on.
         s.AddPoint(2, 1, chart::clRed);
         EXPECT_EQ(marks, 1);
-        // A new handler is called at its first mark.
+    }
+    {
+        // The next stretch calls it at its first mark; a new handler set within it is called
+        // at its own first mark.
+        const chart::TChart::TOneMark again(c);
+        s.Clear();
+        s.AddPoint(5, 1, chart::clRed);
+        EXPECT_EQ(marks, 2);
         int newMarks = 0;
         c.SetInvalidateHandler([&] { ++newMarks; });
-        s.AddPoint(3, 1, chart::clRed);
-        s.AddPoint(4, 1, chart::clRed);
+        s.AddPoint(6, 1, chart::clRed);
+        s.AddPoint(7, 1, chart::clRed);
         EXPECT_EQ(newMarks, 1);
         c.SetInvalidateHandler([&] { ++marks; });
     }
-    EXPECT_EQ(marks, 1);
-    // Once the last one has gone, every mark calls the handler again, and the next stretch
-    // calls it at its first mark.
-    s.AddPoint(5, 1, chart::clRed);
-    s.AddPoint(6, 1, chart::clRed);
-    EXPECT_EQ(marks, 3);
-    {
-        const chart::TChart::TOneMark again(c);
-        s.Clear();
-        s.AddPoint(7, 1, chart::clRed);
-    }
+    // Once the last one has gone, every mark calls the handler again.
+    s.AddPoint(8, 1, chart::clRed);
+    s.AddPoint(9, 1, chart::clRed);
     EXPECT_EQ(marks, 4);
-    EXPECT_EQ(s.Count(), 1u);
+    EXPECT_EQ(s.Count(), 5u);
+}
+
+TEST(ChartModel, AHandlerThatThrowsIsCalledAgainAtTheNextMark) {
+    chart::TChart c;
+    TLineSeries& s = c.AddSeries("Series1");
+    int calls = 0;
+    c.SetInvalidateHandler([&] {
+        if (++calls == 1) {
+            throw std::bad_alloc();
+        }
+    });
+    const chart::TChart::TOneMark mark(c);
+    EXPECT_THROW(s.AddPoint(1, 1, chart::clRed), std::bad_alloc);
+    s.AddPoint(2, 1, chart::clRed);
+    s.AddPoint(3, 1, chart::clRed);
+    EXPECT_EQ(calls, 2);
 }
 
 // The summaries that the painter reads against a plain scan of the points: for random series

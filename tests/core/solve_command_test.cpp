@@ -152,6 +152,9 @@ TEST_F(SolveCommandTest, FailuresAndWhatTheyLeave) {
             c.error.starts_with("EConvertError") || c.error.starts_with("ERangeError");
         EXPECT_EQ(marks, refused ? 0 : 1);
         EXPECT_EQ(rt::fpu::Status() & rt::fpu::kFaults, 0);
+        // However it ended, the next run marks the chart once again.
+        ASSERT_EQ(Solve({"1", "4", "2", "500"}), "");
+        EXPECT_EQ(marks, 1);
     }
 }
 
