@@ -145,15 +145,13 @@ void BM_HundredRuns(benchmark::State& state) {
         long worstFaults = 0;
         double hundredth = 0;
         for (int run = 1; run <= kRuns; ++run) {
-            const long faults = bench::ThreadPageFaults();
-            const double start = bench::ThreadCpuMs();
-            Solve(*chart, 1, 4);
-            const double ms = bench::ThreadCpuMs() - start;
+            const bench::TCost cost = bench::Measure([&] { Solve(*chart, 1, 4); });
+            const double ms = cost.ms;
             total += ms;
             if (ms > worst) {
                 worst = ms;
                 worstRun = run;
-                worstFaults = bench::ThreadPageFaults() - faults;
+                worstFaults = cost.faults;
             }
             if (run == 1) {
                 first = ms;

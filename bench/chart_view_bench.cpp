@@ -75,17 +75,14 @@ chart::TChart& ThousandRuns() {
         gThousandRuns = std::make_unique<chart::TChart>();
         core::CreateChart1(*gThousandRuns);
         for (int r = 0; r < 1000; ++r) {
-            const long faults = bench::ThreadPageFaults();
-            const double start = bench::ThreadCpuMs();
-            Solve(*gThousandRuns);
-            const double ms = bench::ThreadCpuMs() - start;
+            const bench::TCost cost = bench::Measure([] { Solve(*gThousandRuns); });
             if (r == 0) {
-                gFirstRunMs = ms;
-                gFirstRunFaults = bench::ThreadPageFaults() - faults;
+                gFirstRunMs = cost.ms;
+                gFirstRunFaults = cost.faults;
             }
-            if (ms > gWorstRunMs) {
-                gWorstRunMs = ms;
-                gWorstRunFaults = bench::ThreadPageFaults() - faults;
+            if (cost.ms > gWorstRunMs) {
+                gWorstRunMs = cost.ms;
+                gWorstRunFaults = cost.faults;
             }
         }
     }

@@ -68,6 +68,20 @@ inline long ThreadPageFaults() {
     return usage.ru_minflt + usage.ru_majflt;
 }
 
+// What one call of f cost the calling thread, as the two above count it.
+struct TCost {
+    double ms;
+    long faults;
+};
+template <class F>
+TCost Measure(F&& f) {
+    const long faults = ThreadPageFaults();
+    const double start = ThreadCpuMs();
+    f();
+    const double ms = ThreadCpuMs() - start;
+    return TCost{ms, ThreadPageFaults() - faults};
+}
+
 inline void PrintFigure(const char* name, double value) {
     std::fflush(stdout);
     std::printf("figure %s %.6g\n", name, value);
