@@ -4,8 +4,8 @@
 // loop that writes its points into arrays; 100 successive default runs whose reference curves
 // grow to 6.5 million points each; a repaint after one run and after the 100; and the memory
 // held per point.
-#include "chart/chart_painter.h"
-#include "chart/chart_view.h"
+#include "chart/render/chart_painter.h"
+#include "chart/widget/chart_view.h"
 #include "core/plot_node.h"
 #include "core/solve_command.h"
 #include "figures.h"

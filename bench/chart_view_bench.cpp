@@ -6,9 +6,9 @@
 // of them against the picture of one run, and the frames of a wheel zooming in and out; the
 // error view of one run of 65535 steps, made and painted; an SVG drawing of 100 runs; and one
 // run into a chart that a view shows.
-#include "chart/chart_painter.h"
-#include "chart/chart_view.h"
-#include "chart/differences.h"
+#include "chart/model/differences.h"
+#include "chart/render/chart_painter.h"
+#include "chart/widget/chart_view.h"
 #include "core/plot_node.h"
 #include "core/solve_command.h"
 #include "figures.h"

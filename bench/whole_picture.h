@@ -2,8 +2,8 @@
 // The whole picture of a chart at Chart1's size, painted once per benchmark iteration.
 #pragma once
 
-#include "chart/chart_painter.h"
-#include "chart/chart_view.h"
+#include "chart/render/chart_painter.h"
+#include "chart/widget/chart_view.h"
 
 #include <QImage>
 #include <QPainter>

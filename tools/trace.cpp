@@ -15,7 +15,7 @@
 //   X Y COLOUR                (the doubles as %a, COLOUR six upper-case hex digits, 0x00BBGGRR)
 // Exits 0 when the runs were made, whatever their outcome; 2 with a usage line on bad use.
 // --help or --version, as the only argument, prints the help or the version and exits 0.
-#include "chart/series.h"
+#include "chart/model/series.h"
 #include "core/plot_node.h"
 #include "core/solve_command.h"
 #include "regional/decimal_separator.h"

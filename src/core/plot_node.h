@@ -3,7 +3,7 @@
 // every node of a solve run into one point of each of the chart's four series.
 #pragma once
 
-#include "chart/series.h"
+#include "chart/model/series.h"
 #include "runtime/fpu.h"
 #include "solver/model.h"
 

@@ -2,7 +2,7 @@
 // The solve command behind "Решить систему": one run of the solver from the four input texts.
 #pragma once
 
-#include "chart/series.h"
+#include "chart/model/series.h"
 #include "core/plot_node.h"
 #include "runtime/convert.h"
 #include "runtime/fpu.h"

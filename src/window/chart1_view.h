@@ -6,8 +6,8 @@
 // room in memory for it (WithRoomForDialog).
 #pragma once
 
-#include "chart/chart_view.h"
-#include "chart/file_dialog.h"
+#include "chart/widget/chart_view.h"
+#include "dialogs/file_dialog.h"
 #include "window/error_display.h"
 #include "window/memory_reserve.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "window/error_display.h"
 
-#include "chart/focus_return.h"
+#include "dialogs/focus_return.h"
 #include "runtime/exceptions.h"
 #include "runtime/type_name.h"
 #include "window/memory_reserve.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "window/form_keys.h"
 
-#include "chart/chart_view.h"
+#include "chart/widget/chart_view.h"
 #include "window/error_display.h"
 
 #include <QAbstractButton>

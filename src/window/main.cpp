@@ -2,7 +2,7 @@
 // The entry point: starts the floating-point environment and Qt, reads the program's options,
 // creates Form1 and runs the message loop until the window is closed.
 
-#include "chart/point_store.h"
+#include "chart/model/point_store.h"
 #include "runtime/fpu.h"
 #include "window/application_title.h"
 #include "window/memory_reserve.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "window/unit1.h"
 
-#include "chart/chart_view.h"
+#include "chart/widget/chart_view.h"
 #include "core/plot_node.h"
 #include "core/solve_command.h"
 #include "regional/decimal_separator.h"

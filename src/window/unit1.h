@@ -3,7 +3,7 @@
 // reference Form1 to the one window.
 #pragma once
 
-#include "chart/series.h"
+#include "chart/model/series.h"
 #include "window/density.h"
 
 #include <QWidget>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The chart widget as a tool to read results, on the offscreen platform: gestures and what a
 // run does to them, the finite view, the readout, the context menu, copy and export.
-#include "chart/chart_export.h"
-#include "chart/chart_view.h"
-#include "chart/number_text.h"
-#include "chart/readout.h"
-#include "chart/view_spans.h"
+#include "chart/io/chart_export.h"
+#include "chart/model/number_text.h"
+#include "chart/model/readout.h"
+#include "chart/widget/chart_view.h"
+#include "chart/widget/view_spans.h"
 #include "core/plot_node.h"
 #include "runtime/fpu.h"
 #include "solver/euler.h"

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The chart widget on the offscreen platform: what lands where in the picture, the drawing
 // rules of the lines, zoom and pan, and the keys.
-#include "chart/chart_painter.h"
-#include "chart/chart_view.h"
+#include "chart/render/chart_painter.h"
+#include "chart/widget/chart_view.h"
 #include "core/plot_node.h"
 #include "runtime/fpu.h"
 #include "solver/euler.h"

@@ -3,8 +3,8 @@
 // takes only the first N bytes (the process's file size limit, which fails a write the way a
 // full disk does: a short write, then an error) for N at each buffer boundary of the
 // writers, with and without an existing file of the same name.
-#include "chart/chart_export.h"
-#include "chart/file_writer.h"
+#include "chart/io/chart_export.h"
+#include "chart/io/file_writer.h"
 #include "view_test_support.h"
 
 #include <QDir>

@@ -2,8 +2,8 @@
 // Running out of memory keeps the points whole: an addition or merge that cannot get memory
 // leaves the series exactly as it was, and reading never asks for memory. Every allocation of
 // the test binary, in every form of operator new, is counted and fails on demand.
-#include "chart/chart_painter.h"
-#include "chart/series.h"
+#include "chart/model/series.h"
+#include "chart/render/chart_painter.h"
 #include "replaced_new.h"
 
 #include <QImage>

@@ -2,11 +2,11 @@
 // The chart widget as a report of a run, on the offscreen platform: the readout of the newest
 // run, the error view, hiding series, the logarithmic Y axis and the grid, and the pictures and
 // drawings it saves.
-#include "chart/chart_layout.h"
-#include "chart/chart_view.h"
-#include "chart/file_writer.h"
-#include "chart/readout.h"
-#include "chart/series.h"
+#include "chart/io/file_writer.h"
+#include "chart/model/readout.h"
+#include "chart/model/series.h"
+#include "chart/render/chart_layout.h"
+#include "chart/widget/chart_view.h"
 #include "view_test_support.h"
 
 #include <QDir>

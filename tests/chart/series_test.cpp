@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The series model: order of the points, the positions returned, emptying, repaint marks.
-#include "chart/series.h"
+#include "chart/model/series.h"
 
 #include <algorithm>
 #include <cmath>

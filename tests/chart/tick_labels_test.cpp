@@ -2,9 +2,9 @@
 // Tick labels over spans from a few units in the last place to all the finite doubles: they
 // never overlap, they tell neighbours apart in their shortest exact form, and the first tick
 // stands at or just inside the start of the span.
-#include "chart/axis_scale.h"
-#include "chart/chart_layout.h"
-#include "chart/chart_view.h"
+#include "chart/render/axis_scale.h"
+#include "chart/render/chart_layout.h"
+#include "chart/widget/chart_view.h"
 #include "core/plot_node.h"
 #include "runtime/fpu.h"
 #include "solver/euler.h"

@@ -3,7 +3,7 @@
 // their pixels, and answering the chart's context menu the way a user does.
 #pragma once
 
-#include "chart/chart_view.h"
+#include "chart/widget/chart_view.h"
 #include "core/plot_node.h"
 #include "runtime/fpu.h"
 #include "solver/euler.h"

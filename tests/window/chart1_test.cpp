@@ -2,7 +2,7 @@
 // Chart1 in the main window: a run after a zoom shows the automatic axes, the readout compares
 // the numerical solution with the exact one, and a file that cannot be written from the
 // chart's menu gives the program's error box.
-#include "chart/chart_view.h"
+#include "chart/widget/chart_view.h"
 #include "test_support.h"
 #include "view_test_support.h"
 #include "window/unit1.h"

@@ -2,7 +2,7 @@
 // The program in Russian and in English: with the program's translations and Qt's installed
 // for a locale named here (not the one of the environment), the program's own texts and Qt's
 // dialogs speak its language, and the window's fixed texts stay as they are in every language.
-#include "chart/chart_view.h"
+#include "chart/widget/chart_view.h"
 #include "runtime/exceptions.h"
 #include "test_support.h"
 #include "window/bit_btn.h"

@@ -5,9 +5,9 @@
 // being opened; an error whose box cannot even be posted leaves the reserve held. Every
 // allocation of the test binary, in every form of operator new, can be refused: large blocks
 // on demand, as a system does near its limit, or every block of one thread.
-#include "chart/chart_export.h"
-#include "chart/chart_view.h"
-#include "chart/point_store.h"
+#include "chart/io/chart_export.h"
+#include "chart/model/point_store.h"
+#include "chart/widget/chart_view.h"
 #include "replaced_new.h"
 #include "test_support.h"
 #include "view_test_support.h"

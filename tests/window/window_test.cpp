@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The main window: its stored layout, the keyboard, resizing, and how it shows errors.
-#include "chart/chart_view.h"
+#include "chart/widget/chart_view.h"
 #include "test_support.h"
 #include "window/bit_btn.h"
 #include "window/unit1.h"

@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: MIT
+#include "chart/model/series.h"
+
+#include <new>
+#include <utility>
+
+namespace chart {
+
+TLineSeries::TLineSeries(std::string name) : name_(std::move(name)) {}
+
+std::size_t TLineSeries::AddXY(double x, double y, std::string_view label, TColor colour) {
+    const std::size_t at = points_.Insert(x, y, colour, label);
+    xRange_.Add(x);
+    yRange_.Add(y);
+    if (Active && chart_) {
+        chart_->Invalidate();
+    }
+    return at;
+}
+
+void TLineSeries::Clear() {
+    points_.Clear();
+    xRange_ = {};
+    yRange_ = {};
+    if (Active && chart_) {
+        chart_->Invalidate();
+    }
+}
+
+TChart::~TChart() {
+    destroying_ = true;
+    series_.clear();
+}
+
+TLineSeries& TChart::AddSeries(std::string name) {
+    series_.push_back(std::make_unique<TLineSeries>(std::move(name)));
+    series_.back()->chart_ = this;
+    Invalidate();
+    return *series_.back();
+}
+
+void TChart::SetInvalidateHandler(std::function<void()> handler) {
+    invalidate_ = std::move(handler);
+    // A new handler has seen no mark yet.
+    marked_ = false;
+}
+
+} // namespace chart

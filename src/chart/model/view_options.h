@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: MIT
+// How a view shows its chart, beyond the chart's own settings: which series the user hid, a
+// logarithmic Y axis, a grid and a zero line. None of it changes the model: a hidden series
+// stays active and keeps its points.
+#pragma once
+
+#include "chart/model/series.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace chart {
+
+struct TViewOptions {
+    // By position in the chart's list; a series beyond the end is not hidden.
+    std::vector<bool> hidden;
+    // Y drawn on a logarithmic scale; points whose Y is not above zero are left out.
+    bool logY = false;
+    // Light lines across the plot at the ticks.
+    bool grid = false;
+    // A line across the plot at Y = 0 (on a linear Y axis).
+    bool zeroLine = false;
+
+    bool Hidden(std::size_t series) const { return series < hidden.size() && hidden[series]; }
+    void SetHidden(std::size_t series, bool hide) {
+        if (series >= hidden.size()) {
+            hidden.resize(series + 1, false);
+        }
+        hidden[series] = hide;
+    }
+    // Whether the series at that position is in the picture: active and not hidden.
+    bool Shown(const TChart& chart, std::size_t series) const {
+        return series < chart.SeriesCount() && chart.Series(series).Active && !Hidden(series);
+    }
+};
+
+} // namespace chart

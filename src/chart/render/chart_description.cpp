@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: MIT
+#include "chart/render/chart_description.h"
+
+#include "chart/model/number_text.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace chart {
+
+namespace {
+
+QString Tr(const char* text) {
+    return QCoreApplication::translate("TChartView", text);
+}
+
+// A text with a count, %n, in the plural form of the count.
+QString Tr(const char* text, std::size_t n) {
+    return QCoreApplication::translate("TChartView", text, nullptr,
+                                       static_cast<int>(std::min<std::size_t>(n, INT_MAX)));
+}
+
+// Seven significant digits are what a listener can take in.
+QString Number(double v) {
+    return Localised(TextWithin(v, std::isfinite(v) ? std::fabs(v) * 5e-8 : 0));
+}
+
+QString Span(double from, double to) {
+    return Tr(QT_TRANSLATE_NOOP("TChartView", "from %1 to %2")).arg(Number(from), Number(to));
+}
+
+} // namespace
+
+QString DescribeChart(const TChart& chart, const TChartLayout& layout, bool zoomed,
+                      const QString& readout) {
+    QStringList parts;
+    for (const std::string& line : chart.Title.Text) {
+        parts << QString::fromStdString(line);
+    }
+    for (std::size_t i = 0; i < chart.SeriesCount(); ++i) {
+        const TLineSeries& s = chart.Series(i);
+        const QString name = QString::fromStdString(s.DisplayName());
+        if (layout.options.Hidden(i)) {
+            parts << Tr(QT_TRANSLATE_NOOP("TChartView", "%1: hidden")).arg(name);
+        } else if (s.Count() == 0) {
+            parts << Tr(QT_TRANSLATE_NOOP("TChartView", "%1: no points")).arg(name);
+        } else if (s.XRange().Empty() || s.YRange().Empty()) {
+            parts << Tr(QT_TRANSLATE_N_NOOP("TChartView", "%1: %n point(s), none drawable"),
+                        s.Count())
+                         .arg(name);
+        } else {
+            parts << Tr(QT_TRANSLATE_N_NOOP("TChartView", "%1: %n point(s), X %2, Y %3"), s.Count())
+                         .arg(name, Span(s.XRange().min, s.XRange().max),
+                              Span(s.YRange().min, s.YRange().max));
+        }
+    }
+    if (layout.options.logY) {
+        parts << Tr(QT_TRANSLATE_NOOP("TChartView", "Y axis logarithmic"));
+    }
+    if (zoomed && layout.hasData) {
+        const TAxisSpan x = layout.x.Span();
+        TAxisSpan y = layout.y.Span();
+        if (layout.options.logY) {
+            // The values, not their logarithms.
+            y = TAxisSpan{std::pow(10.0, y.min), std::pow(10.0, y.max)};
+        }
+        parts << Tr(QT_TRANSLATE_NOOP("TChartView", "Zoomed: X %1, Y %2"))
+                     .arg(Span(x.min, x.max), Span(y.min, y.max));
+    }
+    if (!readout.isEmpty()) {
+        parts << Tr(QT_TRANSLATE_NOOP("TChartView", "Under the cursor: %1")).arg(readout);
+    }
+    return parts.join(QStringLiteral(". ")) + QLatin1Char('.');
+}
+
+} // namespace chart

@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: MIT
+// What a screen reader says of the chart: its name, and a description of what the picture
+// shows, series by series, with the zoom and the readout under the cursor.
+#pragma once
+
+#include "chart/model/series.h"
+#include "chart/render/chart_layout.h"
+
+#include <QString>
+
+namespace chart {
+
+// The chart's title; per series of the chart: its name, its number of points and the span of its X
+// and Y, or that it is empty or hidden; then whether the axes are zoomed (with their spans), and,
+// where given, the readout's text. Numbers to seven significant digits, as the system's locale
+// writes them.
+QString DescribeChart(const TChart& chart, const TChartLayout& layout, bool zoomed,
+                      const QString& readout);
+
+} // namespace chart

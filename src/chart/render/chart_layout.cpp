@@ -1,0 +1,148 @@
+// SPDX-License-Identifier: MIT
+#include "chart/render/chart_layout.h"
+
+#include <QString>
+#include <algorithm>
+
+namespace chart {
+
+namespace {
+
+using M = TChartMargins;
+
+std::optional<TAxisSpan> Union(const TChart& chart, const TViewOptions& options, bool x) {
+    std::optional<TAxisSpan> span;
+    for (std::size_t i = 0; i < chart.SeriesCount(); ++i) {
+        const TLineSeries& s = chart.Series(i);
+        if (!options.Shown(chart, i) || s.Count() == 0) {
+            continue;
+        }
+        const TValueRange& r = x ? s.XRange() : s.YRange();
+        TAxisSpan add{r.min, r.max};
+        if (!x && options.logY) {
+            if (!(r.leastPositive <= r.max)) {
+                continue;
+            }
+            add = TAxisSpan{std::log10(r.leastPositive), std::log10(r.max)};
+        } else if (r.Empty()) {
+            continue;
+        }
+        if (!span) {
+            span = add;
+        } else {
+            span->min = std::min(span->min, add.min);
+            span->max = std::max(span->max, add.max);
+        }
+    }
+    return span;
+}
+
+// Whether a series in the picture holds a finite Y not above zero.
+bool AnyNotPositive(const TChart& chart, const TViewOptions& options) {
+    for (std::size_t i = 0; i < chart.SeriesCount(); ++i) {
+        const TValueRange& r = chart.Series(i).YRange();
+        if (options.Shown(chart, i) && chart.Series(i).Count() != 0 && !r.Empty() && r.min <= 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+std::optional<TAxisSpan> AutomaticXSpan(const TChart& chart, const TViewOptions& options) {
+    return Union(chart, options, true);
+}
+
+std::optional<TAxisSpan> AutomaticYSpan(const TChart& chart, const TViewOptions& options) {
+    return Union(chart, options, false);
+}
+
+std::optional<std::size_t> TChartLayout::LegendRowAt(QPoint at) const {
+    for (const TLegendRow& row : legendRows) {
+        if (row.box.contains(at)) {
+            return row.series;
+        }
+    }
+    return std::nullopt;
+}
+
+TChartLayout LayOut(const TChart& chart, QSize size, const QFontMetrics& metrics,
+                    std::optional<TAxisSpan> xSpan, std::optional<TAxisSpan> ySpan,
+                    const TViewOptions& options) {
+    TChartLayout layout;
+    layout.options = options;
+    layout.leftOut = options.logY && AnyNotPositive(chart, options);
+    const int lineHeight = metrics.height();
+    int top = M::kOuter;
+    if (chart.Title.Visible && !chart.Title.Text.empty()) {
+        const int h = lineHeight * static_cast<int>(chart.Title.Text.size());
+        layout.title = QRect(0, top, size.width(), h);
+        top += h + M::kBelowTitle;
+    }
+
+    const auto autoX = AutomaticXSpan(chart, options);
+    const auto autoY = AutomaticYSpan(chart, options);
+    layout.hasData = autoX.has_value() && autoY.has_value();
+    const TAxisSpan xs = xSpan ? *xSpan : autoX.value_or(TAxisSpan{});
+    const TAxisSpan ys = ySpan ? *ySpan : autoY.value_or(TAxisSpan{});
+
+    int rows = 0;
+    int textWidth = 0;
+    for (std::size_t i = 0; i < chart.SeriesCount(); ++i) {
+        const TLineSeries& s = chart.Series(i);
+        if (s.ShowInLegend) {
+            ++rows;
+            textWidth = std::max(
+                textWidth, metrics.horizontalAdvance(QString::fromStdString(s.DisplayName())));
+        }
+    }
+    int right = size.width() - M::kOuter;
+    if (chart.Legend.Visible && rows > 0) {
+        const int w =
+            M::kLegendPadding + M::kLegendLine + M::kLegendPadding + textWidth + M::kLegendRight;
+        layout.legend = QRect(right - w, top, w, rows * lineHeight + M::kLegendRows);
+        int row = 0;
+        for (std::size_t i = 0; i < chart.SeriesCount(); ++i) {
+            if (chart.Series(i).ShowInLegend) {
+                const int rowTop = top + M::kLegendRows / 2 + row * lineHeight;
+                layout.legendRows.push_back(
+                    {i, QRect(layout.legend.left() + 1, rowTop, w - 2, lineHeight)});
+                ++row;
+            }
+        }
+        right = layout.legend.left() - M::kLegendGap - metrics.horizontalAdvance(QLatin1Char('0'));
+    } else {
+        right -= metrics.horizontalAdvance(QStringLiteral("00"));
+    }
+
+    const int plotTop = top + lineHeight / 2;
+    const int plotBottom =
+        std::max(plotTop + 2, size.height() - M::kOuter - lineHeight - M::kTick - 2);
+    layout.y = TAxisMap(ys, plotBottom, plotTop);
+    int labelWidth = 0;
+    if (layout.hasData || ySpan) {
+        layout.yTicks = options.logY
+                            ? LogTicks(layout.y, plotBottom - plotTop + 1, M::kYLabelSpacing)
+                            : Ticks(
+                                  layout.y, plotBottom - plotTop + 1, M::kYLabelSpacing,
+                                  [lineHeight](const QString&) { return lineHeight; }, 0);
+        for (const TTick& t : layout.yTicks) {
+            labelWidth = std::max(labelWidth, metrics.horizontalAdvance(t.text));
+        }
+    }
+    const int plotLeft = M::kOuter + labelWidth + M::kTick + M::kTickLabelGap;
+    const int plotRight = std::max(plotLeft + 2, right);
+    layout.plot = QRect(QPoint(plotLeft, plotTop), QPoint(plotRight, plotBottom));
+    layout.x = TAxisMap(xs, plotLeft, plotRight);
+    if (layout.hasData || xSpan) {
+        // A label's box is two pixels wider than its text (see the painter).
+        layout.xTicks = Ticks(
+            layout.x, layout.plot.width(), M::kXLabelSpacing,
+            [&metrics](const QString& text) { return metrics.horizontalAdvance(text) + 2; },
+            M::kXLabelGap);
+    }
+    return layout;
+}
+
+} // namespace chart

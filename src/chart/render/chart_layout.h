@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: MIT
+// Where the parts of a chart go in a widget of a given size: title, legend, plot area, and the
+// axes with their ticks, computed once for a paint.
+#pragma once
+
+#include "chart/model/series.h"
+#include "chart/model/view_options.h"
+#include "chart/render/axis_scale.h"
+
+#include <QFontMetrics>
+#include <QRect>
+#include <QSize>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace chart {
+
+// The fixed distances of the layout, in pixels.
+struct TChartMargins {
+    static constexpr int kOuter = 4;          // around everything
+    static constexpr int kBelowTitle = 4;     // between the title and the plot or legend
+    static constexpr int kTick = 4;           // length of a tick mark
+    static constexpr int kTickLabelGap = 2;   // between a tick mark and its label
+    static constexpr int kLegendLine = 20;    // the line beside a legend row's text
+    static constexpr int kLegendPadding = 4;  // inside the legend box, left of line and text
+    static constexpr int kLegendRight = 6;    // inside the legend box, right of the text
+    static constexpr int kLegendRows = 6;     // above and below the legend's rows together
+    static constexpr int kLegendGap = 8;      // between the plot and the legend, plus a digit
+    static constexpr int kXLabelSpacing = 70; // wanted distance of two X ticks
+    static constexpr int kYLabelSpacing = 30; // wanted distance of two Y ticks
+    static constexpr int kXLabelGap = 8;      // least space between two X labels
+};
+
+// The span of the automatic axes: the least to the greatest value of all series in the
+// picture that hold points, or nothing when none does. On a logarithmic Y axis the span is
+// of the common logarithms of the values above zero.
+std::optional<TAxisSpan> AutomaticXSpan(const TChart& chart, const TViewOptions& options = {});
+std::optional<TAxisSpan> AutomaticYSpan(const TChart& chart, const TViewOptions& options = {});
+
+// A row of the legend: the series it names and where it stands.
+struct TLegendRow {
+    std::size_t series = 0;
+    QRect box;
+};
+
+struct TChartLayout {
+    QRect title;  // empty without a title
+    QRect legend; // empty without a legend
+    std::vector<TLegendRow> legendRows;
+    QRect plot; // the plot area; its edges are the axes
+    bool hasData = false;
+    // On a logarithmic Y axis, y maps the common logarithm of a value.
+    TAxisMap x;
+    TAxisMap y;
+    std::vector<TTick> xTicks; // empty without data or a given span
+    std::vector<TTick> yTicks;
+    TViewOptions options;
+    // On a logarithmic Y axis: some series in the picture holds a finite Y not above zero,
+    // which the picture leaves out.
+    bool leftOut = false;
+
+    // The row of Y: its logarithm's on a logarithmic axis, where Y must be above zero.
+    std::int64_t YPixel(double v) const { return y.Pixel(options.logY ? std::log10(v) : v); }
+    // Whether the point is in the picture: finite, and on a logarithmic axis Y above zero.
+    bool Drawable(double px, double py) const {
+        return std::isfinite(px) && std::isfinite(py) && (!options.logY || py > 0);
+    }
+    // The series of the legend row at a place, if there is one.
+    std::optional<std::size_t> LegendRowAt(QPoint at) const;
+};
+
+// Lays the chart out; `xSpan` and `ySpan` replace the automatic spans when given (on a
+// logarithmic Y axis, `ySpan` is of logarithms).
+TChartLayout LayOut(const TChart& chart, QSize size, const QFontMetrics& metrics,
+                    std::optional<TAxisSpan> xSpan = {}, std::optional<TAxisSpan> ySpan = {},
+                    const TViewOptions& options = {});
+
+} // namespace chart

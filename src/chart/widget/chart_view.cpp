@@ -1,0 +1,520 @@
+// SPDX-License-Identifier: MIT
+#include "chart/widget/chart_view.h"
+
+#include "chart/model/differences.h"
+#include "chart/render/chart_description.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QEnterEvent>
+#include <QFontInfo>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPen>
+#include <QRegion>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
+#include <QWheelEvent>
+#include <algorithm>
+
+namespace {
+
+bool IsMenuKey(const QKeyEvent& key) {
+    const Qt::KeyboardModifiers mods = key.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier |
+                                                          Qt::AltModifier | Qt::MetaModifier);
+    return (key.key() == Qt::Key_Menu && mods == Qt::NoModifier) ||
+           (key.key() == Qt::Key_F10 && mods == Qt::ShiftModifier);
+}
+
+// The arrow keys, which the chart takes for itself.
+bool IsArrow(int key) {
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+TChartView::TChartView(QWidget* parent) : QWidget(parent) {
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    setAccessibleName(tr("Chart"));
+    Describe();
+}
+
+// The chart's handler holds a guarded pointer to the view: the chart may outlive the view, and
+// the view its chart.
+TChartView::~TChartView() = default;
+
+void TChartView::setChart(chart::TChart* chart) {
+    if (chart_ == chart) {
+        return;
+    }
+    if (chart_) {
+        chart_->SetInvalidateHandler(nullptr);
+    }
+    chart_ = chart;
+    if (chart_) {
+        // The chart may outlive the view: the handler checks that the view still exists.
+        QPointer<TChartView> self(this);
+        chart_->SetInvalidateHandler([self] {
+            if (self) {
+                self->Invalidated();
+            }
+        });
+    }
+    AutomaticAxes();
+    errorsValid_ = false;
+    PictureChanged();
+}
+
+const chart::TChart& TChartView::shownChart() const {
+    static const chart::TChart empty;
+    if (!errorView_) {
+        return chart_ ? *chart_ : empty;
+    }
+    // Made anew when there are fewer differences than it has series.
+    if (!errors_ || errors_->SeriesCount() > differences_.size()) {
+        errors_ = std::make_unique<chart::TChart>();
+        // The plot on the panel, as the chart's own.
+        errors_->BackWall.Brush.Style = chart::bsClear;
+        errorsValid_ = false;
+    }
+    if (!errorsValid_) {
+        errors_->Title.Text = {tr("Error of the run shown").toStdString()};
+        chart::BuildDifferences(chart_ ? *chart_ : empty, differences_, options_.logY, *errors_);
+        errorsValid_ = true;
+    }
+    return *errors_;
+}
+
+void TChartView::Invalidated() {
+    // New data: the automatic axes again, and a drag begun on the old picture ends. A run
+    // calls this once (see chart::TChart::TOneMark); other changes once per point added or
+    // series emptied: it stays cheap, and only the first call asks for a repaint.
+    AutomaticAxes();
+    errorsValid_ = false;
+    layoutValid_ = false;
+    cacheValid_ = false;
+    if (!updatePending_) {
+        updatePending_ = true;
+        update();
+        DescribeLater();
+    }
+}
+
+void TChartView::PictureChanged() {
+    layoutValid_ = false;
+    cacheValid_ = false;
+    update();
+    DescribeLater();
+}
+
+void TChartView::DescribeLater() {
+    if (!describePending_) {
+        describePending_ = true;
+        QMetaObject::invokeMethod(this, &TChartView::Describe, Qt::QueuedConnection);
+    }
+}
+
+void TChartView::Describe() {
+    describePending_ = false;
+    const QString text =
+        chart::DescribeChart(shownChart(), chartLayout(), isZoomed(), readoutText());
+    if (text != accessibleDescription()) {
+        setAccessibleDescription(text);
+    }
+}
+
+void TChartView::AutomaticAxes() {
+    spans_.Reset();
+    zoomPan_.Cancel();
+}
+
+void TChartView::resetZoom() {
+    spans_.Reset();
+    PictureChanged();
+}
+
+chart::TViewOptions TChartView::ShownOptions() const {
+    chart::TViewOptions options = options_;
+    if (errorView_) {
+        options.hidden = errorHiding_.hidden;
+        options.zeroLine = true;
+    }
+    return options;
+}
+
+const chart::TChartLayout& TChartView::chartLayout() const {
+    if (!layoutValid_) {
+        layout_ = chart::LayOut(shownChart(), size(), fontMetrics(), spans_.X(), spans_.Y(),
+                                ShownOptions());
+        layoutValid_ = true;
+    }
+    return layout_;
+}
+
+void TChartView::setReadoutDifferences(std::vector<chart::TReadoutDifference> differences) {
+    differences_ = std::move(differences);
+    errorsValid_ = false;
+    if (errorView_) {
+        PictureChanged();
+    } else {
+        update();
+    }
+}
+
+void TChartView::setReadoutNodeSeries(chart::TNodeSeries series) {
+    nodeSeries_ = std::move(series);
+    update();
+}
+
+std::optional<double> TChartView::readoutX() const {
+    if (!hover_ || zoomPan_.Dragging()) {
+        return std::nullopt;
+    }
+    const chart::TChartLayout& layout = chartLayout();
+    if (!layout.hasData || !layout.plot.contains(*hover_)) {
+        return std::nullopt;
+    }
+    return layout.x.Value(hover_->x());
+}
+
+std::optional<chart::TReadout> TChartView::readout() const {
+    const std::optional<double> x = readoutX();
+    if (!x) {
+        return std::nullopt;
+    }
+    // The error view's series are the differences, at the run's nodes.
+    if (errorView_) {
+        return chart::ReadOut(shownChart(), *x, {}, ShownOptions());
+    }
+    return chart::ReadOut(shownChart(), *x, differences_, ShownOptions(), nodeSeries_);
+}
+
+QString TChartView::readoutText() const {
+    const std::optional<double> x = readoutX();
+    if (!x) {
+        return QString();
+    }
+    return chart::ReadoutText(
+        chart::ReadoutRows(shownChart(), chartLayout(), hover_->x(), *x, readout()));
+}
+
+bool TChartView::isSeriesHidden(std::size_t series) const {
+    return (errorView_ ? errorHiding_ : options_).Hidden(series);
+}
+
+void TChartView::setSeriesHidden(std::size_t series, bool hidden) {
+    if (series >= shownChart().SeriesCount() || isSeriesHidden(series) == hidden) {
+        return;
+    }
+    (errorView_ ? errorHiding_ : options_).SetHidden(series, hidden);
+    PictureChanged();
+}
+
+void TChartView::ToggleSeries(std::size_t series) {
+    setSeriesHidden(series, !isSeriesHidden(series));
+}
+
+void TChartView::setErrorView(bool on) {
+    if (errorView_ == on) {
+        return;
+    }
+    errorView_ = on;
+    AutomaticAxes();
+    PictureChanged();
+}
+
+void TChartView::setLogarithmicY(bool on) {
+    if (options_.logY == on) {
+        return;
+    }
+    options_.logY = on;
+    // The error view draws magnitudes on a logarithmic axis.
+    errorsValid_ = false;
+    AutomaticAxes();
+    PictureChanged();
+}
+
+void TChartView::setGrid(bool on) {
+    if (options_.grid == on) {
+        return;
+    }
+    options_.grid = on;
+    PictureChanged();
+}
+
+void TChartView::setPathChooser(PathChooser chooser) {
+    chooser_ = std::move(chooser);
+}
+
+QSize TChartView::sizeHint() const {
+    return QSize(400, 250);
+}
+
+// --- Painting ------------------------------------------------------------------------------
+
+void TChartView::PaintPicture(QPainter& painter, int fineness) const {
+    // The font at the widget's pixel size, whatever the resolution of the device (an SVG
+    // drawing has its own), so that the text fits the layout.
+    QFont pixels = font();
+    pixels.setPixelSize(QFontInfo(font()).pixelSize());
+    painter.setFont(pixels);
+    chart::PaintChart(painter, shownChart(), chartLayout(), fineness);
+}
+
+void TChartView::paintEvent(QPaintEvent*) {
+    updatePending_ = false;
+    const qreal ratio = devicePixelRatioF();
+    if (!cacheValid_ || cache_.size() != size() * ratio || cache_.devicePixelRatio() != ratio) {
+        cache_ = QPixmap(size() * ratio);
+        cache_.setDevicePixelRatio(ratio);
+        if (!cache_.isNull()) {
+            QPainter painter(&cache_);
+            PaintPicture(painter);
+        }
+        cacheValid_ = true;
+    }
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, cache_);
+    PaintOverlay(painter);
+}
+
+void TChartView::PaintOverlay(QPainter& painter) {
+    const chart::TChartLayout& layout = chartLayout();
+    const QRect plot = layout.plot;
+    if (isZoomed()) {
+        // A small mark in the plot's upper left corner.
+        QFont small = font();
+        small.setPointSizeF(small.pointSizeF() > 0 ? small.pointSizeF() * 0.85 : 7);
+        painter.setFont(small);
+        const QString text = tr("zoomed \u00b7 double-click resets");
+        const QFontMetrics m(small);
+        const QRect box(plot.left() + 3, plot.top() + 3, m.horizontalAdvance(text) + 8,
+                        m.height() + 2);
+        painter.fillRect(box, QColor(255, 255, 255, 200));
+        painter.setPen(QColor(90, 90, 90));
+        painter.drawText(box, Qt::AlignCenter, text);
+        painter.setFont(font());
+    }
+    zoomPan_.Paint(painter);
+    if (const std::optional<double> x = readoutX()) {
+        const std::optional<chart::TReadout> r = readout();
+        chart::PaintReadout(painter, layout, r,
+                            chart::ReadoutRows(shownChart(), layout, hover_->x(), *x, r), *hover_,
+                            rect(), fontMetrics());
+    }
+    if (hasFocus()) {
+        QStyleOptionFocusRect option;
+        option.initFrom(this);
+        // The chart is reached by keys only: its frame always shows.
+        option.state |= QStyle::State_KeyboardFocusChange | QStyle::State_HasFocus;
+        option.rect = rect().adjusted(1, 1, -2, -2);
+        option.backgroundColor = palette().color(QPalette::Window);
+        // Only the frame: some styles also tint what the frame encloses.
+        painter.save();
+        painter.setClipRegion(QRegion(rect()) - QRegion(rect().adjusted(4, 4, -4, -4)));
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+        painter.restore();
+    }
+}
+
+void TChartView::resizeEvent(QResizeEvent* event) {
+    layoutValid_ = false;
+    cacheValid_ = false;
+    QWidget::resizeEvent(event);
+}
+
+void TChartView::changeEvent(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+    case QEvent::PaletteChange:
+    case QEvent::LocaleChange:
+    case QEvent::LanguageChange:
+        setAccessibleName(tr("Chart"));
+        errorsValid_ = false;
+        PictureChanged();
+        break;
+    default:
+        break;
+    }
+    QWidget::changeEvent(event);
+}
+
+void TChartView::focusInEvent(QFocusEvent* event) {
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void TChartView::focusOutEvent(QFocusEvent* event) {
+    update();
+    QWidget::focusOutEvent(event);
+}
+
+// --- Mouse ---------------------------------------------------------------------------------
+
+void TChartView::Hover(QPoint at) {
+    const bool before = readoutX().has_value();
+    hover_ = at;
+    if (before || readoutX().has_value()) {
+        update();
+        DescribeLater();
+    }
+}
+
+void TChartView::mousePressEvent(QMouseEvent* event) {
+    if (zoomPan_.Pressed()) {
+        event->accept();
+        return;
+    }
+    if (!zoomPan_.Press(event->button(), event->position().toPoint(), chartLayout())) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void TChartView::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    if (!zoomPan_.Pressed()) {
+        Hover(at);
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    hover_ = at;
+    switch (zoomPan_.Move(at, spans_)) {
+    case chart::TZoomPan::Outcome::Overlay:
+        update();
+        break;
+    case chart::TZoomPan::Outcome::Spans:
+        PictureChanged();
+        break;
+    default:
+        break;
+    }
+    event->accept();
+}
+
+void TChartView::mouseReleaseEvent(QMouseEvent* event) {
+    if (!zoomPan_.Pressed() || event->button() != zoomPan_.Button()) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    const QPoint at = event->position().toPoint();
+    const Qt::MouseButton button = zoomPan_.Button();
+    event->accept();
+    switch (zoomPan_.Release(button, at, spans_)) {
+    case chart::TZoomPan::Outcome::Spans:
+        PictureChanged();
+        break;
+    case chart::TZoomPan::Outcome::Click:
+        if (button == Qt::RightButton) {
+            openContextMenu(at);
+            return;
+        }
+        // A left click on a legend row hides or shows its series.
+        if (const std::optional<std::size_t> row = chartLayout().LegendRowAt(at)) {
+            ToggleSeries(*row);
+        }
+        break;
+    default:
+        update();
+        break;
+    }
+    Hover(at);
+}
+
+void TChartView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mouseDoubleClickEvent(event);
+        return;
+    }
+    zoomPan_.Cancel();
+    // On the legend the second click of a double click is a click on its row, not a reset.
+    if (const std::optional<std::size_t> row =
+            chartLayout().LegendRowAt(event->position().toPoint())) {
+        ToggleSeries(*row);
+        event->accept();
+        return;
+    }
+    resetZoom();
+    event->accept();
+}
+
+void TChartView::wheelEvent(QWheelEvent* event) {
+    if (zoomPan_.Pressed() || !chart::TZoomPan::Wheel(chartLayout(), event->angleDelta().y(),
+                                                      event->position(), spans_)) {
+        event->ignore();
+        return;
+    }
+    PictureChanged();
+    event->accept();
+}
+
+void TChartView::enterEvent(QEnterEvent* event) {
+    // The cursor may arrive without a move inside (a jump from elsewhere on the screen).
+    if (!zoomPan_.Pressed()) {
+        Hover(event->position().toPoint());
+    }
+    QWidget::enterEvent(event);
+}
+
+void TChartView::leaveEvent(QEvent* event) {
+    if (hover_) {
+        hover_.reset();
+        update();
+        DescribeLater();
+    }
+    QWidget::leaveEvent(event);
+}
+
+void TChartView::contextMenuEvent(QContextMenuEvent* event) {
+    // The mouse opens the menu on the release of a right click that was not a drag; the
+    // keyboard's menu key comes through keyPressEvent.
+    event->accept();
+}
+
+// --- Keys ----------------------------------------------------------------------------------
+
+std::optional<std::size_t> TChartView::SeriesKey(const QKeyEvent& key) const {
+    const Qt::KeyboardModifiers mods = key.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier |
+                                                          Qt::AltModifier | Qt::MetaModifier);
+    if (mods != Qt::NoModifier || key.key() < Qt::Key_1 || key.key() > Qt::Key_9) {
+        return std::nullopt;
+    }
+    const auto series = static_cast<std::size_t>(key.key() - Qt::Key_1);
+    return series < shownChart().SeriesCount() ? std::optional(series) : std::nullopt;
+}
+
+void TChartView::keyPressEvent(QKeyEvent* event) {
+    if (IsArrow(event->key())) {
+        event->accept();
+    } else if (IsMenuKey(*event)) {
+        event->accept();
+        const QRect plot = chartLayout().plot;
+        openContextMenu(hover_ && rect().contains(*hover_) ? *hover_ : plot.center());
+    } else if (const std::optional<std::size_t> series = SeriesKey(*event)) {
+        event->accept();
+        ToggleSeries(*series);
+    } else {
+        event->ignore();
+    }
+}
+
+void TChartView::keyReleaseEvent(QKeyEvent* event) {
+    if (IsArrow(event->key()) || IsMenuKey(*event) || SeriesKey(*event)) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}

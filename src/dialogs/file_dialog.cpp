@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: MIT
+#include "dialogs/file_dialog.h"
+
+#include "dialogs/focus_return.h"
+
+#include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QStringList>
+
+namespace chart {
+
+namespace {
+
+// Icons and type names by the kind of an entry alone. Qt's own provider asks the MIME
+// database, which reads a file whose name says nothing of its type: a read that never ends on
+// a FIFO or on /proc/kmsg, on the dialog's thread.
+class TKindIconProvider final : public QFileIconProvider {
+public:
+    using QFileIconProvider::icon;
+
+    QIcon icon(const QFileInfo& info) const override {
+        if (info.isRoot()) {
+            return icon(QAbstractFileIconProvider::Drive);
+        }
+        return icon(info.isDir() ? QAbstractFileIconProvider::Folder
+                                 : QAbstractFileIconProvider::File);
+    }
+
+    QString type(const QFileInfo& info) const override {
+        if (info.isRoot()) {
+            return QFileDialog::tr("Drive");
+        }
+        if (info.isDir()) {
+            return QFileDialog::tr("Folder");
+        }
+        if (!info.isFile()) {
+            return QFileDialog::tr("Special file");
+        }
+        return info.suffix().isEmpty() ? QFileDialog::tr("File")
+                                       : QFileDialog::tr("%1 File").arg(info.suffix());
+    }
+};
+
+} // namespace
+
+QString AskSaveFileName(QWidget* parent, const QString& title, const QString& filter,
+                        const QString& proposed) {
+    const TFocusReturn focus;
+    TKindIconProvider icons;
+    // A child of parent, so made with new: when parent is destroyed while the dialog is up,
+    // parent deletes the dialog, and the pointer says so; otherwise it is deleted here, before
+    // the icon provider it uses.
+    const QPointer<QFileDialog> dialog = new QFileDialog(parent, title, proposed, filter);
+    const auto deleteDialog = qScopeGuard([&dialog] { delete dialog.data(); });
+    // Qt's own dialog, whose icon provider is the one above: a desktop's dialog would guess
+    // types in its own way.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setIconProvider(&icons);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->selectFile(proposed);
+    if (dialog->exec() != QDialog::Accepted || !dialog) {
+        return QString();
+    }
+    const QStringList chosen = dialog->selectedFiles();
+    return chosen.isEmpty() ? QString() : chosen.first();
+}
+
+} // namespace chart

@@ -1,0 +1,196 @@
+// SPDX-License-Identifier: MIT
+// The save dialog: it never waits on a special file (a FIFO, /proc, /dev) nor reads a file to
+// tell its type, when it closes the focus is back at the control that had it, and its parent
+// may be destroyed while it is up.
+#include "dialogs/file_dialog.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QMimeDatabase>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
+
+namespace {
+
+// Ends the test binary when the GUI thread has not come back within the time: a dialog that
+// hangs must fail the test, not stop it for good.
+class Watchdog {
+public:
+    explicit Watchdog(std::chrono::seconds limit)
+        : thread_([this, limit] {
+              std::unique_lock lock(mutex_);
+              if (!done_cv_.wait_for(lock, limit, [this] { return done_; })) {
+                  std::fputs("the file dialog held up the GUI thread\n", stderr);
+                  std::_Exit(1);
+              }
+          }) {}
+    ~Watchdog() {
+        {
+            const std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        done_cv_.notify_all();
+        thread_.join();
+    }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+private:
+    std::mutex mutex_;
+    std::condition_variable done_cv_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
+// Waits, inside the dialog's loop, for the file dialog and does with it what act says; gives
+// up after a few seconds.
+void WithNextDialog(const std::function<void(QFileDialog&)>& act) {
+    auto* poll = new QTimer;
+    poll->setInterval(10);
+    QTimer::singleShot(10000, poll, [poll] { poll->deleteLater(); });
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible()) {
+            return;
+        }
+        poll->deleteLater();
+        act(*dialog);
+    });
+    poll->start();
+}
+
+QLineEdit* FileNameBox(QFileDialog& dialog) {
+    return dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+}
+
+// The user types text into the file name box and waits a little, as the dialog lists and
+// completes what is typed.
+void TypeAndLook(QFileDialog& dialog, const QString& text) {
+    QLineEdit* name = FileNameBox(dialog);
+    ASSERT_TRUE(name);
+    name->clear();
+    QTest::keyClicks(name, text);
+    QTest::qWait(600);
+}
+
+class FileDialog : public testing::Test {
+protected:
+    void SetUp() override {
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(&first);
+        layout->addWidget(&second);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        second.setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), &second);
+    }
+
+    QWidget window;
+    QLineEdit first;
+    QLineEdit second;
+};
+
+TEST_F(FileDialog, SpecialFilesNeverHoldItUp) {
+    QTemporaryDir dir;
+    // A FIFO with no writer: opening it to read its first bytes would wait for ever.
+    ASSERT_EQ(mkfifo(QDir(dir.path()).filePath("pipe").toLocal8Bit().constData(), 0600), 0);
+    ASSERT_EQ(mkfifo(QDir(dir.path()).filePath("pipe.csv").toLocal8Bit().constData(), 0600), 0);
+
+    const Watchdog watchdog(std::chrono::seconds(40));
+    bool looked = false;
+    WithNextDialog([&](QFileDialog& dialog) {
+        for (const QString& folder : {dir.path() + "/", QStringLiteral("/proc/"),
+                                      QStringLiteral("/dev/"), QStringLiteral("/proc/self/")}) {
+            dialog.setDirectory(folder);
+            TypeAndLook(dialog, folder);
+            TypeAndLook(dialog, folder + "k");
+        }
+        looked = true;
+        QTest::keyClick(FileNameBox(dialog), Qt::Key_Escape);
+    });
+    const QString chosen =
+        chart::AskSaveFileName(&window, "Save", "CSV table (*.csv)", dir.filePath("chart.csv"));
+    EXPECT_TRUE(looked);
+    EXPECT_TRUE(chosen.isEmpty());
+}
+
+TEST_F(FileDialog, GivesTheNameTypedAndTheFocusBackAfterASaveOrEscape) {
+    QTemporaryDir dir;
+    for (const bool save : {true, false}) {
+        SCOPED_TRACE(save ? "save" : "escape");
+        WithNextDialog([&](QFileDialog& dialog) {
+            QLineEdit* name = FileNameBox(dialog);
+            ASSERT_TRUE(name);
+            name->setText(dir.filePath("table.csv"));
+            QTest::keyClick(name, save ? Qt::Key_Return : Qt::Key_Escape);
+        });
+        const QString chosen =
+            chart::AskSaveFileName(&window, "Save", "CSV table (*.csv)", dir.filePath("chart.csv"));
+        EXPECT_EQ(chosen, save ? dir.filePath("table.csv") : QString());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == &second; }, 2000));
+        EXPECT_EQ(QApplication::activeWindow(), &window);
+    }
+}
+
+TEST_F(FileDialog, TellsTypesByNameNotByContent) {
+    QTemporaryDir dir;
+    // The first bytes of a PNG picture, in a file whose name says nothing of its type.
+    const QString path = dir.filePath("data");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), 16);
+    }
+    // Whoever reads the file takes it for a picture.
+    ASSERT_EQ(QMimeDatabase().mimeTypeForFile(path).name(), "image/png");
+
+    QString listed;
+    WithNextDialog([&](QFileDialog& dialog) {
+        auto* model = dialog.findChild<QFileSystemModel*>();
+        ASSERT_TRUE(model);
+        const auto type = [&] { return model->index(path, 2).data().toString(); };
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !type().isEmpty(); }, 5000));
+        listed = type();
+        QTest::keyClick(FileNameBox(dialog), Qt::Key_Escape);
+    });
+    chart::AskSaveFileName(&window, "Save", "Any file (*)", dir.filePath("chart.csv"));
+    EXPECT_EQ(listed, "File");
+}
+
+TEST_F(FileDialog, ItsParentMayBeDestroyedWhileItIsUp) {
+    QTemporaryDir dir;
+    QPointer<QWidget> parent = new QWidget(&window);
+    bool destroyed = false;
+    WithNextDialog([&](QFileDialog&) {
+        delete parent.data();
+        destroyed = true;
+    });
+    const QString chosen =
+        chart::AskSaveFileName(parent, "Save", "CSV table (*.csv)", dir.filePath("chart.csv"));
+    EXPECT_TRUE(destroyed);
+    EXPECT_FALSE(parent);
+    EXPECT_TRUE(chosen.isEmpty());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+} // namespace
