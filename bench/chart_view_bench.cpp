@@ -238,9 +238,9 @@ void BM_SvgExportHundredRuns(benchmark::State& state) {
 }
 BENCHMARK(BM_SvgExportHundredRuns)->Unit(benchmark::kMillisecond);
 
-// One default run into a chart that a view shows, as in the program: the run marks the chart
-// for repainting, and the view's handler takes the mark. The reference series are emptied
-// before each run, out of the timing, so that every run is the first into its series.
+// One default run into a chart that a view shows, as in the program: the run asks for the
+// chart to be repainted, and the view's handler takes the request. The reference series are
+// emptied before each run, out of the timing, so that every run is the first into its series.
 void BM_RunIntoShownChart(benchmark::State& state) {
     chart::TChart chart;
     core::CreateChart1(chart);

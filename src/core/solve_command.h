@@ -31,9 +31,9 @@ void SolveConverted(long double a, long double b, std::uint16_t m, std::uint16_t
                     NodeReport&& report) {
     solver::CheckEquationCount(m);
 
-    // Nothing reads the chart until the run has ended: its first mark for repainting stands for
+    // Nothing reads the chart until the run has ended: its first request to repaint stands for
     // every one that follows.
-    const chart::TChart::TOneMark mark(chart1);
+    const chart::TChart::TRepaintBatch repaintBatch(chart1);
     series1.Clear();
     series2.Clear();
 
@@ -45,8 +45,8 @@ void SolveConverted(long double a, long double b, std::uint16_t m, std::uint16_t
 
 // The command with the node report of the caller's choice, called as report(y, m, chart1, x)
 // for every node; SolveCommand passes PlotNode. The chart calls its repaint handler at the
-// run's first mark only, so a report must not read what the handler keeps up to date, such as
-// the picture of a view.
+// run's first repaint request only, so a report must not read what the handler keeps up to
+// date, such as the picture of a view.
 //
 //  1-4. Each text is read and converted before the next is read: Edit1 and Edit2 to the
 //       extended interval ends a and b, Edit3 and Edit4 to 32-bit integers whose low 16 bits
