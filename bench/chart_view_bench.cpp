@@ -9,6 +9,7 @@
 #include "chart/model/differences.h"
 #include "chart/render/chart_painter.h"
 #include "chart/widget/chart_view.h"
+#include "core/chart1.h"
 #include "core/plot_node.h"
 #include "core/solve_command.h"
 #include "figures.h"

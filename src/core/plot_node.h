@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Unit1 without Qt: the stored chart layout of the main window and the node plotter that turns
-// every node of a solve run into one point of each of the chart's four series.
+// The node plotter PlotNode: every node of a solve run as one point in each of Chart1's series.
 #pragma once
 
 #include "chart/model/series.h"
@@ -50,9 +49,5 @@ private:
                                                             chart::TChart& chart, long double x);
 };
 inline constexpr TPlotNode PlotNode{};
-
-// Applies the chart's stored settings to an empty chart and attaches Series1 to Series4, in
-// this order, with their stored settings.
-void CreateChart1(chart::TChart& chart);
 
 } // namespace core

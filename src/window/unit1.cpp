@@ -2,7 +2,7 @@
 #include "window/unit1.h"
 
 #include "chart/widget/chart_view.h"
-#include "core/plot_node.h"
+#include "core/chart1.h"
 #include "core/solve_command.h"
 #include "regional/decimal_separator.h"
 #include "ui_unit1.h"

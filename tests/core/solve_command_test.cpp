@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "core/plot_node.h"
+#include "core/chart1.h"
 #include "core/solve_command.h"
 #include "runtime/exceptions.h"
 
