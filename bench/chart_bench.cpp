@@ -6,6 +6,7 @@
 // held per point.
 #include "chart/render/chart_painter.h"
 #include "chart/widget/chart_view.h"
+#include "chart_main.h"
 #include "core/chart1.h"
 #include "core/plot_node.h"
 #include "core/solve_command.h"
@@ -14,7 +15,6 @@
 #include "solver/euler.h"
 #include "whole_picture.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
@@ -197,27 +197,20 @@ BENCHMARK(BM_PaintHundredRuns)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    rt::fpu::Initialise();
-    chart::KeepFreedMemory();
-    bench::FigureReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double ascending = reporter.Ns("BM_RunAscending");
-    const double descending = reporter.Ns("BM_RunDescending");
-    bench::PrintFigure("run_descending_over_ascending", ascending > 0 ? descending / ascending : 0);
-    const double plain = reporter.CpuNs("BM_PlainLoop");
-    bench::PrintFigure("run_over_limit", plain > 0 ? reporter.CpuNs("BM_RunAscending") / plain : 0);
-    bench::PrintFigure("run_100th_over_1st", gHundredthOverFirst);
-    bench::PrintFigure("run_worst_over_1st", gWorstOverFirst);
-    bench::PrintFigure("run_mean_over_1st", gMeanOverFirst);
-    bench::PrintFigure("paint_ms_1_run", reporter.Ns("BM_PaintOneRun") / 1e6);
-    bench::PrintFigure("paint_ms_100_runs", reporter.Ns("BM_PaintHundredRuns") / 1e6);
-    bench::PrintFigure("bytes_per_point", gBytesPerPoint);
-    gHundredRuns.reset();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunChartBenchmarks(argc, argv, [](const bench::FigureReporter& reporter) {
+        const double ascending = reporter.Ns("BM_RunAscending");
+        const double descending = reporter.Ns("BM_RunDescending");
+        bench::PrintFigure("run_descending_over_ascending",
+                           ascending > 0 ? descending / ascending : 0);
+        const double plain = reporter.CpuNs("BM_PlainLoop");
+        bench::PrintFigure("run_over_limit",
+                           plain > 0 ? reporter.CpuNs("BM_RunAscending") / plain : 0);
+        bench::PrintFigure("run_100th_over_1st", gHundredthOverFirst);
+        bench::PrintFigure("run_worst_over_1st", gWorstOverFirst);
+        bench::PrintFigure("run_mean_over_1st", gMeanOverFirst);
+        bench::PrintFigure("paint_ms_1_run", reporter.Ns("BM_PaintOneRun") / 1e6);
+        bench::PrintFigure("paint_ms_100_runs", reporter.Ns("BM_PaintHundredRuns") / 1e6);
+        bench::PrintFigure("bytes_per_point", gBytesPerPoint);
+        gHundredRuns.reset();
+    });
 }

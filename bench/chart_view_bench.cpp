@@ -9,6 +9,7 @@
 #include "chart/model/differences.h"
 #include "chart/render/chart_painter.h"
 #include "chart/widget/chart_view.h"
+#include "chart_main.h"
 #include "core/chart1.h"
 #include "core/plot_node.h"
 #include "core/solve_command.h"
@@ -264,33 +265,26 @@ BENCHMARK(BM_RunIntoShownChart)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    rt::fpu::Initialise();
-    chart::KeepFreedMemory();
-    bench::FigureReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double full = reporter.Ns("BM_FullPicture");
-    bench::PrintFigure("paint_ms_full_picture_100_runs", full / 1e6);
-    bench::PrintFigure("zoom_drag_frame_over_full_picture",
-                       full > 0 ? reporter.Ns("BM_ZoomDragFrame") / full : 0);
-    bench::PrintFigure("hover_frame_over_full_picture",
-                       full > 0 ? reporter.Ns("BM_HoverFrame") / full : 0);
-    const double thousand = reporter.Ns("BM_FullPictureThousandRuns");
-    const double one = reporter.Ns("BM_FullPictureOneRun");
-    bench::PrintFigure("paint_ms_full_picture_1000_runs", thousand / 1e6);
-    bench::PrintFigure("paint_1000_runs_over_1_run", one > 0 ? thousand / one : 0);
-    bench::PrintFigure("wheel_frame_ms_1000_runs", reporter.Ns("BM_WheelFrameThousandRuns") / 1e6);
-    bench::PrintFigure("run_worst_ms_over_first_1000_runs",
-                       gFirstRunMs > 0 ? gWorstRunMs / gFirstRunMs : 0);
-    bench::PrintFigure("error_view_paint_ms_1_run_65535", reporter.Ns("BM_ErrorViewOneRun") / 1e6);
-    bench::PrintFigure("error_view_made_ms_1_run_65535",
-                       reporter.Ns("BM_ErrorViewMadeOneRun") / 1e6);
-    bench::PrintFigure("svg_export_ms_100_runs", reporter.Ns("BM_SvgExportHundredRuns") / 1e6);
-    bench::PrintFigure("svg_export_bytes_100_runs", gSvgBytes);
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunChartBenchmarks(argc, argv, [](const bench::FigureReporter& reporter) {
+        const double full = reporter.Ns("BM_FullPicture");
+        bench::PrintFigure("paint_ms_full_picture_100_runs", full / 1e6);
+        bench::PrintFigure("zoom_drag_frame_over_full_picture",
+                           full > 0 ? reporter.Ns("BM_ZoomDragFrame") / full : 0);
+        bench::PrintFigure("hover_frame_over_full_picture",
+                           full > 0 ? reporter.Ns("BM_HoverFrame") / full : 0);
+        const double thousand = reporter.Ns("BM_FullPictureThousandRuns");
+        const double one = reporter.Ns("BM_FullPictureOneRun");
+        bench::PrintFigure("paint_ms_full_picture_1000_runs", thousand / 1e6);
+        bench::PrintFigure("paint_1000_runs_over_1_run", one > 0 ? thousand / one : 0);
+        bench::PrintFigure("wheel_frame_ms_1000_runs",
+                           reporter.Ns("BM_WheelFrameThousandRuns") / 1e6);
+        bench::PrintFigure("run_worst_ms_over_first_1000_runs",
+                           gFirstRunMs > 0 ? gWorstRunMs / gFirstRunMs : 0);
+        bench::PrintFigure("error_view_paint_ms_1_run_65535",
+                           reporter.Ns("BM_ErrorViewOneRun") / 1e6);
+        bench::PrintFigure("error_view_made_ms_1_run_65535",
+                           reporter.Ns("BM_ErrorViewMadeOneRun") / 1e6);
+        bench::PrintFigure("svg_export_ms_100_runs", reporter.Ns("BM_SvgExportHundredRuns") / 1e6);
+        bench::PrintFigure("svg_export_bytes_100_runs", gSvgBytes);
+    });
 }
