@@ -197,7 +197,7 @@ BENCHMARK(BM_PaintHundredRuns)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    return bench::RunChartBenchmarks(argc, argv, [](const bench::FigureReporter& reporter) {
+    return bench::RunChartBenchmarks(argc, argv, [](const bench::TFigureReporter& reporter) {
         const double ascending = reporter.Ns("BM_RunAscending");
         const double descending = reporter.Ns("BM_RunDescending");
         bench::PrintFigure("run_descending_over_ascending",

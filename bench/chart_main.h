@@ -25,7 +25,7 @@ int RunChartBenchmarks(int argc, char** argv, PrintFigures&& printFigures) {
     benchmark::Initialize(&argc, argv);
     rt::fpu::Initialise();
     chart::KeepFreedMemory();
-    FigureReporter reporter;
+    TFigureReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printFigures(std::as_const(reporter));
     benchmark::Shutdown();

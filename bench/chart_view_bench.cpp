@@ -99,11 +99,11 @@ void Send(TChartView& view, QEvent::Type type, QPoint at, Qt::MouseButton button
 }
 
 // The view of Chart1's size on the chart of 100 runs, rendered once.
-struct ViewOfHundredRuns {
+struct TViewOfHundredRuns {
     TChartView view;
     QImage image;
 
-    ViewOfHundredRuns() {
+    TViewOfHundredRuns() {
         view.resize(825, 353);
         view.setChart(&HundredRuns());
         image = QImage(view.size(), QImage::Format_RGB32);
@@ -112,7 +112,7 @@ struct ViewOfHundredRuns {
 };
 
 void BM_FullPicture(benchmark::State& state) {
-    ViewOfHundredRuns fixture;
+    TViewOfHundredRuns fixture;
     QImage& image = fixture.image;
     for (auto _ : state) {
         QPainter painter(&image);
@@ -125,7 +125,7 @@ BENCHMARK(BM_FullPicture)->Unit(benchmark::kMillisecond);
 
 // One frame per mouse move of a zoom drag, as the view paints it.
 void BM_ZoomDragFrame(benchmark::State& state) {
-    ViewOfHundredRuns fixture;
+    TViewOfHundredRuns fixture;
     TChartView& view = fixture.view;
     QImage& image = fixture.image;
     const QPoint from = view.chartLayout().plot.center() - QPoint(100, 60);
@@ -144,7 +144,7 @@ BENCHMARK(BM_ZoomDragFrame)->Unit(benchmark::kMillisecond);
 
 // One frame per mouse move over the plot, with the readout.
 void BM_HoverFrame(benchmark::State& state) {
-    ViewOfHundredRuns fixture;
+    TViewOfHundredRuns fixture;
     TChartView& view = fixture.view;
     QImage& image = fixture.image;
     const QPoint from = view.chartLayout().plot.center() - QPoint(200, 0);
@@ -229,7 +229,7 @@ BENCHMARK(BM_ErrorViewMadeOneRun)->Unit(benchmark::kMillisecond);
 // The SVG drawing of 100 runs, written to a file.
 double gSvgBytes = 0;
 void BM_SvgExportHundredRuns(benchmark::State& state) {
-    ViewOfHundredRuns fixture;
+    TViewOfHundredRuns fixture;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("chart.svg"));
     for (auto _ : state) {
@@ -265,7 +265,7 @@ BENCHMARK(BM_RunIntoShownChart)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    return bench::RunChartBenchmarks(argc, argv, [](const bench::FigureReporter& reporter) {
+    return bench::RunChartBenchmarks(argc, argv, [](const bench::TFigureReporter& reporter) {
         const double full = reporter.Ns("BM_FullPicture");
         bench::PrintFigure("paint_ms_full_picture_100_runs", full / 1e6);
         bench::PrintFigure("zoom_drag_frame_over_full_picture",

@@ -19,7 +19,7 @@ struct TPlotNode {
                                            chart::TChart& chart, long double x) const {
         // The checked plotting's operations with one test of the status word at the end; after
         // a fault they are done again one by one, each checked, to throw the first one's error.
-        rt::fpu::DeferredArithmetic ar;
+        rt::fpu::TDeferredArithmetic ar;
         using rt::fpu::NarrowDeferred;
         double nodeX, y1, y2, twoX, e;
         NarrowDeferred(x, nodeX);

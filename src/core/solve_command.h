@@ -15,7 +15,7 @@
 namespace core {
 
 // Gives the current text of Edit1 to Edit4 for 1 to 4, at the moment it is asked for.
-using EditReader = std::function<std::string(int)>;
+using TEditReader = std::function<std::string(int)>;
 
 // The low 16 bits of a converted count: the value modulo 65536, a negative value taken in
 // two's complement.
@@ -57,7 +57,7 @@ void SolveConverted(long double a, long double b, std::uint16_t m, std::uint16_t
 //       solver reports every node. A fault of the arithmetic ends the run where it happens:
 //       the series keep the points added so far.
 template <class NodeReport>
-void SolveCommandWith(const EditReader& readEdit, char32_t decimalSeparator, chart::TChart& chart1,
+void SolveCommandWith(const TEditReader& readEdit, char32_t decimalSeparator, chart::TChart& chart1,
                       chart::TLineSeries& series1, chart::TLineSeries& series2,
                       NodeReport&& report) {
     const long double a = rt::TextToExtended(readEdit(1), decimalSeparator);
@@ -67,7 +67,7 @@ void SolveCommandWith(const EditReader& readEdit, char32_t decimalSeparator, cha
     SolveConverted(a, b, m, n, chart1, series1, series2, report);
 }
 
-void SolveCommand(const EditReader& readEdit, char32_t decimalSeparator, chart::TChart& chart1,
+void SolveCommand(const TEditReader& readEdit, char32_t decimalSeparator, chart::TChart& chart1,
                   chart::TLineSeries& series1, chart::TLineSeries& series2);
 
 } // namespace core

@@ -59,7 +59,7 @@ inline void Derivatives(Arithmetic& ar, long double e, long double y1, long doub
 // The equation count m does not change what is computed. A fault in f1 stores nothing; a
 // fault in f2 leaves f1 stored.
 inline void RightSide(const TVector& y, TVector& f, std::uint16_t /*m*/, long double x) {
-    rt::fpu::CheckedArithmetic checked;
+    rt::fpu::TCheckedArithmetic checked;
     const long double e = Exp(x);
     Derivatives(checked, e, y[1], y[2], x, f[1], f[2]);
 }
