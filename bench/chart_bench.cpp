@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The cost of solve runs through the node plotter into the chart model, and of painting the
-// chart: one run into a fresh chart rising and falling, against the same arithmetic as a plain
-// loop that writes its points into arrays; 100 successive default runs whose reference curves
-// grow to 6.5 million points each; a repaint after one run and after the 100; and the memory
-// held per point.
+// The cost of solve runs into the chart model, of painting the chart, and its memory.
+//
+// Solve runs go through the node plotter into the chart model: one run into a fresh chart rising
+// and falling, against the same arithmetic as a plain loop that writes its points into arrays; 100
+// successive default runs whose reference curves grow to 6.5 million points each; a repaint after
+// one run and after the 100; and the memory held per point.
 #include "chart/render/chart_painter.h"
 #include "chart/widget/chart_view.h"
 #include "chart_main.h"

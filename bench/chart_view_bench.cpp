@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
-// The cost of what the chart view draws while the mouse moves: a frame of a zoom drag (the
-// cached picture and the rectangle) and a frame of hovering (the cached picture and the
-// readout), against painting the whole picture, over the chart of 100 default runs; and the
-// chart at any size: 1000 runs of 65535 steps, each run timed as it is made, the whole picture
-// of them against the picture of one run, and the frames of a wheel zooming in and out; the
-// error view of one run of 65535 steps, made and painted; an SVG drawing of 100 runs; and one
-// run into a chart that a view shows.
+// The cost of the chart view's drawing, of the error view, of an SVG export and of a run.
+//
+// What the chart view draws while the mouse moves: a frame of a zoom drag (the cached picture and
+// the rectangle) and a frame of hovering (the cached picture and the readout), against painting the
+// whole picture, over the chart of 100 default runs; and the chart at any size: 1000 runs of 65535
+// steps, each run timed as it is made, the whole picture of them against the picture of one run,
+// and the frames of a wheel zooming in and out; the error view of one run of 65535 steps, made and
+// painted; an SVG drawing of 100 runs; and one run into a chart that a view shows.
 #include "chart/model/differences.h"
 #include "chart/render/chart_painter.h"
 #include "chart/widget/chart_view.h"

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Collects the mean real and CPU time of every benchmark of a program, so that it can print
-// its `figure NAME VALUE` lines once all have run.
+// What the benchmark programs measure and print: kept times, a call's cost, figure lines.
+//
+// The reporter keeps the mean real and CPU time of every benchmark of a program, so that the
+// program can print its `figure NAME VALUE` lines once all have run.
 #pragma once
 
 #include <benchmark/benchmark.h>

@@ -31,8 +31,8 @@ void SolveConverted(long double a, long double b, std::uint16_t m, std::uint16_t
                     NodeReport&& report) {
     solver::CheckEquationCount(m);
 
-    // Nothing reads the chart until the run has ended: its first request to repaint stands for
-    // every one that follows.
+    // Nothing reads the chart until the run has ended: what the repaint handler does for the
+    // run's first repaint request holds for every one that follows.
     const chart::TChart::TRepaintBatch repaintBatch(chart1);
     series1.Clear();
     series2.Clear();

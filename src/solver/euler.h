@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The explicit Euler driver.
+// The explicit Euler driver EulerSolve: n equal steps from a to b, every node reported.
 #pragma once
 
 #include "runtime/exceptions.h"

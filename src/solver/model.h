@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The model system
+// The model system of two ODEs: its right-hand side, initial state and exact solution.
+//
 //     y1' = e^x * y1 / (x * y2)
 //     y2' = 2 * y1 + y2 - 4 * x
 // with y1(a) = 2a, y2(a) = e^a, whose exact solution is y1 = 2x, y2 = e^x.

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The chart model: a chart with its ordered list of line series, each series with its points
-// and stored settings. No drawing happens here: every change that the picture shows only asks
-// for the chart to be repainted, through the handler that the chart's view installs.
+// The chart model: a chart with its ordered list of line series and their settings.
+//
+// Each series holds its points and its stored settings. No drawing happens here: every change that
+// the picture shows only asks for the chart to be repainted, through the handler that the chart's
+// view installs.
 #pragma once
 
 #include "chart/model/point_store.h"
@@ -137,8 +139,9 @@ public:
         points_.ForEach(f);
     }
 
-    // Reading for painting. False once a NaN X was added: the points up to the last NaN X
-    // then keep the positions the walk gave them, and only ForEach reads the list as a whole.
+    // Reading for painting. False once a NaN X was added: an addition looks for its position
+    // from the end and stops at a NaN X, so the points up to the last NaN X keep the order
+    // they had when it came, and only ForEach reads the list as a whole.
     // The readings below cover the points after the last NaN X, which stand in ascending X.
     bool Sorted() const { return points_.Sorted(); }
     // The first position whose X is not less than x.
