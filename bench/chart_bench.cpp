@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
-// The cost of solve runs through the node plotter into the chart model, and of painting the
-// chart: one run into a fresh chart rising and falling, against the same arithmetic as a plain
-// loop that writes its points into arrays; 100 successive default runs whose reference curves
-// grow to 6.5 million points each; a repaint after one run and after the 100; and the memory
-// held per point.
+// The cost of solve runs into the chart model, of painting the chart, and its memory.
+//
+// Solve runs go through the node plotter into the chart model: one run into a fresh chart rising
+// and falling, against the same arithmetic as a plain loop that writes its points into arrays; 100
+// successive default runs whose reference curves grow to 6.5 million points each; a repaint after
+// one run and after the 100; and the memory held per point.
 #include "chart/render/chart_painter.h"
 #include "chart/widget/chart_view.h"
+#include "chart_main.h"
+#include "core/chart1.h"
 #include "core/plot_node.h"
 #include "core/solve_command.h"
 #include "figures.h"
@@ -13,7 +16,6 @@
 #include "solver/euler.h"
 #include "whole_picture.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
@@ -196,27 +198,20 @@ BENCHMARK(BM_PaintHundredRuns)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    rt::fpu::Initialise();
-    chart::KeepFreedMemory();
-    bench::FigureReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double ascending = reporter.Ns("BM_RunAscending");
-    const double descending = reporter.Ns("BM_RunDescending");
-    bench::PrintFigure("run_descending_over_ascending", ascending > 0 ? descending / ascending : 0);
-    const double plain = reporter.CpuNs("BM_PlainLoop");
-    bench::PrintFigure("run_over_limit", plain > 0 ? reporter.CpuNs("BM_RunAscending") / plain : 0);
-    bench::PrintFigure("run_100th_over_1st", gHundredthOverFirst);
-    bench::PrintFigure("run_worst_over_1st", gWorstOverFirst);
-    bench::PrintFigure("run_mean_over_1st", gMeanOverFirst);
-    bench::PrintFigure("paint_ms_1_run", reporter.Ns("BM_PaintOneRun") / 1e6);
-    bench::PrintFigure("paint_ms_100_runs", reporter.Ns("BM_PaintHundredRuns") / 1e6);
-    bench::PrintFigure("bytes_per_point", gBytesPerPoint);
-    gHundredRuns.reset();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunChartBenchmarks(argc, argv, [](const bench::TFigureReporter& reporter) {
+        const double ascending = reporter.Ns("BM_RunAscending");
+        const double descending = reporter.Ns("BM_RunDescending");
+        bench::PrintFigure("run_descending_over_ascending",
+                           ascending > 0 ? descending / ascending : 0);
+        const double plain = reporter.CpuNs("BM_PlainLoop");
+        bench::PrintFigure("run_over_limit",
+                           plain > 0 ? reporter.CpuNs("BM_RunAscending") / plain : 0);
+        bench::PrintFigure("run_100th_over_1st", gHundredthOverFirst);
+        bench::PrintFigure("run_worst_over_1st", gWorstOverFirst);
+        bench::PrintFigure("run_mean_over_1st", gMeanOverFirst);
+        bench::PrintFigure("paint_ms_1_run", reporter.Ns("BM_PaintOneRun") / 1e6);
+        bench::PrintFigure("paint_ms_100_runs", reporter.Ns("BM_PaintHundredRuns") / 1e6);
+        bench::PrintFigure("bytes_per_point", gBytesPerPoint);
+        gHundredRuns.reset();
+    });
 }

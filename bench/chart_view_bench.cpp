@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: MIT
-// The cost of what the chart view draws while the mouse moves: a frame of a zoom drag (the
-// cached picture and the rectangle) and a frame of hovering (the cached picture and the
-// readout), against painting the whole picture, over the chart of 100 default runs; and the
-// chart at any size: 1000 runs of 65535 steps, each run timed as it is made, the whole picture
-// of them against the picture of one run, and the frames of a wheel zooming in and out; the
-// error view of one run of 65535 steps, made and painted; an SVG drawing of 100 runs; and one
-// run into a chart that a view shows.
+// The cost of the chart view's drawing, of the error view, of an SVG export and of a run.
+//
+// What the chart view draws while the mouse moves: a frame of a zoom drag (the cached picture and
+// the rectangle) and a frame of hovering (the cached picture and the readout), against painting the
+// whole picture, over the chart of 100 default runs; and the chart at any size: 1000 runs of 65535
+// steps, each run timed as it is made, the whole picture of them against the picture of one run,
+// and the frames of a wheel zooming in and out; the error view of one run of 65535 steps, made and
+// painted; an SVG drawing of 100 runs; and one run into a chart that a view shows.
 #include "chart/model/differences.h"
 #include "chart/render/chart_painter.h"
 #include "chart/widget/chart_view.h"
+#include "chart_main.h"
+#include "core/chart1.h"
 #include "core/plot_node.h"
 #include "core/solve_command.h"
 #include "figures.h"
@@ -97,11 +100,11 @@ void Send(TChartView& view, QEvent::Type type, QPoint at, Qt::MouseButton button
 }
 
 // The view of Chart1's size on the chart of 100 runs, rendered once.
-struct ViewOfHundredRuns {
+struct TViewOfHundredRuns {
     TChartView view;
     QImage image;
 
-    ViewOfHundredRuns() {
+    TViewOfHundredRuns() {
         view.resize(825, 353);
         view.setChart(&HundredRuns());
         image = QImage(view.size(), QImage::Format_RGB32);
@@ -110,7 +113,7 @@ struct ViewOfHundredRuns {
 };
 
 void BM_FullPicture(benchmark::State& state) {
-    ViewOfHundredRuns fixture;
+    TViewOfHundredRuns fixture;
     QImage& image = fixture.image;
     for (auto _ : state) {
         QPainter painter(&image);
@@ -123,7 +126,7 @@ BENCHMARK(BM_FullPicture)->Unit(benchmark::kMillisecond);
 
 // One frame per mouse move of a zoom drag, as the view paints it.
 void BM_ZoomDragFrame(benchmark::State& state) {
-    ViewOfHundredRuns fixture;
+    TViewOfHundredRuns fixture;
     TChartView& view = fixture.view;
     QImage& image = fixture.image;
     const QPoint from = view.chartLayout().plot.center() - QPoint(100, 60);
@@ -142,7 +145,7 @@ BENCHMARK(BM_ZoomDragFrame)->Unit(benchmark::kMillisecond);
 
 // One frame per mouse move over the plot, with the readout.
 void BM_HoverFrame(benchmark::State& state) {
-    ViewOfHundredRuns fixture;
+    TViewOfHundredRuns fixture;
     TChartView& view = fixture.view;
     QImage& image = fixture.image;
     const QPoint from = view.chartLayout().plot.center() - QPoint(200, 0);
@@ -227,7 +230,7 @@ BENCHMARK(BM_ErrorViewMadeOneRun)->Unit(benchmark::kMillisecond);
 // The SVG drawing of 100 runs, written to a file.
 double gSvgBytes = 0;
 void BM_SvgExportHundredRuns(benchmark::State& state) {
-    ViewOfHundredRuns fixture;
+    TViewOfHundredRuns fixture;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("chart.svg"));
     for (auto _ : state) {
@@ -238,9 +241,9 @@ void BM_SvgExportHundredRuns(benchmark::State& state) {
 }
 BENCHMARK(BM_SvgExportHundredRuns)->Unit(benchmark::kMillisecond);
 
-// One default run into a chart that a view shows, as in the program: the run marks the chart
-// for repainting, and the view's handler takes the mark. The reference series are emptied
-// before each run, out of the timing, so that every run is the first into its series.
+// One default run into a chart that a view shows, as in the program: the run asks for the
+// chart to be repainted, and the view's handler takes the request. The reference series are
+// emptied before each run, out of the timing, so that every run is the first into its series.
 void BM_RunIntoShownChart(benchmark::State& state) {
     chart::TChart chart;
     core::CreateChart1(chart);
@@ -263,33 +266,26 @@ BENCHMARK(BM_RunIntoShownChart)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    rt::fpu::Initialise();
-    chart::KeepFreedMemory();
-    bench::FigureReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double full = reporter.Ns("BM_FullPicture");
-    bench::PrintFigure("paint_ms_full_picture_100_runs", full / 1e6);
-    bench::PrintFigure("zoom_drag_frame_over_full_picture",
-                       full > 0 ? reporter.Ns("BM_ZoomDragFrame") / full : 0);
-    bench::PrintFigure("hover_frame_over_full_picture",
-                       full > 0 ? reporter.Ns("BM_HoverFrame") / full : 0);
-    const double thousand = reporter.Ns("BM_FullPictureThousandRuns");
-    const double one = reporter.Ns("BM_FullPictureOneRun");
-    bench::PrintFigure("paint_ms_full_picture_1000_runs", thousand / 1e6);
-    bench::PrintFigure("paint_1000_runs_over_1_run", one > 0 ? thousand / one : 0);
-    bench::PrintFigure("wheel_frame_ms_1000_runs", reporter.Ns("BM_WheelFrameThousandRuns") / 1e6);
-    bench::PrintFigure("run_worst_ms_over_first_1000_runs",
-                       gFirstRunMs > 0 ? gWorstRunMs / gFirstRunMs : 0);
-    bench::PrintFigure("error_view_paint_ms_1_run_65535", reporter.Ns("BM_ErrorViewOneRun") / 1e6);
-    bench::PrintFigure("error_view_made_ms_1_run_65535",
-                       reporter.Ns("BM_ErrorViewMadeOneRun") / 1e6);
-    bench::PrintFigure("svg_export_ms_100_runs", reporter.Ns("BM_SvgExportHundredRuns") / 1e6);
-    bench::PrintFigure("svg_export_bytes_100_runs", gSvgBytes);
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunChartBenchmarks(argc, argv, [](const bench::TFigureReporter& reporter) {
+        const double full = reporter.Ns("BM_FullPicture");
+        bench::PrintFigure("paint_ms_full_picture_100_runs", full / 1e6);
+        bench::PrintFigure("zoom_drag_frame_over_full_picture",
+                           full > 0 ? reporter.Ns("BM_ZoomDragFrame") / full : 0);
+        bench::PrintFigure("hover_frame_over_full_picture",
+                           full > 0 ? reporter.Ns("BM_HoverFrame") / full : 0);
+        const double thousand = reporter.Ns("BM_FullPictureThousandRuns");
+        const double one = reporter.Ns("BM_FullPictureOneRun");
+        bench::PrintFigure("paint_ms_full_picture_1000_runs", thousand / 1e6);
+        bench::PrintFigure("paint_1000_runs_over_1_run", one > 0 ? thousand / one : 0);
+        bench::PrintFigure("wheel_frame_ms_1000_runs",
+                           reporter.Ns("BM_WheelFrameThousandRuns") / 1e6);
+        bench::PrintFigure("run_worst_ms_over_first_1000_runs",
+                           gFirstRunMs > 0 ? gWorstRunMs / gFirstRunMs : 0);
+        bench::PrintFigure("error_view_paint_ms_1_run_65535",
+                           reporter.Ns("BM_ErrorViewOneRun") / 1e6);
+        bench::PrintFigure("error_view_made_ms_1_run_65535",
+                           reporter.Ns("BM_ErrorViewMadeOneRun") / 1e6);
+        bench::PrintFigure("svg_export_ms_100_runs", reporter.Ns("BM_SvgExportHundredRuns") / 1e6);
+        bench::PrintFigure("svg_export_bytes_100_runs", gSvgBytes);
+    });
 }

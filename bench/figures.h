@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Collects the mean real and CPU time of every benchmark of a program, so that it can print
-// its `figure NAME VALUE` lines once all have run.
+// What the benchmark programs measure and print: kept times, a call's cost, figure lines.
+//
+// The reporter keeps the mean real and CPU time of every benchmark of a program, so that the
+// program can print its `figure NAME VALUE` lines once all have run.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -13,10 +15,10 @@
 
 namespace bench {
 
-class FigureReporter : public benchmark::ConsoleReporter {
+class TFigureReporter : public benchmark::ConsoleReporter {
 public:
     // No colours: the figure lines that follow must stand alone on their lines.
-    FigureReporter() : ConsoleReporter(OO_Tabular) {}
+    TFigureReporter() : ConsoleReporter(OO_Tabular) {}
 
     // Keeps, for every benchmark, its fastest repetition: the least disturbed by whatever else
     // the machine is doing.
@@ -38,21 +40,21 @@ public:
     double CpuNs(const std::string& name) const { return Find(cpu_, name); }
 
 private:
-    using Times = std::map<std::string, double>;
+    using TTimes = std::map<std::string, double>;
 
-    static void Keep(Times& times, const std::string& name, double ns) {
+    static void Keep(TTimes& times, const std::string& name, double ns) {
         auto it = times.find(name);
         if (it == times.end() || ns < it->second) {
             times[name] = ns;
         }
     }
-    static double Find(const Times& times, const std::string& name) {
+    static double Find(const TTimes& times, const std::string& name) {
         auto it = times.find(name);
         return it == times.end() ? 0.0 : it->second;
     }
 
-    Times real_;
-    Times cpu_;
+    TTimes real_;
+    TTimes cpu_;
 };
 
 // The CPU time of the calling thread, and the page faults it has taken: a fault on a huge page

@@ -60,7 +60,7 @@ BENCHMARK(BM_EulerUnchecked)->Unit(benchmark::kMillisecond)->Repetitions(5);
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     rt::fpu::Initialise();
-    bench::FigureReporter reporter;
+    bench::TFigureReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double checked = reporter.Ns("BM_EulerSolveChecked");
     const double unchecked = reporter.Ns("BM_EulerUnchecked");

@@ -16,6 +16,7 @@
 // Exits 0 when the runs were made, whatever their outcome; 2 with a usage line on bad use.
 // --help or --version, as the only argument, prints the help or the version and exits 0.
 #include "chart/model/series.h"
+#include "core/chart1.h"
 #include "core/plot_node.h"
 #include "core/solve_command.h"
 #include "regional/decimal_separator.h"

@@ -3,8 +3,6 @@
 
 #include "runtime/fpu.h"
 
-#include <cassert>
-
 namespace core {
 
 namespace {
@@ -35,33 +33,6 @@ void PlotChecked(const solver::TVector& y, chart::TChart& chart, long double x) 
 void TPlotNode::PlotAfterFault(const solver::TVector& y, chart::TChart& chart, long double x) {
     rt::fpu::ClearFlags();
     PlotChecked(y, chart, x);
-}
-
-namespace {
-
-void ApplySeriesSettings(chart::TLineSeries& s, chart::TColor colour) {
-    s.Marks.ArrowLength = 8;
-    s.Marks.Visible = false;
-    s.Pointer.InflateMargins = true;
-    s.Pointer.Style = chart::psRectangle;
-    s.Pointer.Visible = false;
-    s.XValues = chart::TChartValueList{"X", 1.0, chart::loAscending, false};
-    s.YValues = chart::TChartValueList{"Y", 1.0, chart::loNone, false};
-    s.SeriesColor = colour;
-}
-
-} // namespace
-
-void CreateChart1(chart::TChart& chart) {
-    assert(chart.SeriesCount() == 0);
-    chart.BackWall.Brush.Color = chart::clWhite;
-    chart.BackWall.Brush.Style = chart::bsClear;
-    chart.Title.Text = {"TChart"};
-    chart.View3D = false;
-    ApplySeriesSettings(chart.AddSeries("Series1"), chart::clRed);
-    ApplySeriesSettings(chart.AddSeries("Series2"), chart::clGreen);
-    ApplySeriesSettings(chart.AddSeries("Series3"), chart::clYellow);
-    ApplySeriesSettings(chart.AddSeries("Series4"), chart::clBlue);
 }
 
 } // namespace core

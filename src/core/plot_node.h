@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Unit1 without Qt: the stored chart layout of the main window and the node plotter that turns
-// every node of a solve run into one point of each of the chart's four series.
+// The node plotter PlotNode: every node of a solve run as one point in each of Chart1's series.
 #pragma once
 
 #include "chart/model/series.h"
@@ -20,7 +19,7 @@ struct TPlotNode {
                                            chart::TChart& chart, long double x) const {
         // The checked plotting's operations with one test of the status word at the end; after
         // a fault they are done again one by one, each checked, to throw the first one's error.
-        rt::fpu::DeferredArithmetic ar;
+        rt::fpu::TDeferredArithmetic ar;
         using rt::fpu::NarrowDeferred;
         double nodeX, y1, y2, twoX, e;
         NarrowDeferred(x, nodeX);
@@ -50,9 +49,5 @@ private:
                                                             chart::TChart& chart, long double x);
 };
 inline constexpr TPlotNode PlotNode{};
-
-// Applies the chart's stored settings to an empty chart and attaches Series1 to Series4, in
-// this order, with their stored settings.
-void CreateChart1(chart::TChart& chart);
 
 } // namespace core

@@ -15,7 +15,7 @@
 namespace core {
 
 // Gives the current text of Edit1 to Edit4 for 1 to 4, at the moment it is asked for.
-using EditReader = std::function<std::string(int)>;
+using TEditReader = std::function<std::string(int)>;
 
 // The low 16 bits of a converted count: the value modulo 65536, a negative value taken in
 // two's complement.
@@ -31,9 +31,9 @@ void SolveConverted(long double a, long double b, std::uint16_t m, std::uint16_t
                     NodeReport&& report) {
     solver::CheckEquationCount(m);
 
-    // Nothing reads the chart until the run has ended: its first mark for repainting stands for
-    // every one that follows.
-    const chart::TChart::TOneMark mark(chart1);
+    // Nothing reads the chart until the run has ended: what the repaint handler does for the
+    // run's first repaint request holds for every one that follows.
+    const chart::TChart::TRepaintBatch repaintBatch(chart1);
     series1.Clear();
     series2.Clear();
 
@@ -45,8 +45,8 @@ void SolveConverted(long double a, long double b, std::uint16_t m, std::uint16_t
 
 // The command with the node report of the caller's choice, called as report(y, m, chart1, x)
 // for every node; SolveCommand passes PlotNode. The chart calls its repaint handler at the
-// run's first mark only, so a report must not read what the handler keeps up to date, such as
-// the picture of a view.
+// run's first repaint request only, so a report must not read what the handler keeps up to
+// date, such as the picture of a view.
 //
 //  1-4. Each text is read and converted before the next is read: Edit1 and Edit2 to the
 //       extended interval ends a and b, Edit3 and Edit4 to 32-bit integers whose low 16 bits
@@ -57,7 +57,7 @@ void SolveConverted(long double a, long double b, std::uint16_t m, std::uint16_t
 //       solver reports every node. A fault of the arithmetic ends the run where it happens:
 //       the series keep the points added so far.
 template <class NodeReport>
-void SolveCommandWith(const EditReader& readEdit, char32_t decimalSeparator, chart::TChart& chart1,
+void SolveCommandWith(const TEditReader& readEdit, char32_t decimalSeparator, chart::TChart& chart1,
                       chart::TLineSeries& series1, chart::TLineSeries& series2,
                       NodeReport&& report) {
     const long double a = rt::TextToExtended(readEdit(1), decimalSeparator);
@@ -67,7 +67,7 @@ void SolveCommandWith(const EditReader& readEdit, char32_t decimalSeparator, cha
     SolveConverted(a, b, m, n, chart1, series1, series2, report);
 }
 
-void SolveCommand(const EditReader& readEdit, char32_t decimalSeparator, chart::TChart& chart1,
+void SolveCommand(const TEditReader& readEdit, char32_t decimalSeparator, chart::TChart& chart1,
                   chart::TLineSeries& series1, chart::TLineSeries& series2);
 
 } // namespace core

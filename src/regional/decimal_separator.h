@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The decimal separator that the user types: the first character of the decimal symbol of
-// the system's regional settings, or "." when they give none.
+// The decimal separator that the user types, taken from the system's regional settings.
+//
+// It is the first character of the decimal symbol of those settings, or "." when they give
+// none.
 #pragma once
 
 class QLocale;

@@ -50,9 +50,9 @@ bool IsDigit(char c) {
 
 // The UTF-8 bytes of one Unicode character; none for a value that is no Unicode scalar value
 // (a surrogate, or beyond U+10FFFF), which then matches no text.
-class Utf8Character {
+class TUtf8Character {
 public:
-    explicit Utf8Character(char32_t c) {
+    explicit TUtf8Character(char32_t c) {
         if (c < 0x80) {
             Put(c);
         } else if (c < 0x800) {
@@ -101,23 +101,23 @@ private:
 // loaded: every exception masked, 64-bit significand, rounding to nearest (the library takes
 // its rounding direction from the x87 control word). The SSE control and status register and
 // errno, which the library may set, are kept too. Everything is loaded again at the end.
-class RoundingEnvironment {
+class TRoundingEnvironment {
 public:
-    RoundingEnvironment() : savedErrno_(errno) {
+    TRoundingEnvironment() : savedErrno_(errno) {
         asm volatile("stmxcsr %0" : "=m"(savedMxcsr_));
         asm volatile("fldcw %0" : : "m"(fpu::kControlWord));
         const std::uint32_t mxcsr = 0x1F80; // every exception masked, nearest, no flags
         asm volatile("ldmxcsr %0" : : "m"(mxcsr));
     }
-    ~RoundingEnvironment() {
+    ~TRoundingEnvironment() {
         asm volatile("ldmxcsr %0" : : "m"(savedMxcsr_));
         errno = savedErrno_;
     }
-    RoundingEnvironment(const RoundingEnvironment&) = delete;
-    RoundingEnvironment& operator=(const RoundingEnvironment&) = delete;
+    TRoundingEnvironment(const TRoundingEnvironment&) = delete;
+    TRoundingEnvironment& operator=(const TRoundingEnvironment&) = delete;
 
 private:
-    fpu::EnvironmentKeeper x87_;
+    fpu::TEnvironmentKeeper x87_;
     std::uint32_t savedMxcsr_ = 0;
     int savedErrno_;
 };
@@ -142,7 +142,7 @@ locale_t CLocale() {
     digits += std::to_string(exponent);
     long double rounded;
     {
-        RoundingEnvironment environment;
+        TRoundingEnvironment environment;
         // The text holds no decimal point and no grouping, so it reads the same in every
         // locale; the "C" locale only makes that explicit.
         const locale_t c = CLocale();
@@ -160,7 +160,7 @@ locale_t CLocale() {
 } // namespace
 
 long double TextToExtended(std::string_view text, char32_t decimalSeparator) {
-    const Utf8Character separator(decimalSeparator);
+    const TUtf8Character separator(decimalSeparator);
     const std::size_t n = text.size();
     std::size_t i = 0;
     while (i < n && text[i] == ' ') {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The two text-to-number conversions of the program: what the user types into the edit boxes
-// becomes an extended real or a 32-bit integer, or an EConvertError.
+// The program's two text-to-number conversions, for the texts of the edit boxes.
+//
+// What the user types into the edit boxes becomes an extended real or a 32-bit integer, or an
+// EConvertError.
 //
 // Texts are UTF-8. Both conversions take time linear in the length of the text, whatever it
 // holds, and neither keeps any state.

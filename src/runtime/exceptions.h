@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The program's errors. Every failure that reaches the user is one of these classes; each
-// carries its message and knows its class name, which the start-up failure box shows.
+// The program's errors, each with its message and its class name.
+//
+// Every failure that reaches the user is one of these classes; each carries its message and
+// knows its class name, which the start-up failure box shows.
 #pragma once
 
 #include <exception>

@@ -41,17 +41,17 @@ inline std::uint16_t Status() {
     return sw;
 }
 
-// The last argument and value of the deferred exponential (DeferredArithmetic::Exp), so that
+// The last argument and value of the deferred exponential (TDeferredArithmetic::Exp), so that
 // the nodes and steps of a run, which all need e^x at the same x, evaluate it once. A value is
 // kept only while the flags that its evaluation raised are still in the status word: whatever
 // clears or reloads the flags forgets it, so a faulting evaluation that is taken again still
 // shows at the next test of the status word.
-struct ExpMemo {
+struct TExpMemo {
     bool valid = false;
     long double x = 0;
     long double value = 0;
 };
-inline thread_local ExpMemo tExpMemo;
+inline thread_local TExpMemo tExpMemo;
 
 // Clears every exception flag of the status word.
 inline void ClearFlags() {
@@ -183,13 +183,13 @@ inline double NarrowDeferred(long double v) {
 }
 
 // Deferred checking. Testing the status word after every operation waits for each result in
-// turn; a group of operations runs faster with one test at its end. DeferredArithmetic
+// turn; a group of operations runs faster with one test at its end. TDeferredArithmetic
 // performs the same operations, rounded the same way and kept in program order (each is a
 // volatile asm statement), but reads no status word. When Faulted() says that the group
 // raised a fault, the caller has stored none of the group's results; it clears the flags and
 // runs the group again with the checked operations above, which throw the error of the first
 // faulting operation. Both runs see the same operands and so compute the same values.
-class DeferredArithmetic {
+class TDeferredArithmetic {
 public:
     long double Add(long double a, long double b) {
         long double r;
@@ -215,9 +215,9 @@ public:
     // invalid operation of an infinite t) and the checked run decides, or it gives the same
     // zero as Exp. The same x as last time (equal as extended values: e^+0 = e^-0, and a NaN
     // equals nothing) gives the value of last time, whose flags are still raised if it had
-    // any (see ExpMemo).
+    // any (see TExpMemo).
     long double Exp(long double x) {
-        ExpMemo& memo = tExpMemo;
+        TExpMemo& memo = tExpMemo;
         if (memo.valid && memo.x == x) {
             return memo.value;
         }
@@ -238,7 +238,7 @@ public:
 };
 
 // The checked operations in the same shape, for code written once for both.
-struct CheckedArithmetic {
+struct TCheckedArithmetic {
     long double Add(long double a, long double b) { return fpu::Add(a, b); }
     long double Sub(long double a, long double b) { return fpu::Sub(a, b); }
     long double Mul(long double a, long double b) { return fpu::Mul(a, b); }
@@ -249,15 +249,15 @@ struct CheckedArithmetic {
 // Keeps the control word and the exception flags of the scope's start and loads them again at
 // its end, whatever the scope did to them in between. The register stack is left as the end of
 // the scope has it, so values held in registers across the scope survive.
-class EnvironmentKeeper {
+class TEnvironmentKeeper {
 public:
-    EnvironmentKeeper() {
+    TEnvironmentKeeper() {
         asm volatile("fnstenv %0" : "=m"(saved_));
         // fnstenv masks every exception; put the control word back as it was.
         asm volatile("fldcw %0" : : "m"(saved_.control));
     }
-    ~EnvironmentKeeper() {
-        Environment now;
+    ~TEnvironmentKeeper() {
+        TEnvironment now;
         asm volatile("fnstenv %0" : "=m"(now));
         now.control = saved_.control;
         now.status =
@@ -265,20 +265,20 @@ public:
         asm volatile("fldenv %0" : : "m"(now));
         tExpMemo.valid = false;
     }
-    EnvironmentKeeper(const EnvironmentKeeper&) = delete;
-    EnvironmentKeeper& operator=(const EnvironmentKeeper&) = delete;
+    TEnvironmentKeeper(const TEnvironmentKeeper&) = delete;
+    TEnvironmentKeeper& operator=(const TEnvironmentKeeper&) = delete;
 
 private:
     static constexpr std::uint16_t kStackTop = 0x3800;
 
     // The 28-byte environment of fnstenv in 32-bit protected mode layout.
-    struct Environment {
+    struct TEnvironment {
         std::uint16_t control, unused1;
         std::uint16_t status, unused2;
         std::uint16_t tags, unused3;
         std::uint32_t pointers[4];
     };
-    Environment saved_;
+    TEnvironment saved_;
 };
 
 } // namespace rt::fpu

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The readable name of a C++ type, for the errors that are not the program's own and so do
-// not know their class name.
+// The readable name of a C++ type, for errors that do not know their class name.
+//
+// These are the errors that are not the program's own, such as those of the standard library.
 #pragma once
 
 #include <string>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The explicit Euler driver.
+// The explicit Euler driver EulerSolve: n equal steps from a to b, every node reported.
 #pragma once
 
 #include "runtime/exceptions.h"
@@ -32,7 +32,7 @@ namespace detail {
 [[gnu::always_inline]] inline bool TryStep(TVector& y, TVector& f, std::uint16_t m, long double h,
                                            long double& x, long double& y1, long double& y2,
                                            long double& e) {
-    rt::fpu::DeferredArithmetic ar;
+    rt::fpu::TDeferredArithmetic ar;
     long double f1, f2;
     Derivatives(ar, e, y1, y2, x, f1, f2);
     // Components 1 and 2 of the model in registers, any further ones through an array.
@@ -71,11 +71,11 @@ namespace detail {
 }
 
 // e^x evaluated ahead of the step from x, so that the report of the node at x can take it too
-// (see rt::fpu::ExpMemo). known tells whether it did not fault; when it did, the flags are
+// (see rt::fpu::TExpMemo). known tells whether it did not fault; when it did, the flags are
 // cleared again, so that the report sees only its own faults, and the step from x is to be
 // made checked, where it faults again.
 [[gnu::always_inline]] inline long double ExpAhead(long double x, bool& known) {
-    rt::fpu::DeferredArithmetic ar;
+    rt::fpu::TDeferredArithmetic ar;
     const long double e = ar.Exp(x);
     known = !ar.Faulted();
     if (!known) {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The model system
+// The model system of two ODEs: its right-hand side, initial state and exact solution.
+//
 //     y1' = e^x * y1 / (x * y2)
 //     y2' = 2 * y1 + y2 - 4 * x
 // with y1(a) = 2a, y2(a) = e^a, whose exact solution is y1 = 2x, y2 = e^x.
@@ -59,7 +60,7 @@ inline void Derivatives(Arithmetic& ar, long double e, long double y1, long doub
 // The equation count m does not change what is computed. A fault in f1 stores nothing; a
 // fault in f2 leaves f1 stored.
 inline void RightSide(const TVector& y, TVector& f, std::uint16_t /*m*/, long double x) {
-    rt::fpu::CheckedArithmetic checked;
+    rt::fpu::TCheckedArithmetic checked;
     const long double e = Exp(x);
     Derivatives(checked, e, y[1], y[2], x, f[1], f[2]);
 }

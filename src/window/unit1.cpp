@@ -2,7 +2,7 @@
 #include "window/unit1.h"
 
 #include "chart/widget/chart_view.h"
-#include "core/plot_node.h"
+#include "core/chart1.h"
 #include "core/solve_command.h"
 #include "regional/decimal_separator.h"
 #include "ui_unit1.h"
@@ -117,7 +117,7 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
     } repaint{Chart1};
 
     const std::array<QLineEdit*, 4> edits{Edit1, Edit2, Edit3, Edit4};
-    const core::EditReader readEdit = [&edits](int index) -> std::string {
+    const core::TEditReader readEdit = [&edits](int index) -> std::string {
         return edits.at(static_cast<std::size_t>(index - 1))->text().toStdString();
     };
     core::SolveCommand(readEdit, decimalSeparator_, chart1_, *Series1, *Series2);

@@ -3,7 +3,7 @@
 // rules of the lines, zoom and pan, and the keys.
 #include "chart/render/chart_painter.h"
 #include "chart/widget/chart_view.h"
-#include "core/plot_node.h"
+#include "core/chart1.h"
 #include "runtime/fpu.h"
 #include "solver/euler.h"
 #include "view_test_support.h"

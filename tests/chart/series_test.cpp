@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The series model: order of the points, the positions returned, emptying, repaint marks.
+// The series model: order of the points, the positions returned, emptying, repaint requests.
 #include "chart/model/series.h"
 
 #include <algorithm>
@@ -386,63 +386,63 @@ TEST(ChartModel, SeriesAtPositionsInTheOrderAdded) {
     EXPECT_THROW(c.Series(2), std::out_of_range);
 }
 
-TEST(ChartModel, AdditionsAndEmptyingOfActiveSeriesMarkTheChart) {
+TEST(ChartModel, AdditionsAndEmptyingOfActiveSeriesAskForARepaint) {
     chart::TChart c;
     TLineSeries& active = c.AddSeries("Series1");
     TLineSeries& inactive = c.AddSeries("Series2");
     inactive.Active = false;
-    int marks = 0;
-    c.SetInvalidateHandler([&] { ++marks; });
+    int repaints = 0;
+    c.SetInvalidateHandler([&] { ++repaints; });
     active.AddXY(1, 1, "", chart::clRed);
-    EXPECT_EQ(marks, 1);
+    EXPECT_EQ(repaints, 1);
     active.Clear();
-    EXPECT_EQ(marks, 2);
+    EXPECT_EQ(repaints, 2);
     inactive.AddXY(1, 1, "", chart::clRed);
     inactive.Clear();
-    EXPECT_EQ(marks, 2);
+    EXPECT_EQ(repaints, 2);
 }
 
-TEST(ChartModel, WhileAOneMarkLivesOnlyTheFirstMarkCallsTheHandler) {
+TEST(ChartModel, WhileARepaintBatchLivesOnlyTheFirstRequestCallsTheHandler) {
     chart::TChart c;
     TLineSeries& s = c.AddSeries("Series1");
-    int marks = 0;
-    c.SetInvalidateHandler([&] { ++marks; });
+    int repaints = 0;
+    c.SetInvalidateHandler([&] { ++repaints; });
     {
-        const chart::TChart::TOneMark outer(c);
+        const chart::TChart::TRepaintBatch outer(c);
         {
-            const chart::TChart::TOneMark inner(c);
-            EXPECT_EQ(marks, 0);
+            const chart::TChart::TRepaintBatch inner(c);
+            EXPECT_EQ(repaints, 0);
             s.AddPoint(1, 1, chart::clRed);
-            EXPECT_EQ(marks, 1);
+            EXPECT_EQ(repaints, 1);
             s.AddXY(0, 1, "a", chart::clRed);
             s.Clear();
         }
-        // The inner one ends within the outer one: the stretch goes on.
+        // The inner one ends within the outer one: the batch goes on.
         s.AddPoint(2, 1, chart::clRed);
-        EXPECT_EQ(marks, 1);
+        EXPECT_EQ(repaints, 1);
     }
     {
-        // The next stretch calls it at its first mark; a new handler set within it is called
-        // at its own first mark.
-        const chart::TChart::TOneMark again(c);
+        // The next batch calls it at its first request; a new handler set within it is called
+        // at its own first request.
+        const chart::TChart::TRepaintBatch again(c);
         s.Clear();
         s.AddPoint(5, 1, chart::clRed);
-        EXPECT_EQ(marks, 2);
-        int newMarks = 0;
-        c.SetInvalidateHandler([&] { ++newMarks; });
+        EXPECT_EQ(repaints, 2);
+        int newRepaints = 0;
+        c.SetInvalidateHandler([&] { ++newRepaints; });
         s.AddPoint(6, 1, chart::clRed);
         s.AddPoint(7, 1, chart::clRed);
-        EXPECT_EQ(newMarks, 1);
-        c.SetInvalidateHandler([&] { ++marks; });
+        EXPECT_EQ(newRepaints, 1);
+        c.SetInvalidateHandler([&] { ++repaints; });
     }
-    // Once the last one has gone, every mark calls the handler again.
+    // Once the last one has gone, every request calls the handler again.
     s.AddPoint(8, 1, chart::clRed);
     s.AddPoint(9, 1, chart::clRed);
-    EXPECT_EQ(marks, 4);
+    EXPECT_EQ(repaints, 4);
     EXPECT_EQ(s.Count(), 5u);
 }
 
-TEST(ChartModel, AHandlerThatThrowsIsCalledAgainAtTheNextMark) {
+TEST(ChartModel, AHandlerThatThrowsIsCalledAgainAtTheNextRequest) {
     chart::TChart c;
     TLineSeries& s = c.AddSeries("Series1");
     int calls = 0;
@@ -451,7 +451,7 @@ TEST(ChartModel, AHandlerThatThrowsIsCalledAgainAtTheNextMark) {
             throw std::bad_alloc();
         }
     });
-    const chart::TChart::TOneMark mark(c);
+    const chart::TChart::TRepaintBatch batch(c);
     EXPECT_THROW(s.AddPoint(1, 1, chart::clRed), std::bad_alloc);
     s.AddPoint(2, 1, chart::clRed);
     s.AddPoint(3, 1, chart::clRed);

@@ -5,6 +5,7 @@
 #include "chart/render/axis_scale.h"
 #include "chart/render/chart_layout.h"
 #include "chart/widget/chart_view.h"
+#include "core/chart1.h"
 #include "core/plot_node.h"
 #include "runtime/fpu.h"
 #include "solver/euler.h"

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "chart/widget/chart_view.h"
+#include "core/chart1.h"
 #include "core/plot_node.h"
 #include "runtime/fpu.h"
 #include "solver/euler.h"

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The node plotter and the stored chart layout, driven by whole solve runs.
+#include "core/chart1.h"
 #include "core/plot_node.h"
 #include "core/solve_command.h"
 #include "runtime/exceptions.h"

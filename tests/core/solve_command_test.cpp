@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "core/plot_node.h"
+#include "core/chart1.h"
 #include "core/solve_command.h"
 #include "runtime/exceptions.h"
 
@@ -20,7 +20,7 @@ protected:
     void NewChart() {
         chart1 = std::make_unique<chart::TChart>();
         core::CreateChart1(*chart1);
-        chart1->SetInvalidateHandler([this] { ++marks; });
+        chart1->SetInvalidateHandler([this] { ++repaints; });
     }
 
     chart::TLineSeries& Series(int k) { return chart1->Series(static_cast<std::size_t>(k - 1)); }
@@ -33,7 +33,7 @@ protected:
     // normally. Records which texts it read, in order.
     std::string Solve(std::array<std::string, 4> texts, char32_t separator = U'.') {
         reads.clear();
-        marks = 0;
+        repaints = 0;
         try {
             core::SolveCommand(
                 [&](int k) {
@@ -49,7 +49,7 @@ protected:
 
     std::unique_ptr<chart::TChart> chart1;
     std::vector<int> reads;
-    int marks = 0; // the calls of the chart's repaint handler during the last command
+    int repaints = 0; // the calls of the chart's repaint handler during the last command
 };
 
 TEST_F(SolveCommandTest, DefaultsGiveFiveHundredAndOneNodes) {
@@ -61,16 +61,16 @@ TEST_F(SolveCommandTest, DefaultsGiveFiveHundredAndOneNodes) {
     EXPECT_NEAR(Series(1).YValue(500), 8.030, 0.001);
     EXPECT_NEAR(Series(2).YValue(500), 54.265, 0.001);
     EXPECT_EQ(Series(3).YValue(500), 8.0);
-    // The 2004 additions and the two emptyings mark the chart once.
-    EXPECT_EQ(marks, 1);
+    // The 2004 additions and the two emptyings call the repaint handler once.
+    EXPECT_EQ(repaints, 1);
     // A second run empties the numerical series only.
     EXPECT_EQ(Solve({"1", "4", "2", "500"}), "");
     EXPECT_EQ(Counts(), (std::array<std::size_t, 4>{501, 501, 1002, 1002}));
-    EXPECT_EQ(marks, 1);
-    // After the run every mark calls the handler again.
+    EXPECT_EQ(repaints, 1);
+    // After the run every repaint request calls the handler again.
     Series(3).Clear();
     Series(4).Clear();
-    EXPECT_EQ(marks, 3);
+    EXPECT_EQ(repaints, 3);
 }
 
 TEST_F(SolveCommandTest, FailuresAndWhatTheyLeave) {
@@ -146,15 +146,15 @@ TEST_F(SolveCommandTest, FailuresAndWhatTheyLeave) {
         EXPECT_EQ(Solve(c.texts), c.error);
         EXPECT_EQ(Counts(), c.counts);
         EXPECT_EQ(reads, c.reads);
-        // A run that began emptied the series and marked the chart once, whatever it left; a
-        // command refused before that marked nothing.
+        // A run that began emptied the series and called the repaint handler once, whatever it
+        // left; a command refused before that called it not at all.
         const bool refused =
             c.error.starts_with("EConvertError") || c.error.starts_with("ERangeError");
-        EXPECT_EQ(marks, refused ? 0 : 1);
+        EXPECT_EQ(repaints, refused ? 0 : 1);
         EXPECT_EQ(rt::fpu::Status() & rt::fpu::kFaults, 0);
-        // However it ended, the next run marks the chart once again.
+        // However it ended, the next run calls the handler once again.
         ASSERT_EQ(Solve({"1", "4", "2", "500"}), "");
-        EXPECT_EQ(marks, 1);
+        EXPECT_EQ(repaints, 1);
     }
 }
 

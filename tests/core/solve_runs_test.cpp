@@ -4,6 +4,7 @@
 // for bit and in the same order, the same ranges, and each run ends with the same error. The
 // sequences reach the series' quick appends at both ends, inserts into the middle of the
 // reference curves, and the merges of their runs, small ones and large ones made in slices.
+#include "core/chart1.h"
 #include "core/plot_node.h"
 #include "core/solve_command.h"
 #include "runtime/exceptions.h"

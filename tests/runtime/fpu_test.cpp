@@ -213,7 +213,7 @@ TEST(Fpu, ToDoubleNarrowsToNearestOrOverflows) {
 TEST(Fpu, EnvironmentKeeperRestoresFlags) {
     ClearFlags();
     {
-        EnvironmentKeeper keep;
+        TEnvironmentKeeper keep;
         volatile long double zero = 0.0L;
         volatile long double r = 1.0L / zero; // masked: infinity and a flag
         (void)r;
@@ -227,7 +227,7 @@ TEST(Fpu, EnvironmentKeeperLeavesTheRegistersAlone) {
     // The accumulator may live in a register across every scope.
     long double acc = 1.0L;
     for (int i = 0; i < 10; ++i) {
-        EnvironmentKeeper keep;
+        TEnvironmentKeeper keep;
         acc = acc * 1.5L;
     }
     EXPECT_EQ(acc, 57.6650390625L);
@@ -241,23 +241,23 @@ namespace {
 TEST(Fpu, DeferredArithmeticFlagsWhatCheckedArithmeticThrows) {
     struct Case {
         const char* what;
-        long double (*deferred)(DeferredArithmetic&);
+        long double (*deferred)(TDeferredArithmetic&);
         long double (*checked)();
     };
     const Case cases[] = {
-        {"2/3", [](DeferredArithmetic& d) { return d.Div(2.0L, 3.0L); },
+        {"2/3", [](TDeferredArithmetic& d) { return d.Div(2.0L, 3.0L); },
          [] { return Div(2.0L, 3.0L); }},
-        {"1/0", [](DeferredArithmetic& d) { return d.Div(1.0L, 0.0L); },
+        {"1/0", [](TDeferredArithmetic& d) { return d.Div(1.0L, 0.0L); },
          [] { return Div(1.0L, 0.0L); }},
-        {"max*2", [](DeferredArithmetic& d) { return d.Mul(LDBL_MAX, 2.0L); },
+        {"max*2", [](TDeferredArithmetic& d) { return d.Mul(LDBL_MAX, 2.0L); },
          [] { return Mul(LDBL_MAX, 2.0L); }},
-        {"5-3", [](DeferredArithmetic& d) { return d.Sub(5.0L, 3.0L); },
+        {"5-3", [](TDeferredArithmetic& d) { return d.Sub(5.0L, 3.0L); },
          [] { return Sub(5.0L, 3.0L); }},
-        {"1+eps", [](DeferredArithmetic& d) { return d.Add(1.0L, LDBL_EPSILON); },
+        {"1+eps", [](TDeferredArithmetic& d) { return d.Add(1.0L, LDBL_EPSILON); },
          [] { return Add(1.0L, LDBL_EPSILON); }},
     };
     for (const Case& c : cases) {
-        DeferredArithmetic d;
+        TDeferredArithmetic d;
         const long double value = c.deferred(d);
         const bool flagged = d.Faulted();
         ClearFlags();
@@ -272,7 +272,7 @@ TEST(Fpu, DeferredExpEitherFlagsOrAgreesWithExp) {
     // Beyond its bounds the deferred exponential must never give a silent wrong value.
     for (long double x : {0.0L, 1.0L, -1.0L, 709.8L, 11356.0L, 11357.0L, 12001.0L, 1e30L, 1e4000L,
                           LDBL_MAX, -11300.0L, -11400.0L, -12001.0L, -1e30L, -1e4000L, -LDBL_MAX}) {
-        DeferredArithmetic d;
+        TDeferredArithmetic d;
         const long double value = d.Exp(x);
         const bool flagged = d.Faulted();
         ClearFlags();

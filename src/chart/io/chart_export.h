@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The chart's data and picture taken out of the program, format by format: each writes its
-// bytes into a device, as a producer of chart::WriteFile (file_writer.h) that writes the file
-// whole or not at all.
+// The chart's data and picture written out, format by format: CSV, PNG, SVG and PDF.
+//
+// Each format writes its bytes into a device, as a producer of chart::WriteFile
+// (file_writer.h), which writes the file whole or not at all.
 #pragma once
 
 #include "chart/io/file_writer.h"

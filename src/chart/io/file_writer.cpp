@@ -76,7 +76,7 @@ void WriteFile(const QString& path, const TProducer& produce) {
     if (path.isEmpty()) {
         Fail(path, QStringLiteral("no file name"));
     }
-    // Until commit() renames it, the bytes stand in a temporary file, which the save file
+    // Until commit() renames it, the bytes are in a temporary file, which the save file
     // removes when it is cancelled or destroyed (also when produce throws).
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
-// Files written whole or not at all. Every file the chart gives out goes through WriteFile: the
-// bytes go into a temporary file beside the target, every write and every final step is
-// checked, and only a complete file takes the target's name. A format is one producer: a
-// function that puts its bytes into a device.
+// WriteFile, which writes a file whole or not at all.
+//
+// Every file the chart gives out goes through WriteFile: the bytes go into a temporary file
+// beside the target, every write and every final step is checked, and only a complete file
+// takes the target's name. A format is one producer: a function that puts its bytes into a
+// device.
 #pragma once
 
 #include "runtime/exceptions.h"

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The differences between series as series of their own: for the run shown now, its error
-// against the exact solution at each of its nodes.
+// The differences between series as series of their own, for the chart's error view.
+//
+// For the run shown now, they are its error against the exact solution at each of its nodes.
 #pragma once
 
 #include "chart/model/readout.h"

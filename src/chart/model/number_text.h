@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Numbers as text for the chart: the shortest form that reads back as the same double, and the
-// shortest form that stays within a given distance of the value.
+// Numbers as text for the chart: the shortest exact text and the shortest close text.
+//
+// The first is the shortest form that reads back as the same double, the second the shortest
+// form that stays within a given distance of the value.
 #pragma once
 
 #include <string>

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-// What the chart reads out under the cursor: the node nearest to an X, the value of every
-// series that has a point there, and chosen differences between two series at that node.
-// Reads the series through their reading interface: the first X at or after a value, the last
-// point before it, and a visit from it.
+// What the chart reads out under the cursor, at the node nearest to an X.
+//
+// The readout holds that node, the value of every series that has a point there, and chosen
+// differences between two series at that node. It reads the series through their reading interface:
+// the first X at or after a value, the last point before it, and a visit from it.
 #pragma once
 
 #include "chart/model/series.h"

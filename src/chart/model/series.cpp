@@ -41,8 +41,8 @@ TLineSeries& TChart::AddSeries(std::string name) {
 
 void TChart::SetInvalidateHandler(std::function<void()> handler) {
     invalidate_ = std::move(handler);
-    // A new handler has seen no mark yet.
-    marked_ = false;
+    // A new handler has had no request yet.
+    handlerCalled_ = false;
 }
 
 } // namespace chart

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The chart model: a chart with its ordered list of line series, each series with its points
-// and stored settings. No drawing happens here: every change that the picture shows only marks
-// the chart for repainting, through the handler that the chart's view installs.
+// The chart model: a chart with its ordered list of line series and their settings.
+//
+// Each series holds its points and its stored settings. No drawing happens here: every change that
+// the picture shows only asks for the chart to be repainted, through the handler that the chart's
+// view installs.
 #pragma once
 
 #include "chart/model/point_store.h"
@@ -114,14 +116,14 @@ public:
 
     // Inserts the point after every point whose X is less than or equal to x (compared as
     // stored doubles), so the points stay in ascending X and among equal X the newest is
-    // last; returns the position at which the point now stands. An active series marks its
-    // chart for repainting. When memory runs out, throws std::bad_alloc and the series is as
-    // it was.
+    // last; returns the position at which the point now stands. An active series asks for
+    // its chart to be repainted. When memory runs out, throws std::bad_alloc and the series is
+    // as it was.
     std::size_t AddXY(double x, double y, std::string_view label, TColor colour);
     // The same addition with an empty label, for callers that do not need the position.
     void AddPoint(double x, double y, TColor colour);
 
-    // Removes every point; an active series marks its chart for repainting.
+    // Removes every point; an active series asks for its chart to be repainted.
     void Clear();
 
     // The points in list order; positions from 0 to Count() - 1, std::out_of_range beyond.
@@ -137,8 +139,9 @@ public:
         points_.ForEach(f);
     }
 
-    // Reading for painting. False once a NaN X was added: the points up to the last NaN X
-    // then keep the places the walk gave them, and only ForEach reads the list as a whole.
+    // Reading for painting. False once a NaN X was added: an addition looks for its position
+    // from the end and stops at a NaN X, so the points up to the last NaN X keep the order
+    // they had when it came, and only ForEach reads the list as a whole.
     // The readings below cover the points after the last NaN X, which stand in ascending X.
     bool Sorted() const { return points_.Sorted(); }
     // The first position whose X is not less than x.
@@ -152,9 +155,9 @@ public:
     bool LastAt(double x, TPoint& point) const { return points_.LastAt(x, point); }
     // The points with finite X and Y and from <= X < to.
     TPointSummary Summarise(double from, double to) const { return points_.Summarise(from, to); }
-    // The same for consecutive stretches of X, such as the pixel columns of a plot: out[k] for
+    // The same for consecutive intervals of X, such as the pixel columns of a plot: out[k] for
     // edges[k] <= X < edges[k + 1]. The edges ascend, one more than the summaries. Its cost
-    // grows with the number of stretches and the logarithm of the number of points.
+    // grows with the number of intervals and the logarithm of the number of points.
     void Summarise(std::span<const double> edges, std::span<TPointSummary> out) const {
         points_.Summarise(edges, out);
     }
@@ -212,35 +215,35 @@ public:
     // Creates a series at the end of the list.
     TLineSeries& AddSeries(std::string name);
 
-    // Called each time the chart is marked for repainting, but for the marks that a TOneMark
+    // Called at each request to repaint the chart, but for the requests that a TRepaintBatch
     // passes over.
     void SetInvalidateHandler(std::function<void()> handler);
     void Invalidate() {
         if (!invalidate_ || destroying_) {
             return;
         }
-        if (oneMark_ > 0 && marked_) {
+        if (repaintBatches_ > 0 && handlerCalled_) {
             return;
         }
         invalidate_();
-        // Should the handler throw, the next mark calls it again.
-        marked_ = oneMark_ > 0;
+        // Should the handler throw, the next request calls it again.
+        handlerCalled_ = repaintBatches_ > 0;
     }
 
-    // While one lives, only the first mark for repainting calls the handler. For a stretch of
+    // While one lives, only the first request to repaint calls the handler. For a run of
     // changes that nothing reads in between, such as the additions of a solve run: what the
-    // handler does for the first one holds for the others, and it then runs once per run
+    // handler does for the first request holds for the others, and it then runs once per run
     // rather than once per point. It must not outlive its chart.
-    class TOneMark {
+    class TRepaintBatch {
     public:
-        explicit TOneMark(TChart& chart) : chart_(chart) { ++chart_.oneMark_; }
-        ~TOneMark() {
-            if (--chart_.oneMark_ == 0) {
-                chart_.marked_ = false;
+        explicit TRepaintBatch(TChart& chart) : chart_(chart) { ++chart_.repaintBatches_; }
+        ~TRepaintBatch() {
+            if (--chart_.repaintBatches_ == 0) {
+                chart_.handlerCalled_ = false;
             }
         }
-        TOneMark(const TOneMark&) = delete;
-        TOneMark& operator=(const TOneMark&) = delete;
+        TRepaintBatch(const TRepaintBatch&) = delete;
+        TRepaintBatch& operator=(const TRepaintBatch&) = delete;
 
     private:
         TChart& chart_;
@@ -250,8 +253,8 @@ private:
     std::vector<std::unique_ptr<TLineSeries>> series_;
     std::function<void()> invalidate_;
     bool destroying_ = false;
-    int oneMark_ = 0;     // TOneMark objects alive
-    bool marked_ = false; // while there are any, whether the handler has run
+    int repaintBatches_ = 0;     // TRepaintBatch objects alive
+    bool handlerCalled_ = false; // while there are any, whether the handler has run
 };
 
 [[gnu::always_inline]] inline void TLineSeries::AddPoint(double x, double y, TColor colour) {

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
-// How a view shows its chart, beyond the chart's own settings: which series the user hid, a
-// logarithmic Y axis, a grid and a zero line. None of it changes the model: a hidden series
-// stays active and keeps its points.
+// How a view shows its chart, beyond the chart's own settings.
+//
+// The options say which series the user hid, and whether the view draws a logarithmic Y axis, a
+// grid and a zero line. None of it changes the model: a hidden series stays active and keeps its
+// points.
 #pragma once
 
 #include "chart/model/series.h"

@@ -98,7 +98,7 @@ const chart::TChart& TChartView::shownChart() const {
 
 void TChartView::Invalidated() {
     // New data: the automatic axes again, and a drag begun on the old picture ends. A run
-    // calls this once (see chart::TChart::TOneMark); other changes once per point added or
+    // calls this once (see chart::TChart::TRepaintBatch); other changes once per point added or
     // series emptied: it stays cheap, and only the first call asks for a repaint.
     AutomaticAxes();
     errorsValid_ = false;
