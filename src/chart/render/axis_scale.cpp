@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "chart/render/axis_scale.h"
 
-#include <QLocale>
+#include "chart/model/number_text.h"
+#include "chart/render/locale_number.h"
+
 #include <algorithm>
 #include <bit>
 #include <cfloat>
@@ -26,52 +28,6 @@ std::int64_t RoundPixel(double t) {
     return i;
 }
 
-// The decimal N * 10^e written out in fixed notation, trailing zeros dropped.
-std::string FixedText(std::int64_t n, int e) {
-    const bool negative = n < 0;
-    std::string digits =
-        std::to_string(negative ? -static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n));
-    std::string out;
-    if (n == 0) {
-        out = "0";
-    } else if (e >= 0) {
-        out = digits + std::string(static_cast<std::size_t>(e), '0');
-    } else {
-        const std::size_t point = static_cast<std::size_t>(-e);
-        if (digits.size() <= point) {
-            digits.insert(0, point - digits.size() + 1, '0');
-        }
-        std::string whole = digits.substr(0, digits.size() - point);
-        std::string fraction = digits.substr(digits.size() - point);
-        while (!fraction.empty() && fraction.back() == '0') {
-            fraction.pop_back();
-        }
-        out = fraction.empty() ? whole : whole + "." + fraction;
-    }
-    return negative ? "-" + out : out;
-}
-
-// The same with an exponent: one digit before the point.
-std::string ExponentText(std::int64_t n, int e) {
-    if (n == 0) {
-        return "0";
-    }
-    const bool negative = n < 0;
-    std::uint64_t u = negative ? -static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
-    while (u % 10 == 0) {
-        u /= 10;
-        ++e;
-    }
-    const std::string digits = std::to_string(u);
-    const int exponent = e + static_cast<int>(digits.size()) - 1;
-    std::string out = digits.substr(0, 1);
-    if (digits.size() > 1) {
-        out += "." + digits.substr(1);
-    }
-    out += "e" + std::to_string(exponent);
-    return negative ? "-" + out : out;
-}
-
 // Fixed notation unless its labels grow long and the exponent form is shorter.
 constexpr std::size_t kLongFixed = 8;
 
@@ -86,21 +42,6 @@ double FromOrderKey(std::int64_t key) {
 }
 
 } // namespace
-
-QString Localised(const std::string& text) {
-    const QLocale locale;
-    QString out;
-    for (const char c : text) {
-        if (c == '.') {
-            out += locale.decimalPoint();
-        } else if (c == '-') {
-            out += locale.negativeSign();
-        } else {
-            out += QLatin1Char(c);
-        }
-    }
-    return out;
-}
 
 TAxisSpan Widened(TAxisSpan span) {
     if (span.min < span.max) {

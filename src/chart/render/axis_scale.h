@@ -79,8 +79,4 @@ std::vector<TTick> Ticks(const TAxisMap& map, int pixels, int spacing,
 // gets the ticks of its values as on a linear axis, each at its logarithm's place.
 std::vector<TTick> LogTicks(const TAxisMap& map, int pixels, int spacing);
 
-// A number written with '.' and '-' ("-1.5e3") as the system's locale writes it: its decimal
-// point and minus sign.
-QString Localised(const std::string& text);
-
 } // namespace chart

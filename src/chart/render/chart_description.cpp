@@ -2,6 +2,7 @@
 #include "chart/render/chart_description.h"
 
 #include "chart/model/number_text.h"
+#include "chart/render/locale_number.h"
 
 #include <QCoreApplication>
 #include <QStringList>

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "chart/render/chart_painter.h"
 
+#include "chart/render/colours.h"
+#include "chart/render/line_reducer.h"
+#include "chart/render/series_text.h"
+
 #include <QCoreApplication>
 #include <QPen>
 #include <QString>
@@ -214,10 +218,6 @@ void DrawLegend(QPainter& painter, const TChart& chart, const TChartLayout& layo
 }
 
 } // namespace
-
-QString SeriesText(const TLineSeries& series) {
-    return QString::fromStdString(series.DisplayName());
-}
 
 void DrawSeriesLine(QPainter& painter, const TLineSeries& series, const TChartLayout& layout,
                     bool reduce) {

@@ -6,7 +6,6 @@
 #include "chart/model/series.h"
 #include "chart/render/axis_scale.h"
 #include "chart/render/chart_layout.h"
-#include "chart/render/line_reducer.h"
 
 #include <QPainter>
 
@@ -17,10 +16,6 @@ namespace chart {
 // (for pictures that are scaled up or printed).
 void PaintChart(QPainter& painter, const TChart& chart, const TChartLayout& layout,
                 int fineness = 1);
-
-// A series' name as the legend and the readout show it: its title, or its name where the
-// title is empty.
-QString SeriesText(const TLineSeries& series);
 
 // Draws one series as a line through its points in list order, each stretch in the colour
 // of the point at which it ends, a stretch whose ends fall on one pixel not drawn. With

@@ -2,20 +2,13 @@
 #include "chart/render/line_reducer.h"
 
 #include "chart/model/series.h"
+#include "chart/render/colours.h"
 
 #include <QPen>
 #include <algorithm>
 #include <cmath>
 
 namespace chart {
-
-QColor ToQColor(TColor colour) {
-    if (colour == clNone || colour == clTeeColor) {
-        return QColor(Qt::black);
-    }
-    return QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
-                  static_cast<int>((colour >> 16) & 0xFF));
-}
 
 TLineReducer::TLineReducer(QPainter& painter, const QRect& plot, QColor seriesColour, bool reduce,
                            int fineness)

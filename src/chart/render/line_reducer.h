@@ -20,9 +20,6 @@
 
 namespace chart {
 
-// A colour value of the model as Qt shows it (the two reserved values aside).
-QColor ToQColor(TColor colour);
-
 class TLineReducer {
 public:
     // seriesColour stands in for clTeeColor. With a fineness above 1 the points are in

@@ -2,7 +2,9 @@
 #include "chart/render/readout_box.h"
 
 #include "chart/model/number_text.h"
-#include "chart/render/chart_painter.h"
+#include "chart/render/colours.h"
+#include "chart/render/locale_number.h"
+#include "chart/render/series_text.h"
 
 #include <QCoreApplication>
 #include <QPen>

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The chart's context menu, and the choice of the file that its entries save into.
+#include "chart/render/series_text.h"
 #include "chart/widget/chart_view.h"
 #include "dialogs/file_dialog.h"
 
