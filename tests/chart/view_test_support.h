@@ -48,7 +48,7 @@ inline bool Dark(QRgb p) {
 }
 
 // The view painted onto a grey ground.
-inline QImage Render(TChartView& view) {
+inline QImage Render(chart::TChartView& view) {
     QImage image(view.size(), QImage::Format_RGB32);
     image.fill(Qt::gray);
     view.render(&image);
@@ -147,5 +147,5 @@ protected:
     }
 
     chart::TChart chart;
-    TChartView view;
+    chart::TChartView view;
 };
