@@ -22,7 +22,7 @@ std::vector<TReadoutRow> ReadoutRows(const TChart& chart, const TChartLayout& la
     if (!readout) {
         return rows;
     }
-    rows.push_back({QColor(), QCoreApplication::translate("TChartView", "node"),
+    rows.push_back({QColor(), QCoreApplication::translate("chart", "node"),
                     Localised(ShortestText(readout->node))});
     for (const TReadoutValue& v : readout->values) {
         rows.push_back(

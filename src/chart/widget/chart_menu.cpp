@@ -24,7 +24,7 @@ QAction* Check(QMenu& to, const QString& text, int entry, bool checked) {
 
 // "Save picture as PNG" at a scale: the picture's size in pixels beside it.
 QString PngEntry(int scale, QSize size) {
-    return QCoreApplication::translate("TChartView", "%1\u00d7 (%2 \u00d7 %3 pixels)\u2026")
+    return QCoreApplication::translate("chart", "%1\u00d7 (%2 \u00d7 %3 pixels)\u2026")
         .arg(scale)
         .arg(size.width() * scale)
         .arg(size.height() * scale);
@@ -34,22 +34,21 @@ QString PngEntry(int scale, QSize size) {
 
 void BuildChartMenu(QMenu& menu, const TMenuState& state) {
     menu.setObjectName(QStringLiteral("ChartMenu"));
-    Add(menu, QCoreApplication::translate("TChartView", "&Copy picture"), CopyPicture);
-    QMenu* png = menu.addMenu(QCoreApplication::translate("TChartView", "Save picture as &PNG"));
+    Add(menu, QCoreApplication::translate("chart", "&Copy picture"), CopyPicture);
+    QMenu* png = menu.addMenu(QCoreApplication::translate("chart", "Save picture as &PNG"));
     png->setObjectName(QStringLiteral("PngMenu"));
     Add(*png, PngEntry(1, state.pictureSize), SavePng);
     Add(*png, PngEntry(2, state.pictureSize), SavePng2x);
     Add(*png, PngEntry(4, state.pictureSize), SavePng4x);
-    Add(menu, QCoreApplication::translate("TChartView", "Save picture as &SVG\u2026"), SaveSvg);
-    Add(menu, QCoreApplication::translate("TChartView", "Save picture as PD&F\u2026"), SavePdf);
-    Add(menu, QCoreApplication::translate("TChartView", "Save &data as CSV\u2026"), SaveData);
+    Add(menu, QCoreApplication::translate("chart", "Save picture as &SVG\u2026"), SaveSvg);
+    Add(menu, QCoreApplication::translate("chart", "Save picture as PD&F\u2026"), SavePdf);
+    Add(menu, QCoreApplication::translate("chart", "Save &data as CSV\u2026"), SaveData);
     menu.addSeparator();
-    Check(menu, QCoreApplication::translate("TChartView", "Show &errors"), ShowErrors,
-          state.errorView);
-    Check(menu, QCoreApplication::translate("TChartView", "&Logarithmic Y axis"), LogarithmicY,
+    Check(menu, QCoreApplication::translate("chart", "Show &errors"), ShowErrors, state.errorView);
+    Check(menu, QCoreApplication::translate("chart", "&Logarithmic Y axis"), LogarithmicY,
           state.logarithmicY);
-    Check(menu, QCoreApplication::translate("TChartView", "&Grid"), Grid, state.grid);
-    QMenu* series = menu.addMenu(QCoreApplication::translate("TChartView", "Sho&w series"));
+    Check(menu, QCoreApplication::translate("chart", "&Grid"), Grid, state.grid);
+    QMenu* series = menu.addMenu(QCoreApplication::translate("chart", "Sho&w series"));
     series->setObjectName(QStringLiteral("SeriesMenu"));
     for (std::size_t i = 0; i < state.series.size(); ++i) {
         const TMenuSeries& s = state.series[i];
@@ -57,7 +56,7 @@ void BuildChartMenu(QMenu& menu, const TMenuState& state) {
         Check(*series, text, ShowSeries + static_cast<int>(i), s.shown);
     }
     menu.addSeparator();
-    Add(menu, QCoreApplication::translate("TChartView", "&Reset zoom"), ResetZoom)
+    Add(menu, QCoreApplication::translate("chart", "&Reset zoom"), ResetZoom)
         ->setEnabled(state.zoomed);
 }
 

@@ -57,7 +57,7 @@ TChartView::TChartView(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
-    setAccessibleName(QCoreApplication::translate("TChartView", "Chart"));
+    setAccessibleName(QCoreApplication::translate("chart", "Chart"));
     describe();
 }
 
@@ -101,7 +101,7 @@ const TChart& TChartView::shownChart() const {
     }
     if (!errorsValid_) {
         errors_->Title.Text = {
-            QCoreApplication::translate("TChartView", "Error of the run shown").toStdString()};
+            QCoreApplication::translate("chart", "Error of the run shown").toStdString()};
         BuildDifferences(chart_ ? *chart_ : empty, differences_, options_.logY, *errors_);
         errorsValid_ = true;
     }
@@ -308,7 +308,7 @@ void TChartView::paintOverlay(QPainter& painter) {
         small.setPointSizeF(small.pointSizeF() > 0 ? small.pointSizeF() * 0.85 : 7);
         painter.setFont(small);
         const QString text =
-            QCoreApplication::translate("TChartView", "zoomed \u00b7 double-click resets");
+            QCoreApplication::translate("chart", "zoomed \u00b7 double-click resets");
         const QFontMetrics m(small);
         const QRect box(plot.left() + 3, plot.top() + 3, m.horizontalAdvance(text) + 8,
                         m.height() + 2);
@@ -351,7 +351,7 @@ void TChartView::changeEvent(QEvent* event) {
     case QEvent::PaletteChange:
     case QEvent::LocaleChange:
     case QEvent::LanguageChange:
-        setAccessibleName(QCoreApplication::translate("TChartView", "Chart"));
+        setAccessibleName(QCoreApplication::translate("chart", "Chart"));
         errorsValid_ = false;
         pictureChanged();
         break;
@@ -558,8 +558,8 @@ void TChartView::openContextMenu(QPoint at) {
 void TChartView::choose(TMenuEntry entry) {
     const auto savePng = [this](int scale) {
         saveAs(
-            QCoreApplication::translate("TChartView", "Save picture as PNG"),
-            QCoreApplication::translate("TChartView", "PNG image (*.png)"), QStringLiteral("png"),
+            QCoreApplication::translate("chart", "Save picture as PNG"),
+            QCoreApplication::translate("chart", "PNG image (*.png)"), QStringLiteral("png"),
             [this, scale](const QString& path) { writePicture(path, TPictureFormat::Png, scale); });
     };
     switch (entry) {
@@ -576,21 +576,19 @@ void TChartView::choose(TMenuEntry entry) {
         savePng(4);
         break;
     case SaveSvg:
-        saveAs(QCoreApplication::translate("TChartView", "Save picture as SVG"),
-               QCoreApplication::translate("TChartView", "SVG drawing (*.svg)"),
-               QStringLiteral("svg"),
+        saveAs(QCoreApplication::translate("chart", "Save picture as SVG"),
+               QCoreApplication::translate("chart", "SVG drawing (*.svg)"), QStringLiteral("svg"),
                [this](const QString& path) { writePicture(path, TPictureFormat::Svg, 1); });
         break;
     case SavePdf:
-        saveAs(QCoreApplication::translate("TChartView", "Save picture as PDF"),
-               QCoreApplication::translate("TChartView", "PDF document (*.pdf)"),
-               QStringLiteral("pdf"),
+        saveAs(QCoreApplication::translate("chart", "Save picture as PDF"),
+               QCoreApplication::translate("chart", "PDF document (*.pdf)"), QStringLiteral("pdf"),
                [this](const QString& path) { writePicture(path, TPictureFormat::Pdf, 1); });
         break;
     case SaveData:
-        saveAs(QCoreApplication::translate("TChartView", "Save data as CSV"),
-               QCoreApplication::translate("TChartView", "CSV table (*.csv)"),
-               QStringLiteral("csv"), [this](const QString& path) { saveData(path); });
+        saveAs(QCoreApplication::translate("chart", "Save data as CSV"),
+               QCoreApplication::translate("chart", "CSV table (*.csv)"), QStringLiteral("csv"),
+               [this](const QString& path) { saveData(path); });
         break;
     case ShowErrors:
         setErrorView(!errorView_);
