@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The axis map from values to pixels and back, and the ticks of linear and logarithmic axes.
 #include "chart/render/axis_scale.h"
 
 #include "chart/model/number_text.h"
@@ -47,7 +48,7 @@ TAxisSpan Widened(TAxisSpan span) {
     if (span.min < span.max) {
         return span;
     }
-    // Every value at one place: centre it in a span a fifth of its size (or of 2 around 0).
+    // Every value the same: centre it in a span a fifth of its size (or of 2 around 0).
     const double v = std::isnan(span.min) ? 0.0 : std::clamp(span.min, -DBL_MAX, DBL_MAX);
     double d = std::fabs(v) * 0.1;
     while (d > 0 && (!std::isfinite(v + d) || !std::isfinite(v - d))) {
@@ -81,7 +82,7 @@ TAxisMap::TAxisMap(TAxisSpan span, int low, int high)
 std::int64_t TAxisMap::Pixel(double v) const {
     constexpr double limit = static_cast<double>(kPixelLimit);
     if (std::isnan(v)) [[unlikely]] {
-        // Not a place on the axis; callers draw only finite values.
+        // Not a value on the axis; callers draw only finite values.
         v = span_.min;
     }
     if (fast_) {
@@ -291,21 +292,21 @@ std::vector<TTick> LogTicks(const TAxisMap& map, int pixels, int spacing) {
         }
     }
     const long double eLo = std::floor(lo / decades) * decades;
-    std::vector<std::pair<long double, std::pair<int, int>>> places;
-    for (long double e = eLo; e <= hi && places.size() < 200; e += decades) {
+    std::vector<std::pair<long double, std::pair<int, int>>> positions;
+    for (long double e = eLo; e <= hi && positions.size() < 200; e += decades) {
         for (const int m : *mantissas) {
             const long double at = e + std::log10(static_cast<long double>(m));
-            if (at >= lo - 1e-12L && at <= hi + 1e-12L && places.size() < 200) {
-                places.push_back({at, {m, static_cast<int>(e)}});
+            if (at >= lo - 1e-12L && at <= hi + 1e-12L && positions.size() < 200) {
+                positions.push_back({at, {m, static_cast<int>(e)}});
             }
         }
     }
     std::size_t fixedLength = 0;
-    for (const auto& [at, me] : places) {
+    for (const auto& [at, me] : positions) {
         fixedLength = std::max(fixedLength, FixedText(me.first, me.second).size());
     }
     const bool useFixed = fixedLength <= kLongFixed;
-    for (const auto& [at, me] : places) {
+    for (const auto& [at, me] : positions) {
         ticks.push_back({map.PixelOf(at), Localised(useFixed ? FixedText(me.first, me.second)
                                                              : ExponentText(me.first, me.second))});
     }
@@ -313,7 +314,7 @@ std::vector<TTick> LogTicks(const TAxisMap& map, int pixels, int spacing) {
         return ticks;
     }
     // A span within a decade, zoomed in: the ticks of the values themselves, which lie almost
-    // evenly there, each at the place of its logarithm.
+    // evenly there, each at the position of its logarithm.
     const TAxisSpan values{std::pow(10.0, static_cast<double>(lo)),
                            std::pow(10.0, static_cast<double>(hi))};
     if (!(values.min < values.max) || !std::isfinite(values.max)) {

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The text that a screen reader reads for the chart.
 #include "chart/render/chart_description.h"
 
 #include "chart/model/number_text.h"

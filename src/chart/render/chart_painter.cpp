@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// Paints the title, axes, grid, series lines and legend of a chart with QPainter.
 #include "chart/render/chart_painter.h"
 
 #include "chart/render/colours.h"
@@ -67,7 +68,7 @@ void DrawColumns(TLineReducer& line, const TLineSeries& series, const TChartLayo
     }
 }
 
-// The layout of the lines at a finer resolution: fineness places to a pixel.
+// The layout of the lines at a finer resolution: `fineness` positions to a pixel.
 TChartLayout Finer(const TChartLayout& layout, int fineness) {
     TChartLayout fine = layout;
     const QRect p = layout.plot;

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The model's colour values turned into QColor.
 #include "chart/render/colours.h"
 
 namespace chart {

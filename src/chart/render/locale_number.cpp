@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// Number texts turned into the locale's decimal point and minus sign.
 #include "chart/render/locale_number.h"
 
 #include <QLocale>

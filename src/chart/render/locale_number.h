@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Numbers as the system's locale writes them: the one step from the model's number texts to
-// the screen, shared by the axes' labels, the readout and the screen reader's description.
+// Numbers as the system's locale writes them.
+//
+// The one step from the model's number texts (number_text.h) to the screen, shared by the
+// axes' labels, the readout and the screen reader's description.
 #pragma once
 
 #include <QString>

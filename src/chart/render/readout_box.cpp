@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The readout's rows of text, and the box and node line that show them.
 #include "chart/render/readout_box.h"
 
 #include "chart/model/number_text.h"

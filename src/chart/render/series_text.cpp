@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// A series' name for the screen.
 #include "chart/render/series_text.h"
 
 namespace chart {

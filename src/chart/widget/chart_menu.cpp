@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// Builds the chart's context menu from its state and returns the entry chosen.
 #include "chart/widget/chart_menu.h"
 
 #include <QAction>

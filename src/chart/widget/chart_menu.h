@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The chart's context menu: its entries, built from what the view shows now, and the entry
-// that the user picks. It knows nothing of the view; the view says what to show and acts on
-// the answer.
+// The chart's context menu: its entries and the entry that the user picks.
+//
+// The menu is built from what the view shows now (TMenuState) and knows nothing of the view;
+// the view says what to show and acts on the answer.
 #pragma once
 
 #include <QPoint>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The chart widget: painting, mouse and keys, the menu's entries and the files it saves.
 #include "chart/widget/chart_view.h"
 
 #include "chart/io/chart_export.h"
@@ -303,7 +304,7 @@ void TChartView::paintOverlay(QPainter& painter) {
     const TChartLayout& layout = chartLayout();
     const QRect plot = layout.plot;
     if (isZoomed()) {
-        // A small mark in the plot's upper left corner.
+        // A small note in the plot's upper left corner.
         QFont small = font();
         small.setPointSizeF(small.pointSizeF() > 0 ? small.pointSizeF() * 0.85 : 7);
         painter.setFont(small);

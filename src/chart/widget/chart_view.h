@@ -1,22 +1,25 @@
 // SPDX-License-Identifier: MIT
-// The widget that shows a chart model. It paints the model into a cached picture whenever the
-// model, the size, the spans or the way it is shown change, and draws what follows the mouse
-// over that picture; the layout of the picture is computed once and serves every hover.
+// The chart widget chart::TChartView, which shows a chart model.
+//
+// It paints the model into a cached picture whenever the model, the size, the spans or the way
+// it is shown change, and draws what follows the mouse over that picture; the layout of the
+// picture is computed once and serves every hover.
 //
 // Mouse, on a chart that shows points: zoom and pan (zoom_pan.h), a double click back to the
 // automatic axes, and:
 // - hovering the plot: a readout beside the cursor with its X and, at the node nearest to it
 //   among the points of the run shown now (setReadoutNodeSeries), the newest value of each
 //   series in the picture that has one there and the chosen differences, each row in the
-//   colour of its line; a thin vertical line marks the node.
+//   colour of its line; a thin vertical line shows the node.
 // - a click on a legend row hides that series from the picture, or shows it again; a hidden
 //   row is drawn grey and struck through. The axes and the readout follow the series shown.
-// A right click without a drag, the Menu key or Shift+F10 opens the context menu: copy the
-// picture, save it as PNG (1x, 2x, 4x), SVG or PDF, save the points as CSV, show the errors
-// of the run, a logarithmic Y axis, a grid, the series shown, reset the zoom. Whenever the
-// model changes (every solve run), the view returns to the automatic axes; what is hidden,
-// the error view, the log axis and the grid stay. While zoomed, a small mark in the plot says
-// so. The view never leaves the finite doubles.
+// A right click without a drag, the Menu key or Shift+F10 opens the context menu
+// (chart_menu.h): copy the picture, save it as PNG (1x, 2x, 4x), SVG or PDF
+// (picture_export.h), save the points as CSV, show the errors of the run, a logarithmic Y
+// axis, a grid, the series shown, reset the zoom. Whenever the model changes (every solve
+// run), the view returns to the automatic axes; what is hidden, the error view, the log axis
+// and the grid stay. While zoomed, a small note in the plot says so. The view never leaves the
+// finite doubles.
 //
 // The error view shows, in place of the model, the chosen differences at the nodes of the run
 // shown now (differences.h), with its own axes, a zero line and a legend of its own.

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The chart's picture as an image and as PNG, SVG and PDF files.
 #include "chart/widget/picture_export.h"
 
 #include "chart/io/chart_export.h"

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The chart's picture taken out of the program: as an image at a scale, and as a PNG, SVG or
-// PDF file. The picture is drawn by a painter function that the caller gives; nothing here
-// knows the view.
+// The chart's picture out of the program: an image at a scale, or a PNG, SVG or PDF file.
+//
+// The picture is drawn by a painter function that the caller gives; nothing here knows the
+// view.
 #pragma once
 
 #include <QImage>
