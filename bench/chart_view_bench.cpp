@@ -92,7 +92,7 @@ chart::TChart& ThousandRuns() {
     return *gThousandRuns;
 }
 
-void Send(TChartView& view, QEvent::Type type, QPoint at, Qt::MouseButton button,
+void Send(chart::TChartView& view, QEvent::Type type, QPoint at, Qt::MouseButton button,
           Qt::MouseButtons buttons) {
     QMouseEvent event(type, QPointF(at), view.mapToGlobal(QPointF(at)), button, buttons,
                       Qt::NoModifier);
@@ -101,7 +101,7 @@ void Send(TChartView& view, QEvent::Type type, QPoint at, Qt::MouseButton button
 
 // The view of Chart1's size on the chart of 100 runs, rendered once.
 struct TViewOfHundredRuns {
-    TChartView view;
+    chart::TChartView view;
     QImage image;
 
     TViewOfHundredRuns() {
@@ -127,7 +127,7 @@ BENCHMARK(BM_FullPicture)->Unit(benchmark::kMillisecond);
 // One frame per mouse move of a zoom drag, as the view paints it.
 void BM_ZoomDragFrame(benchmark::State& state) {
     TViewOfHundredRuns fixture;
-    TChartView& view = fixture.view;
+    chart::TChartView& view = fixture.view;
     QImage& image = fixture.image;
     const QPoint from = view.chartLayout().plot.center() - QPoint(100, 60);
     Send(view, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
@@ -146,7 +146,7 @@ BENCHMARK(BM_ZoomDragFrame)->Unit(benchmark::kMillisecond);
 // One frame per mouse move over the plot, with the readout.
 void BM_HoverFrame(benchmark::State& state) {
     TViewOfHundredRuns fixture;
-    TChartView& view = fixture.view;
+    chart::TChartView& view = fixture.view;
     QImage& image = fixture.image;
     const QPoint from = view.chartLayout().plot.center() - QPoint(200, 0);
     int step = 0;
@@ -176,7 +176,7 @@ BENCHMARK(BM_FullPictureThousandRuns)->Unit(benchmark::kMillisecond);
 // One frame per notch of the wheel over the plot, as the view paints it: four notches in,
 // then four out, and again.
 void BM_WheelFrameThousandRuns(benchmark::State& state) {
-    TChartView view;
+    chart::TChartView view;
     view.resize(825, 353);
     view.setChart(&ThousandRuns());
     QImage image(view.size(), QImage::Format_RGB32);
@@ -202,7 +202,7 @@ const std::vector<chart::TReadoutDifference> kDifferences{{"y1 \u2212 2x", 0, 2}
 
 // The error view of one run, painted whole (made once, as the view does after a run).
 void BM_ErrorViewOneRun(benchmark::State& state) {
-    TChartView view;
+    chart::TChartView view;
     view.resize(825, 353);
     view.setChart(&OneRun());
     view.setReadoutDifferences(kDifferences);
@@ -247,7 +247,7 @@ BENCHMARK(BM_SvgExportHundredRuns)->Unit(benchmark::kMillisecond);
 void BM_RunIntoShownChart(benchmark::State& state) {
     chart::TChart chart;
     core::CreateChart1(chart);
-    TChartView view;
+    chart::TChartView view;
     view.resize(825, 353);
     view.setChart(&chart);
     view.show();

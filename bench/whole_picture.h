@@ -13,7 +13,7 @@ namespace bench {
 
 // The whole picture every time: the view itself paints it only when it has changed.
 inline void PaintWholePicture(benchmark::State& state, chart::TChart& chart) {
-    TChartView view;
+    chart::TChartView view;
     view.resize(825, 353);
     view.setChart(&chart);
     QImage image(view.size(), QImage::Format_RGB32);

@@ -2,7 +2,7 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="en">
 <context>
-    <name>TChartView</name>
+    <name>chart</name>
     <message numerus="yes">
         <source>%1: %n point(s), none drawable</source>
         <translation>

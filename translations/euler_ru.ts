@@ -25,7 +25,7 @@
     </message>
 </context>
 <context>
-    <name>TChartView</name>
+    <name>chart</name>
     <message>
         <source>zoomed · double-click resets</source>
         <translation>увеличено · двойной щелчок возвращает</translation>
@@ -158,9 +158,6 @@
         <source>Sho&amp;w series</source>
         <translation>Показать &amp;ряды</translation>
     </message>
-</context>
-<context>
-    <name>chart</name>
     <message>
         <source>Values ≤ 0 are not shown</source>
         <translation>Значения ≤ 0 не показаны</translation>

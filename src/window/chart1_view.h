@@ -13,11 +13,11 @@
 
 namespace window {
 
-class TChart1View : public TChartView {
+class TChart1View : public chart::TChartView {
     Q_OBJECT
 
 public:
-    explicit TChart1View(QWidget* parent = nullptr) : TChartView(parent) {
+    explicit TChart1View(QWidget* parent = nullptr) : chart::TChartView(parent) {
         setReadoutDifferences({{"y1 \u2212 2x", 0, 2}, {"y2 \u2212 e^x", 1, 3}});
         // Series1 and Series2 hold the run shown now.
         setReadoutNodeSeries({0, 1});
@@ -30,31 +30,31 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override {
-        GuardedLater([&] { TChartView::paintEvent(event); });
+        GuardedLater([&] { chart::TChartView::paintEvent(event); });
     }
     void mousePressEvent(QMouseEvent* event) override {
-        Guarded([&] { TChartView::mousePressEvent(event); });
+        Guarded([&] { chart::TChartView::mousePressEvent(event); });
     }
     void mouseMoveEvent(QMouseEvent* event) override {
-        Guarded([&] { TChartView::mouseMoveEvent(event); });
+        Guarded([&] { chart::TChartView::mouseMoveEvent(event); });
     }
     void mouseReleaseEvent(QMouseEvent* event) override {
-        Guarded([&] { TChartView::mouseReleaseEvent(event); });
+        Guarded([&] { chart::TChartView::mouseReleaseEvent(event); });
     }
     void mouseDoubleClickEvent(QMouseEvent* event) override {
-        Guarded([&] { TChartView::mouseDoubleClickEvent(event); });
+        Guarded([&] { chart::TChartView::mouseDoubleClickEvent(event); });
     }
     void enterEvent(QEnterEvent* event) override {
-        Guarded([&] { TChartView::enterEvent(event); });
+        Guarded([&] { chart::TChartView::enterEvent(event); });
     }
     void wheelEvent(QWheelEvent* event) override {
-        Guarded([&] { TChartView::wheelEvent(event); });
+        Guarded([&] { chart::TChartView::wheelEvent(event); });
     }
     void contextMenuEvent(QContextMenuEvent* event) override {
-        Guarded([&] { TChartView::contextMenuEvent(event); });
+        Guarded([&] { chart::TChartView::contextMenuEvent(event); });
     }
     void keyPressEvent(QKeyEvent* event) override {
-        Guarded([&] { TChartView::keyPressEvent(event); });
+        Guarded([&] { chart::TChartView::keyPressEvent(event); });
     }
 };
 

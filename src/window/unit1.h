@@ -14,7 +14,9 @@ class QLineEdit;
 class QPushButton;
 class QScrollArea;
 
+namespace chart {
 class TChartView;
+}
 
 namespace Ui {
 class TForm1;
@@ -38,7 +40,7 @@ public:
     QLineEdit* Edit2;
     QLineEdit* Edit3;
     QLineEdit* Edit4;
-    TChartView* Chart1;
+    chart::TChartView* Chart1;
     QPushButton* Button1;
     TBitBtn* BitBtn1;
     // The four curves: positions 0 to 3 of the chart that Chart1 shows.

@@ -595,7 +595,7 @@ TEST_F(Interaction, MenuEntriesDoWhatTheySay) {
 
     QApplication::clipboard()->clear();
     {
-        MenuAnswer menu(TChartView::CopyPicture);
+        MenuAnswer menu(chart::TMenuEntry::CopyPicture);
         view.openContextMenu(centre);
         EXPECT_EQ(menu.seen, 1);
         // Reset is offered only while zoomed.
@@ -603,8 +603,8 @@ TEST_F(Interaction, MenuEntriesDoWhatTheySay) {
                   (std::vector<bool>{true, true, true, true, true, true, true, true, true, false}));
     }
     EXPECT_FALSE(QApplication::clipboard()->image().isNull());
-    for (const int entry :
-         {TChartView::SavePng, TChartView::SaveSvg, TChartView::SavePdf, TChartView::SaveData}) {
+    for (const int entry : {chart::TMenuEntry::SavePng, chart::TMenuEntry::SaveSvg,
+                            chart::TMenuEntry::SavePdf, chart::TMenuEntry::SaveData}) {
         MenuAnswer menu(entry);
         view.openContextMenu(centre);
     }
@@ -622,7 +622,7 @@ TEST_F(Interaction, MenuEntriesDoWhatTheySay) {
     // A cancelled dialog saves nothing.
     view.setPathChooser([](const QString&, const QString&, const QString&) { return QString(); });
     {
-        MenuAnswer menu(TChartView::SavePng);
+        MenuAnswer menu(chart::TMenuEntry::SavePng);
         view.openContextMenu(centre);
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 4);
@@ -630,7 +630,7 @@ TEST_F(Interaction, MenuEntriesDoWhatTheySay) {
     Wheel(centre, 120);
     ASSERT_TRUE(view.isZoomed());
     {
-        MenuAnswer menu(TChartView::ResetZoom);
+        MenuAnswer menu(chart::TMenuEntry::ResetZoom);
         view.openContextMenu(centre);
         EXPECT_TRUE(menu.enabled.back());
     }

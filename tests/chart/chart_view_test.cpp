@@ -173,7 +173,7 @@ protected:
 
     TChart chart;
     chart::TLineSeries* series = nullptr;
-    TChartView view;
+    chart::TChartView view;
 };
 
 TEST_F(LineRules, StretchTakesTheColourOfItsEndPoint) {
@@ -312,7 +312,7 @@ TEST_P(PartsAgainstOneList, DrawTheSamePixelsAtEveryZoom) {
     ASSERT_FALSE(whole.Sorted());
     ASSERT_EQ(whole.Count(), parts.Count() + 1);
 
-    TChartView view;
+    chart::TChartView view;
     view.resize(700, 320);
     view.setChart(&chart);
     const QFontMetrics metrics(view.font());
@@ -510,14 +510,14 @@ TEST_F(ChartView, TakesTheArrowKeysAndPassesEveryOtherKeyOn) {
     }
 }
 
-class CountingView : public TChartView {
+class CountingView : public chart::TChartView {
 public:
     int paints = 0;
 
 protected:
     void paintEvent(QPaintEvent* event) override {
         ++paints;
-        TChartView::paintEvent(event);
+        chart::TChartView::paintEvent(event);
     }
 };
 
@@ -542,7 +542,7 @@ TEST(ChartViewLifetime, TheChartMayOutliveTheView) {
     TChart chart;
     core::CreateChart1(chart);
     {
-        TChartView view;
+        chart::TChartView view;
         view.setChart(&chart);
     }
     chart.Series(0).AddXY(1, 1, "", chart::clRed);

@@ -66,7 +66,7 @@ private:
 struct Format {
     const char* name;
     const char* suffix;
-    std::function<void(TChartView& view, const QString& path)> save;
+    std::function<void(chart::TChartView& view, const QString& path)> save;
 };
 
 std::ostream& operator<<(std::ostream& out, const Format& f) {
@@ -74,7 +74,7 @@ std::ostream& operator<<(std::ostream& out, const Format& f) {
 }
 
 // The view at twice its size, as a PNG.
-void SaveTwiceAsLargePng(TChartView& view, const QString& path) {
+void SaveTwiceAsLargePng(chart::TChartView& view, const QString& path) {
     QImage image(view.size() * 2, QImage::Format_RGB32);
     image.setDevicePixelRatio(2);
     view.render(&image);
@@ -82,7 +82,7 @@ void SaveTwiceAsLargePng(TChartView& view, const QString& path) {
 }
 
 // The view drawn into a PDF, whose writer does not look at the results of its writes.
-void SavePdf(TChartView& view, const QString& path) {
+void SavePdf(chart::TChartView& view, const QString& path) {
     chart::WriteFile(path, [&view](QIODevice& device) {
         QPdfWriter pdf(&device);
         pdf.setCreator(QStringLiteral("test"));
@@ -98,11 +98,11 @@ void SavePdf(TChartView& view, const QString& path) {
 }
 
 const Format kFormats[] = {
-    {"Png1x", ".png", [](TChartView& v, const QString& p) { v.savePicture(p); }},
+    {"Png1x", ".png", [](chart::TChartView& v, const QString& p) { v.savePicture(p); }},
     {"Png2x", ".png", SaveTwiceAsLargePng},
-    {"Svg", ".svg", [](TChartView& v, const QString& p) { v.savePicture(p); }},
+    {"Svg", ".svg", [](chart::TChartView& v, const QString& p) { v.savePicture(p); }},
     {"Pdf", ".pdf", SavePdf},
-    {"Csv", ".csv", [](TChartView& v, const QString& p) { v.saveData(p); }},
+    {"Csv", ".csv", [](chart::TChartView& v, const QString& p) { v.saveData(p); }},
 };
 
 class FileWriter : public Chart1Model, public testing::WithParamInterface<Format> {

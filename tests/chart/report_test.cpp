@@ -278,7 +278,7 @@ TEST_F(ErrorView, TheMenuEntryTurnsItOnAndOff) {
     const QImage before = view.picture();
     const QPoint centre = view.chartLayout().plot.center();
     {
-        MenuAnswer menu(TChartView::ShowErrors);
+        MenuAnswer menu(chart::TMenuEntry::ShowErrors);
         view.openContextMenu(centre);
         EXPECT_EQ(menu.seen, 1);
     }
@@ -286,7 +286,7 @@ TEST_F(ErrorView, TheMenuEntryTurnsItOnAndOff) {
     ExpectErrorsOfTheRun(501, false);
     EXPECT_EQ(CurvePixels(view.picture())[3], 0);
     {
-        MenuAnswer menu(TChartView::ShowErrors);
+        MenuAnswer menu(chart::TMenuEntry::ShowErrors);
         view.openContextMenu(centre);
     }
     EXPECT_FALSE(view.errorView());
@@ -367,7 +367,7 @@ protected:
             QTest::keyClick(&view, static_cast<char>('1' + i));
             break;
         case Way::Menu: {
-            MenuAnswer menu(TChartView::ShowSeries + static_cast<int>(i));
+            MenuAnswer menu(chart::TMenuEntry::ShowSeries + static_cast<int>(i));
             view.openContextMenu(view.chartLayout().plot.center());
             EXPECT_EQ(menu.seen, 1);
             break;
@@ -514,7 +514,7 @@ TEST_F(Report, LogarithmicAxisTicksAtOneTwoFiveOfEachDecade) {
     EXPECT_TRUE(view.chartLayout().options.logY);
     EXPECT_NEAR(view.chartLayout().y.Span().min, 0.0, 1e-12); // 2x at 0.5
     for (const bool expected : {false, true}) {
-        MenuAnswer menu(TChartView::LogarithmicY);
+        MenuAnswer menu(chart::TMenuEntry::LogarithmicY);
         view.openContextMenu(view.chartLayout().plot.center());
         EXPECT_EQ(view.logarithmicY(), expected);
         EXPECT_EQ(view.chartLayout().options.logY, expected);
@@ -620,7 +620,7 @@ TEST_P(Grid, LightLinesAtTheTicksOnlyWhileOn) {
     EXPECT_TRUE(view.grid());
     EXPECT_GT(Count(view.picture(), plot, kGrid), 500);
     {
-        MenuAnswer menu(TChartView::Grid);
+        MenuAnswer menu(chart::TMenuEntry::Grid);
         view.openContextMenu(plot.center());
     }
     EXPECT_FALSE(view.grid());
@@ -786,8 +786,8 @@ INSTANTIATE_TEST_SUITE_P(
     Scales, PngScale,
     testing::Values(ScaleCase{"Once", 1, -1}, ScaleCase{"Twice", 2, -1},
                     ScaleCase{"FourTimes", 4, -1},
-                    ScaleCase{"TwiceFromTheMenu", 2, TChartView::SavePng2x},
-                    ScaleCase{"FourTimesFromTheMenu", 4, TChartView::SavePng4x}),
+                    ScaleCase{"TwiceFromTheMenu", 2, chart::TMenuEntry::SavePng2x},
+                    ScaleCase{"FourTimesFromTheMenu", 4, chart::TMenuEntry::SavePng4x}),
     [](const testing::TestParamInfo<ScaleCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Export, PdfIsADocumentOfSomeSize) {

@@ -165,7 +165,7 @@ TEST(TickLabelTexts, AreTheShortestExactDecimals) {
     EXPECT_EQ(layout.xTicks.front().pixel, layout.plot.left());
 
     // The defaults: 1, 1.5, ... 4 without trailing zeros.
-    TChartView view;
+    chart::TChartView view;
     chart::TChart fresh;
     core::CreateChart1(fresh);
     chart.Series(2).Clear();

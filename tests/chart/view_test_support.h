@@ -49,7 +49,7 @@ inline bool Dark(QRgb p) {
 }
 
 // The view painted onto a grey ground.
-inline QImage Render(TChartView& view) {
+inline QImage Render(chart::TChartView& view) {
     QImage image(view.size(), QImage::Format_RGB32);
     image.fill(Qt::gray);
     view.render(&image);
@@ -148,5 +148,5 @@ protected:
     }
 
     chart::TChart chart;
-    TChartView view;
+    chart::TChartView view;
 };

@@ -39,7 +39,7 @@ protected:
 };
 
 TEST_F(Chart1Test, ARunAfterAZoomShowsTheAutomaticAxes) {
-    TChartView* chart = form->Chart1;
+    chart::TChartView* chart = form->Chart1;
     const QRect plot = chart->chartLayout().plot;
     QTest::mousePress(chart, Qt::LeftButton, {}, plot.center() - QPoint(100, 50));
     QMouseEvent move(QEvent::MouseMove, QPointF(plot.center() + QPoint(100, 50)),
@@ -66,7 +66,7 @@ TEST_F(Chart1Test, ARunAfterAZoomShowsTheAutomaticAxes) {
 }
 
 TEST_F(Chart1Test, ReadoutGivesTheErrorsOfTheNumericalSolution) {
-    TChartView* chart = form->Chart1;
+    chart::TChartView* chart = form->Chart1;
     const chart::TChartLayout layout = chart->chartLayout();
     const QPoint at(static_cast<int>(layout.x.Pixel(4.0)), layout.plot.center().y());
     QMouseEvent move(QEvent::MouseMove, QPointF(at), chart->mapToGlobal(QPointF(at)), Qt::NoButton,
@@ -84,14 +84,15 @@ TEST_F(Chart1Test, ReadoutGivesTheErrorsOfTheNumericalSolution) {
 }
 
 TEST_F(Chart1Test, AFileThatCannotBeWrittenGivesTheErrorBoxAndNothingElseChanges) {
-    TChartView* chart = form->Chart1;
+    chart::TChartView* chart = form->Chart1;
     QTemporaryDir dir;
     const QString path = dir.filePath("missing/chart.csv");
     chart->setPathChooser([&](const QString&, const QString&, const QString&) { return path; });
     Wheel(chart->chartLayout().plot.center(), 120);
     const chart::TAxisSpan zoomed = chart->chartLayout().x.Span();
 
-    for (const int entry : {TChartView::SaveData, TChartView::SavePng, TChartView::SaveSvg}) {
+    for (const int entry :
+         {chart::TMenuEntry::SaveData, chart::TMenuEntry::SavePng, chart::TMenuEntry::SaveSvg}) {
         MenuAnswer pick(entry);
         // A right click without a drag opens the menu.
         QTest::mouseClick(chart, Qt::RightButton, {}, chart->chartLayout().plot.center());

@@ -106,7 +106,7 @@ protected:
         window::SetMemoryReserveSize(window::kMemoryReserveSize);
     }
 
-    void ChooseFromChartMenu(TChartView::MenuEntry entry) {
+    void ChooseFromChartMenu(chart::TMenuEntry entry) {
         MenuAnswer pick(entry);
         QTest::mouseClick(form->Chart1, Qt::RightButton, {},
                           form->Chart1->chartLayout().plot.center());
@@ -147,7 +147,7 @@ TEST_F(EndOfMemory, ARunThatRunsOutLeavesAWindowThatSavesResetsAndRuns) {
             QWidget* const focus = QApplication::focusWidget();
             ASSERT_TRUE(focus);
             AnswerNextDialog(form.get(), path, dialogs);
-            ChooseFromChartMenu(TChartView::SaveData);
+            ChooseFromChartMenu(chart::TMenuEntry::SaveData);
             EXPECT_EQ(dialogs, round);
             EXPECT_TRUE(WaitFor([&] { return QApplication::focusWidget() == focus; }));
             EXPECT_TRUE(window::MemoryReserveHeld());
@@ -159,7 +159,7 @@ TEST_F(EndOfMemory, ARunThatRunsOutLeavesAWindowThatSavesResetsAndRuns) {
                 QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
             QApplication::sendEvent(form->Chart1, &wheel);
             ASSERT_TRUE(form->Chart1->isZoomed());
-            ChooseFromChartMenu(TChartView::ResetZoom);
+            ChooseFromChartMenu(chart::TMenuEntry::ResetZoom);
             EXPECT_FALSE(form->Chart1->isZoomed());
         }
         // The file is whole: a header and one row per point.
@@ -198,7 +198,7 @@ TEST_F(EndOfMemory, WithoutTheReserveTheDialogIsRefusedWithTheReason) {
     QTemporaryDir dir;
     int dialogs = 0;
     AnswerNextDialog(form.get(), dir.filePath("points.csv"), dialogs);
-    ChooseFromChartMenu(TChartView::SaveData);
+    ChooseFromChartMenu(chart::TMenuEntry::SaveData);
     QTest::qWait(100);
     EXPECT_EQ(dialogs, 0);
     ASSERT_EQ(texts.size(), 1u);
@@ -208,7 +208,7 @@ TEST_F(EndOfMemory, WithoutTheReserveTheDialogIsRefusedWithTheReason) {
     // Once the system can give the reserve again, the dialog opens.
     window::SetMemoryReserveSize(window::kMemoryReserveSize);
     AnswerNextDialog(form.get(), dir.filePath("points.csv"), dialogs);
-    ChooseFromChartMenu(TChartView::SaveData);
+    ChooseFromChartMenu(chart::TMenuEntry::SaveData);
     EXPECT_EQ(dialogs, 1);
     EXPECT_TRUE(QFile::exists(dir.filePath("points.csv")));
     EXPECT_TRUE(window::MemoryReserveHeld());

@@ -97,7 +97,7 @@ TEST_F(WindowTest, ControlsStandAtTheirStoredPlacesWithTheirTextsAndFonts) {
             }
         }
     }
-    EXPECT_EQ(dynamic_cast<TChartView*>(form->findChild<QWidget*>("Chart1")), form->Chart1);
+    EXPECT_EQ(dynamic_cast<chart::TChartView*>(form->findChild<QWidget*>("Chart1")), form->Chart1);
     EXPECT_EQ(form->Edit1, form->findChild<QLineEdit*>("Edit1"));
     EXPECT_EQ(form->BitBtn1, form->findChild<QPushButton*>("BitBtn1"));
 }

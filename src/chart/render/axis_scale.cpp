@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
+// The axis map from values to pixels and back, and the ticks of linear and logarithmic axes.
 #include "chart/render/axis_scale.h"
 
-#include <QLocale>
+#include "chart/model/number_text.h"
+#include "chart/render/locale_number.h"
+
 #include <algorithm>
 #include <bit>
 #include <cfloat>
@@ -26,52 +29,6 @@ std::int64_t RoundPixel(double t) {
     return i;
 }
 
-// The decimal N * 10^e written out in fixed notation, trailing zeros dropped.
-std::string FixedText(std::int64_t n, int e) {
-    const bool negative = n < 0;
-    std::string digits =
-        std::to_string(negative ? -static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n));
-    std::string out;
-    if (n == 0) {
-        out = "0";
-    } else if (e >= 0) {
-        out = digits + std::string(static_cast<std::size_t>(e), '0');
-    } else {
-        const std::size_t point = static_cast<std::size_t>(-e);
-        if (digits.size() <= point) {
-            digits.insert(0, point - digits.size() + 1, '0');
-        }
-        std::string whole = digits.substr(0, digits.size() - point);
-        std::string fraction = digits.substr(digits.size() - point);
-        while (!fraction.empty() && fraction.back() == '0') {
-            fraction.pop_back();
-        }
-        out = fraction.empty() ? whole : whole + "." + fraction;
-    }
-    return negative ? "-" + out : out;
-}
-
-// The same with an exponent: one digit before the point.
-std::string ExponentText(std::int64_t n, int e) {
-    if (n == 0) {
-        return "0";
-    }
-    const bool negative = n < 0;
-    std::uint64_t u = negative ? -static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
-    while (u % 10 == 0) {
-        u /= 10;
-        ++e;
-    }
-    const std::string digits = std::to_string(u);
-    const int exponent = e + static_cast<int>(digits.size()) - 1;
-    std::string out = digits.substr(0, 1);
-    if (digits.size() > 1) {
-        out += "." + digits.substr(1);
-    }
-    out += "e" + std::to_string(exponent);
-    return negative ? "-" + out : out;
-}
-
 // Fixed notation unless its labels grow long and the exponent form is shorter.
 constexpr std::size_t kLongFixed = 8;
 
@@ -87,26 +44,11 @@ double FromOrderKey(std::int64_t key) {
 
 } // namespace
 
-QString Localised(const std::string& text) {
-    const QLocale locale;
-    QString out;
-    for (const char c : text) {
-        if (c == '.') {
-            out += locale.decimalPoint();
-        } else if (c == '-') {
-            out += locale.negativeSign();
-        } else {
-            out += QLatin1Char(c);
-        }
-    }
-    return out;
-}
-
 TAxisSpan Widened(TAxisSpan span) {
     if (span.min < span.max) {
         return span;
     }
-    // Every value at one place: centre it in a span a fifth of its size (or of 2 around 0).
+    // Every value the same: centre it in a span a fifth of its size (or of 2 around 0).
     const double v = std::isnan(span.min) ? 0.0 : std::clamp(span.min, -DBL_MAX, DBL_MAX);
     double d = std::fabs(v) * 0.1;
     while (d > 0 && (!std::isfinite(v + d) || !std::isfinite(v - d))) {
@@ -140,7 +82,7 @@ TAxisMap::TAxisMap(TAxisSpan span, int low, int high)
 std::int64_t TAxisMap::Pixel(double v) const {
     constexpr double limit = static_cast<double>(kPixelLimit);
     if (std::isnan(v)) [[unlikely]] {
-        // Not a place on the axis; callers draw only finite values.
+        // Not a value on the axis; callers draw only finite values.
         v = span_.min;
     }
     if (fast_) {
@@ -350,21 +292,21 @@ std::vector<TTick> LogTicks(const TAxisMap& map, int pixels, int spacing) {
         }
     }
     const long double eLo = std::floor(lo / decades) * decades;
-    std::vector<std::pair<long double, std::pair<int, int>>> places;
-    for (long double e = eLo; e <= hi && places.size() < 200; e += decades) {
+    std::vector<std::pair<long double, std::pair<int, int>>> positions;
+    for (long double e = eLo; e <= hi && positions.size() < 200; e += decades) {
         for (const int m : *mantissas) {
             const long double at = e + std::log10(static_cast<long double>(m));
-            if (at >= lo - 1e-12L && at <= hi + 1e-12L && places.size() < 200) {
-                places.push_back({at, {m, static_cast<int>(e)}});
+            if (at >= lo - 1e-12L && at <= hi + 1e-12L && positions.size() < 200) {
+                positions.push_back({at, {m, static_cast<int>(e)}});
             }
         }
     }
     std::size_t fixedLength = 0;
-    for (const auto& [at, me] : places) {
+    for (const auto& [at, me] : positions) {
         fixedLength = std::max(fixedLength, FixedText(me.first, me.second).size());
     }
     const bool useFixed = fixedLength <= kLongFixed;
-    for (const auto& [at, me] : places) {
+    for (const auto& [at, me] : positions) {
         ticks.push_back({map.PixelOf(at), Localised(useFixed ? FixedText(me.first, me.second)
                                                              : ExponentText(me.first, me.second))});
     }
@@ -372,7 +314,7 @@ std::vector<TTick> LogTicks(const TAxisMap& map, int pixels, int spacing) {
         return ticks;
     }
     // A span within a decade, zoomed in: the ticks of the values themselves, which lie almost
-    // evenly there, each at the place of its logarithm.
+    // evenly there, each at the position of its logarithm.
     const TAxisSpan values{std::pow(10.0, static_cast<double>(lo)),
                            std::pow(10.0, static_cast<double>(hi))};
     if (!(values.min < values.max) || !std::isfinite(values.max)) {

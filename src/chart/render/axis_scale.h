@@ -51,7 +51,7 @@ private:
     double fastLow_ = 0;
 };
 
-// A labelled place on an axis.
+// A labelled position on an axis.
 struct TTick {
     std::int64_t pixel;
     QString text;
@@ -60,7 +60,7 @@ struct TTick {
 // Ticks at whole multiples of a step of 1, 2 or 5 times a power of ten, at least `spacing`
 // pixels apart along an axis of `pixels` pixels, from the first multiple at or just inside
 // the start of the span to the last one at or just inside its end; at most 200. With
-// `extent`, the room that a label takes along the axis (its width on a horizontal axis, its
+// `extent`, the space that a label takes along the axis (its width on a horizontal axis, its
 // height on a vertical one), the step grows until neighbouring labels keep `gap` pixels
 // between them, so that no two overlap.
 //
@@ -74,13 +74,9 @@ std::vector<TTick> Ticks(const TAxisMap& map, int pixels, int spacing,
 
 // The ticks of a logarithmic axis, whose map takes common logarithms: at whole powers of ten
 // (every so many decades where they stand close), and at 2 and 5 or every digit times them
-// where a decade has the room; at least `spacing` pixels apart, at most 200. Labels as above
+// where a decade has the space; at least `spacing` pixels apart, at most 200. Labels as above
 // ("0.001", "200", "1e-7"). A span zoomed in so far that fewer than two of those fall inside
-// gets the ticks of its values as on a linear axis, each at its logarithm's place.
+// gets the ticks of its values as on a linear axis, each at its logarithm's position.
 std::vector<TTick> LogTicks(const TAxisMap& map, int pixels, int spacing);
-
-// A number written with '.' and '-' ("-1.5e3") as the system's locale writes it: its decimal
-// point and minus sign.
-QString Localised(const std::string& text);
 
 } // namespace chart

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
+// The text that a screen reader reads for the chart.
 #include "chart/render/chart_description.h"
 
 #include "chart/model/number_text.h"
+#include "chart/render/locale_number.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -14,12 +16,12 @@ namespace chart {
 namespace {
 
 QString Tr(const char* text) {
-    return QCoreApplication::translate("TChartView", text);
+    return QCoreApplication::translate("chart", text);
 }
 
 // A text with a count, %n, in the plural form of the count.
 QString Tr(const char* text, std::size_t n) {
-    return QCoreApplication::translate("TChartView", text, nullptr,
+    return QCoreApplication::translate("chart", text, nullptr,
                                        static_cast<int>(std::min<std::size_t>(n, INT_MAX)));
 }
 
@@ -29,7 +31,7 @@ QString Number(double v) {
 }
 
 QString Span(double from, double to) {
-    return Tr(QT_TRANSLATE_NOOP("TChartView", "from %1 to %2")).arg(Number(from), Number(to));
+    return Tr(QT_TRANSLATE_NOOP("chart", "from %1 to %2")).arg(Number(from), Number(to));
 }
 
 } // namespace
@@ -44,21 +46,20 @@ QString DescribeChart(const TChart& chart, const TChartLayout& layout, bool zoom
         const TLineSeries& s = chart.Series(i);
         const QString name = QString::fromStdString(s.DisplayName());
         if (layout.options.Hidden(i)) {
-            parts << Tr(QT_TRANSLATE_NOOP("TChartView", "%1: hidden")).arg(name);
+            parts << Tr(QT_TRANSLATE_NOOP("chart", "%1: hidden")).arg(name);
         } else if (s.Count() == 0) {
-            parts << Tr(QT_TRANSLATE_NOOP("TChartView", "%1: no points")).arg(name);
+            parts << Tr(QT_TRANSLATE_NOOP("chart", "%1: no points")).arg(name);
         } else if (s.XRange().Empty() || s.YRange().Empty()) {
-            parts << Tr(QT_TRANSLATE_N_NOOP("TChartView", "%1: %n point(s), none drawable"),
-                        s.Count())
+            parts << Tr(QT_TRANSLATE_N_NOOP("chart", "%1: %n point(s), none drawable"), s.Count())
                          .arg(name);
         } else {
-            parts << Tr(QT_TRANSLATE_N_NOOP("TChartView", "%1: %n point(s), X %2, Y %3"), s.Count())
+            parts << Tr(QT_TRANSLATE_N_NOOP("chart", "%1: %n point(s), X %2, Y %3"), s.Count())
                          .arg(name, Span(s.XRange().min, s.XRange().max),
                               Span(s.YRange().min, s.YRange().max));
         }
     }
     if (layout.options.logY) {
-        parts << Tr(QT_TRANSLATE_NOOP("TChartView", "Y axis logarithmic"));
+        parts << Tr(QT_TRANSLATE_NOOP("chart", "Y axis logarithmic"));
     }
     if (zoomed && layout.hasData) {
         const TAxisSpan x = layout.x.Span();
@@ -67,11 +68,11 @@ QString DescribeChart(const TChart& chart, const TChartLayout& layout, bool zoom
             // The values, not their logarithms.
             y = TAxisSpan{std::pow(10.0, y.min), std::pow(10.0, y.max)};
         }
-        parts << Tr(QT_TRANSLATE_NOOP("TChartView", "Zoomed: X %1, Y %2"))
+        parts << Tr(QT_TRANSLATE_NOOP("chart", "Zoomed: X %1, Y %2"))
                      .arg(Span(x.min, x.max), Span(y.min, y.max));
     }
     if (!readout.isEmpty()) {
-        parts << Tr(QT_TRANSLATE_NOOP("TChartView", "Under the cursor: %1")).arg(readout);
+        parts << Tr(QT_TRANSLATE_NOOP("chart", "Under the cursor: %1")).arg(readout);
     }
     return parts.join(QStringLiteral(". ")) + QLatin1Char('.');
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
-// What a screen reader says of the chart: its name, and a description of what the picture
-// shows, series by series, with the zoom and the readout under the cursor.
+// What a screen reader says of the chart.
+//
+// Its name, and a description of what the picture shows, series by series, with the zoom and
+// the readout under the cursor.
 #pragma once
 
 #include "chart/model/series.h"

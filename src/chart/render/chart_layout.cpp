@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The automatic spans of the axes, and where the title, legend, plot and ticks go.
 #include "chart/render/chart_layout.h"
 
 #include <QString>

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Where the parts of a chart go in a widget of a given size: title, legend, plot area, and the
-// axes with their ticks, computed once for a paint.
+// Where the parts of a chart go in a widget of a given size.
+//
+// The title, the legend, the plot area, and the axes with their ticks, computed once for a
+// paint.
 #pragma once
 
 #include "chart/model/series.h"
@@ -67,7 +69,7 @@ struct TChartLayout {
     bool Drawable(double px, double py) const {
         return std::isfinite(px) && std::isfinite(py) && (!options.logY || py > 0);
     }
-    // The series of the legend row at a place, if there is one.
+    // The series of the legend row at a point, if there is one.
     std::optional<std::size_t> LegendRowAt(QPoint at) const;
 };
 

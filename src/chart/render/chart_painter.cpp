@@ -1,5 +1,10 @@
 // SPDX-License-Identifier: MIT
+// Paints the title, axes, grid, series lines and legend of a chart with QPainter.
 #include "chart/render/chart_painter.h"
+
+#include "chart/render/colours.h"
+#include "chart/render/line_reducer.h"
+#include "chart/render/series_text.h"
 
 #include <QCoreApplication>
 #include <QPen>
@@ -63,7 +68,7 @@ void DrawColumns(TLineReducer& line, const TLineSeries& series, const TChartLayo
     }
 }
 
-// The layout of the lines at a finer resolution: fineness places to a pixel.
+// The layout of the lines at a finer resolution: `fineness` positions to a pixel.
 TChartLayout Finer(const TChartLayout& layout, int fineness) {
     TChartLayout fine = layout;
     const QRect p = layout.plot;
@@ -214,10 +219,6 @@ void DrawLegend(QPainter& painter, const TChart& chart, const TChartLayout& layo
 }
 
 } // namespace
-
-QString SeriesText(const TLineSeries& series) {
-    return QString::fromStdString(series.DisplayName());
-}
 
 void DrawSeriesLine(QPainter& painter, const TLineSeries& series, const TChartLayout& layout,
                     bool reduce) {

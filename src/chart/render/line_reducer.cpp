@@ -1,21 +1,15 @@
 // SPDX-License-Identifier: MIT
+// Clips, reduces and batches the line segments of one series for QPainter.
 #include "chart/render/line_reducer.h"
 
 #include "chart/model/series.h"
+#include "chart/render/colours.h"
 
 #include <QPen>
 #include <algorithm>
 #include <cmath>
 
 namespace chart {
-
-QColor ToQColor(TColor colour) {
-    if (colour == clNone || colour == clTeeColor) {
-        return QColor(Qt::black);
-    }
-    return QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
-                  static_cast<int>((colour >> 16) & 0xFF));
-}
 
 TLineReducer::TLineReducer(QPainter& painter, const QRect& plot, QColor seriesColour, bool reduce,
                            int fineness)
@@ -79,7 +73,7 @@ void TLineReducer::FlushGroup() {
 
 void TLineReducer::Vertex(std::int64_t x, std::int64_t y, TColor colour) {
     if (havePrev_ && (x != prevX_ || y != prevY_) && colour != clNone) {
-        Stretch(static_cast<double>(prevX_), static_cast<double>(prevY_), static_cast<double>(x),
+        Segment(static_cast<double>(prevX_), static_cast<double>(prevY_), static_cast<double>(x),
                 static_cast<double>(y),
                 colour == clTeeColor ? seriesColour_.rgb() : ToQColor(colour).rgb());
     }
@@ -92,7 +86,7 @@ bool TLineReducer::Inside(double x, double y) const {
     return x >= left_ && x <= right_ && y >= top_ && y <= bottom_;
 }
 
-void TLineReducer::Stretch(double x0, double y0, double x1, double y1, QRgb rgb) {
+void TLineReducer::Segment(double x0, double y0, double x1, double y1, QRgb rgb) {
     if (!Inside(x0, y0) || !Inside(x1, y1)) {
         // Liang-Barsky against the plot area widened by a pixel.
         double t0 = 0;
@@ -149,7 +143,7 @@ void TLineReducer::FinePath(double x0, double y0, double x1, double y1, QRgb rgb
         path_.append(to);
         return;
     }
-    // A stretch that goes on in the direction of the last one lengthens it. The places are
+    // A segment that goes on in the direction of the last one lengthens it. The positions are
     // whole numbers: the products are exact.
     if (path_.size() >= 2) {
         const QPointF before = path_[path_.size() - 2];

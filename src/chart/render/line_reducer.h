@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
-// Turns the points of one series, given as pixel positions in list order, into the line
-// segments that QPainter draws: each stretch in the colour of the point at which it ends, a
-// stretch whose ends fall on one pixel left out, every stretch clipped to the plot area
-// widened by a pixel, and the lines batched by colour.
+// Turns the points of one series into the line segments that QPainter draws.
+//
+// The points come as pixel positions in list order. Each segment is drawn in the colour of the
+// point at which it ends; a segment whose ends fall on one pixel is left out; every segment is
+// clipped to the plot area widened by a pixel; and the lines are drawn in batches of one
+// colour.
 //
 // With reduction, consecutive points of one pixel column and one colour are collected and
 // drawn through the first, the lowest, the highest and the last of them: the same pixels as
-// every stretch between them.
+// every segment between them.
 #pragma once
 
 #include "chart/model/point_store.h"
@@ -20,15 +22,12 @@
 
 namespace chart {
 
-// A colour value of the model as Qt shows it (the two reserved values aside).
-QColor ToQColor(TColor colour);
-
 class TLineReducer {
 public:
     // seriesColour stands in for clTeeColor. With a fineness above 1 the points are in
     // units of 1/fineness of the painter's pixels (plot too), and the lines are drawn at those
-    // places, one of the painter's pixels wide, as polylines whose straight stretches are one
-    // line each (a drawing stays small).
+    // positions, one of the painter's pixels wide, as polylines whose straight runs of
+    // segments are one line each (a drawing stays small).
     TLineReducer(QPainter& painter, const QRect& plot, QColor seriesColour, bool reduce,
                  int fineness = 1);
 
@@ -47,7 +46,7 @@ private:
     void FlushGroup();
     void Vertex(std::int64_t x, std::int64_t y, TColor colour);
     bool Inside(double x, double y) const;
-    void Stretch(double x0, double y0, double x1, double y1, QRgb rgb);
+    void Segment(double x0, double y0, double x1, double y1, QRgb rgb);
     void FinePath(double x0, double y0, double x1, double y1, QRgb rgb);
     void FlushLines();
 

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
+// The readout's rows of text, and the box and node line that show them.
 #include "chart/render/readout_box.h"
 
 #include "chart/model/number_text.h"
-#include "chart/render/chart_painter.h"
+#include "chart/render/colours.h"
+#include "chart/render/locale_number.h"
+#include "chart/render/series_text.h"
 
 #include <QCoreApplication>
 #include <QPen>
@@ -20,7 +23,7 @@ std::vector<TReadoutRow> ReadoutRows(const TChart& chart, const TChartLayout& la
     if (!readout) {
         return rows;
     }
-    rows.push_back({QColor(), QCoreApplication::translate("TChartView", "node"),
+    rows.push_back({QColor(), QCoreApplication::translate("chart", "node"),
                     Localised(ShortestText(readout->node))});
     for (const TReadoutValue& v : readout->values) {
         rows.push_back(

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The readout as the user sees it: its rows of text beside the cursor, and the line that marks
-// the node in the plot.
+// The readout as the user sees it.
+//
+// Its rows of text in a box beside the cursor, and the thin line that shows the node in the
+// plot.
 #pragma once
 
 #include "chart/model/readout.h"

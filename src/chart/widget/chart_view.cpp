@@ -1,12 +1,22 @@
 // SPDX-License-Identifier: MIT
+// The chart widget: painting, mouse and keys, the menu's entries and the files it saves.
 #include "chart/widget/chart_view.h"
 
+#include "chart/io/chart_export.h"
 #include "chart/model/differences.h"
 #include "chart/render/chart_description.h"
+#include "chart/render/chart_painter.h"
+#include "chart/render/readout_box.h"
+#include "chart/render/series_text.h"
+#include "dialogs/file_dialog.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QDir>
 #include <QEnterEvent>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -17,6 +27,8 @@
 #include <QStyleOptionFocusRect>
 #include <QWheelEvent>
 #include <algorithm>
+
+namespace chart {
 
 namespace {
 
@@ -46,15 +58,15 @@ TChartView::TChartView(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
-    setAccessibleName(tr("Chart"));
-    Describe();
+    setAccessibleName(QCoreApplication::translate("chart", "Chart"));
+    describe();
 }
 
 // The chart's handler holds a guarded pointer to the view: the chart may outlive the view, and
 // the view its chart.
 TChartView::~TChartView() = default;
 
-void TChartView::setChart(chart::TChart* chart) {
+void TChartView::setChart(TChart* chart) {
     if (chart_ == chart) {
         return;
     }
@@ -67,85 +79,85 @@ void TChartView::setChart(chart::TChart* chart) {
         QPointer<TChartView> self(this);
         chart_->SetInvalidateHandler([self] {
             if (self) {
-                self->Invalidated();
+                self->invalidated();
             }
         });
     }
-    AutomaticAxes();
+    automaticAxes();
     errorsValid_ = false;
-    PictureChanged();
+    pictureChanged();
 }
 
-const chart::TChart& TChartView::shownChart() const {
-    static const chart::TChart empty;
+const TChart& TChartView::shownChart() const {
+    static const TChart empty;
     if (!errorView_) {
         return chart_ ? *chart_ : empty;
     }
     // Made anew when there are fewer differences than it has series.
     if (!errors_ || errors_->SeriesCount() > differences_.size()) {
-        errors_ = std::make_unique<chart::TChart>();
+        errors_ = std::make_unique<TChart>();
         // The plot on the panel, as the chart's own.
-        errors_->BackWall.Brush.Style = chart::bsClear;
+        errors_->BackWall.Brush.Style = bsClear;
         errorsValid_ = false;
     }
     if (!errorsValid_) {
-        errors_->Title.Text = {tr("Error of the run shown").toStdString()};
-        chart::BuildDifferences(chart_ ? *chart_ : empty, differences_, options_.logY, *errors_);
+        errors_->Title.Text = {
+            QCoreApplication::translate("chart", "Error of the run shown").toStdString()};
+        BuildDifferences(chart_ ? *chart_ : empty, differences_, options_.logY, *errors_);
         errorsValid_ = true;
     }
     return *errors_;
 }
 
-void TChartView::Invalidated() {
+void TChartView::invalidated() {
     // New data: the automatic axes again, and a drag begun on the old picture ends. A run
     // calls this once (see chart::TChart::TRepaintBatch); other changes once per point added or
     // series emptied: it stays cheap, and only the first call asks for a repaint.
-    AutomaticAxes();
+    automaticAxes();
     errorsValid_ = false;
     layoutValid_ = false;
     cacheValid_ = false;
     if (!updatePending_) {
         updatePending_ = true;
         update();
-        DescribeLater();
+        describeLater();
     }
 }
 
-void TChartView::PictureChanged() {
+void TChartView::pictureChanged() {
     layoutValid_ = false;
     cacheValid_ = false;
     update();
-    DescribeLater();
+    describeLater();
 }
 
-void TChartView::DescribeLater() {
+void TChartView::describeLater() {
     if (!describePending_) {
         describePending_ = true;
-        QMetaObject::invokeMethod(this, &TChartView::Describe, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &TChartView::describe, Qt::QueuedConnection);
     }
 }
 
-void TChartView::Describe() {
+void TChartView::describe() {
     describePending_ = false;
-    const QString text =
-        chart::DescribeChart(shownChart(), chartLayout(), isZoomed(), readoutText());
+    const QString text = DescribeChart(shownChart(), chartLayout(), isZoomed(), readoutText());
     if (text != accessibleDescription()) {
         setAccessibleDescription(text);
     }
 }
 
-void TChartView::AutomaticAxes() {
+void TChartView::automaticAxes() {
     spans_.Reset();
     zoomPan_.Cancel();
 }
 
 void TChartView::resetZoom() {
     spans_.Reset();
-    PictureChanged();
+    pictureChanged();
 }
 
-chart::TViewOptions TChartView::ShownOptions() const {
-    chart::TViewOptions options = options_;
+TViewOptions TChartView::shownOptions() const {
+    TViewOptions options = options_;
     if (errorView_) {
         options.hidden = errorHiding_.hidden;
         options.zeroLine = true;
@@ -153,26 +165,26 @@ chart::TViewOptions TChartView::ShownOptions() const {
     return options;
 }
 
-const chart::TChartLayout& TChartView::chartLayout() const {
+const TChartLayout& TChartView::chartLayout() const {
     if (!layoutValid_) {
-        layout_ = chart::LayOut(shownChart(), size(), fontMetrics(), spans_.X(), spans_.Y(),
-                                ShownOptions());
+        layout_ =
+            LayOut(shownChart(), size(), fontMetrics(), spans_.X(), spans_.Y(), shownOptions());
         layoutValid_ = true;
     }
     return layout_;
 }
 
-void TChartView::setReadoutDifferences(std::vector<chart::TReadoutDifference> differences) {
+void TChartView::setReadoutDifferences(std::vector<TReadoutDifference> differences) {
     differences_ = std::move(differences);
     errorsValid_ = false;
     if (errorView_) {
-        PictureChanged();
+        pictureChanged();
     } else {
         update();
     }
 }
 
-void TChartView::setReadoutNodeSeries(chart::TNodeSeries series) {
+void TChartView::setReadoutNodeSeries(TNodeSeries series) {
     nodeSeries_ = std::move(series);
     update();
 }
@@ -181,23 +193,23 @@ std::optional<double> TChartView::readoutX() const {
     if (!hover_ || zoomPan_.Dragging()) {
         return std::nullopt;
     }
-    const chart::TChartLayout& layout = chartLayout();
+    const TChartLayout& layout = chartLayout();
     if (!layout.hasData || !layout.plot.contains(*hover_)) {
         return std::nullopt;
     }
     return layout.x.Value(hover_->x());
 }
 
-std::optional<chart::TReadout> TChartView::readout() const {
+std::optional<TReadout> TChartView::readout() const {
     const std::optional<double> x = readoutX();
     if (!x) {
         return std::nullopt;
     }
     // The error view's series are the differences, at the run's nodes.
     if (errorView_) {
-        return chart::ReadOut(shownChart(), *x, {}, ShownOptions());
+        return ReadOut(shownChart(), *x, {}, shownOptions());
     }
-    return chart::ReadOut(shownChart(), *x, differences_, ShownOptions(), nodeSeries_);
+    return ReadOut(shownChart(), *x, differences_, shownOptions(), nodeSeries_);
 }
 
 QString TChartView::readoutText() const {
@@ -205,8 +217,7 @@ QString TChartView::readoutText() const {
     if (!x) {
         return QString();
     }
-    return chart::ReadoutText(
-        chart::ReadoutRows(shownChart(), chartLayout(), hover_->x(), *x, readout()));
+    return ReadoutText(ReadoutRows(shownChart(), chartLayout(), hover_->x(), *x, readout()));
 }
 
 bool TChartView::isSeriesHidden(std::size_t series) const {
@@ -218,10 +229,10 @@ void TChartView::setSeriesHidden(std::size_t series, bool hidden) {
         return;
     }
     (errorView_ ? errorHiding_ : options_).SetHidden(series, hidden);
-    PictureChanged();
+    pictureChanged();
 }
 
-void TChartView::ToggleSeries(std::size_t series) {
+void TChartView::toggleSeries(std::size_t series) {
     setSeriesHidden(series, !isSeriesHidden(series));
 }
 
@@ -230,8 +241,8 @@ void TChartView::setErrorView(bool on) {
         return;
     }
     errorView_ = on;
-    AutomaticAxes();
-    PictureChanged();
+    automaticAxes();
+    pictureChanged();
 }
 
 void TChartView::setLogarithmicY(bool on) {
@@ -241,8 +252,8 @@ void TChartView::setLogarithmicY(bool on) {
     options_.logY = on;
     // The error view draws magnitudes on a logarithmic axis.
     errorsValid_ = false;
-    AutomaticAxes();
-    PictureChanged();
+    automaticAxes();
+    pictureChanged();
 }
 
 void TChartView::setGrid(bool on) {
@@ -250,10 +261,10 @@ void TChartView::setGrid(bool on) {
         return;
     }
     options_.grid = on;
-    PictureChanged();
+    pictureChanged();
 }
 
-void TChartView::setPathChooser(PathChooser chooser) {
+void TChartView::setPathChooser(TPathChooser chooser) {
     chooser_ = std::move(chooser);
 }
 
@@ -263,13 +274,13 @@ QSize TChartView::sizeHint() const {
 
 // --- Painting ------------------------------------------------------------------------------
 
-void TChartView::PaintPicture(QPainter& painter, int fineness) const {
+void TChartView::paintPicture(QPainter& painter, int fineness) const {
     // The font at the widget's pixel size, whatever the resolution of the device (an SVG
     // drawing has its own), so that the text fits the layout.
     QFont pixels = font();
     pixels.setPixelSize(QFontInfo(font()).pixelSize());
     painter.setFont(pixels);
-    chart::PaintChart(painter, shownChart(), chartLayout(), fineness);
+    PaintChart(painter, shownChart(), chartLayout(), fineness);
 }
 
 void TChartView::paintEvent(QPaintEvent*) {
@@ -280,24 +291,25 @@ void TChartView::paintEvent(QPaintEvent*) {
         cache_.setDevicePixelRatio(ratio);
         if (!cache_.isNull()) {
             QPainter painter(&cache_);
-            PaintPicture(painter);
+            paintPicture(painter);
         }
         cacheValid_ = true;
     }
     QPainter painter(this);
     painter.drawPixmap(0, 0, cache_);
-    PaintOverlay(painter);
+    paintOverlay(painter);
 }
 
-void TChartView::PaintOverlay(QPainter& painter) {
-    const chart::TChartLayout& layout = chartLayout();
+void TChartView::paintOverlay(QPainter& painter) {
+    const TChartLayout& layout = chartLayout();
     const QRect plot = layout.plot;
     if (isZoomed()) {
-        // A small mark in the plot's upper left corner.
+        // A small note in the plot's upper left corner.
         QFont small = font();
         small.setPointSizeF(small.pointSizeF() > 0 ? small.pointSizeF() * 0.85 : 7);
         painter.setFont(small);
-        const QString text = tr("zoomed \u00b7 double-click resets");
+        const QString text =
+            QCoreApplication::translate("chart", "zoomed \u00b7 double-click resets");
         const QFontMetrics m(small);
         const QRect box(plot.left() + 3, plot.top() + 3, m.horizontalAdvance(text) + 8,
                         m.height() + 2);
@@ -308,10 +320,9 @@ void TChartView::PaintOverlay(QPainter& painter) {
     }
     zoomPan_.Paint(painter);
     if (const std::optional<double> x = readoutX()) {
-        const std::optional<chart::TReadout> r = readout();
-        chart::PaintReadout(painter, layout, r,
-                            chart::ReadoutRows(shownChart(), layout, hover_->x(), *x, r), *hover_,
-                            rect(), fontMetrics());
+        const std::optional<TReadout> r = readout();
+        PaintReadout(painter, layout, r, ReadoutRows(shownChart(), layout, hover_->x(), *x, r),
+                     *hover_, rect(), fontMetrics());
     }
     if (hasFocus()) {
         QStyleOptionFocusRect option;
@@ -341,9 +352,9 @@ void TChartView::changeEvent(QEvent* event) {
     case QEvent::PaletteChange:
     case QEvent::LocaleChange:
     case QEvent::LanguageChange:
-        setAccessibleName(tr("Chart"));
+        setAccessibleName(QCoreApplication::translate("chart", "Chart"));
         errorsValid_ = false;
-        PictureChanged();
+        pictureChanged();
         break;
     default:
         break;
@@ -363,12 +374,12 @@ void TChartView::focusOutEvent(QFocusEvent* event) {
 
 // --- Mouse ---------------------------------------------------------------------------------
 
-void TChartView::Hover(QPoint at) {
+void TChartView::hover(QPoint at) {
     const bool before = readoutX().has_value();
     hover_ = at;
     if (before || readoutX().has_value()) {
         update();
-        DescribeLater();
+        describeLater();
     }
 }
 
@@ -387,17 +398,17 @@ void TChartView::mousePressEvent(QMouseEvent* event) {
 void TChartView::mouseMoveEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
     if (!zoomPan_.Pressed()) {
-        Hover(at);
+        hover(at);
         QWidget::mouseMoveEvent(event);
         return;
     }
     hover_ = at;
     switch (zoomPan_.Move(at, spans_)) {
-    case chart::TZoomPan::Outcome::Overlay:
+    case TZoomPan::Outcome::Overlay:
         update();
         break;
-    case chart::TZoomPan::Outcome::Spans:
-        PictureChanged();
+    case TZoomPan::Outcome::Spans:
+        pictureChanged();
         break;
     default:
         break;
@@ -414,24 +425,24 @@ void TChartView::mouseReleaseEvent(QMouseEvent* event) {
     const Qt::MouseButton button = zoomPan_.Button();
     event->accept();
     switch (zoomPan_.Release(button, at, spans_)) {
-    case chart::TZoomPan::Outcome::Spans:
-        PictureChanged();
+    case TZoomPan::Outcome::Spans:
+        pictureChanged();
         break;
-    case chart::TZoomPan::Outcome::Click:
+    case TZoomPan::Outcome::Click:
         if (button == Qt::RightButton) {
             openContextMenu(at);
             return;
         }
         // A left click on a legend row hides or shows its series.
         if (const std::optional<std::size_t> row = chartLayout().LegendRowAt(at)) {
-            ToggleSeries(*row);
+            toggleSeries(*row);
         }
         break;
     default:
         update();
         break;
     }
-    Hover(at);
+    hover(at);
 }
 
 void TChartView::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -443,7 +454,7 @@ void TChartView::mouseDoubleClickEvent(QMouseEvent* event) {
     // On the legend the second click of a double click is a click on its row, not a reset.
     if (const std::optional<std::size_t> row =
             chartLayout().LegendRowAt(event->position().toPoint())) {
-        ToggleSeries(*row);
+        toggleSeries(*row);
         event->accept();
         return;
     }
@@ -452,19 +463,19 @@ void TChartView::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void TChartView::wheelEvent(QWheelEvent* event) {
-    if (zoomPan_.Pressed() || !chart::TZoomPan::Wheel(chartLayout(), event->angleDelta().y(),
-                                                      event->position(), spans_)) {
+    if (zoomPan_.Pressed() ||
+        !TZoomPan::Wheel(chartLayout(), event->angleDelta().y(), event->position(), spans_)) {
         event->ignore();
         return;
     }
-    PictureChanged();
+    pictureChanged();
     event->accept();
 }
 
 void TChartView::enterEvent(QEnterEvent* event) {
     // The cursor may arrive without a move inside (a jump from elsewhere on the screen).
     if (!zoomPan_.Pressed()) {
-        Hover(event->position().toPoint());
+        hover(event->position().toPoint());
     }
     QWidget::enterEvent(event);
 }
@@ -473,7 +484,7 @@ void TChartView::leaveEvent(QEvent* event) {
     if (hover_) {
         hover_.reset();
         update();
-        DescribeLater();
+        describeLater();
     }
     QWidget::leaveEvent(event);
 }
@@ -486,7 +497,7 @@ void TChartView::contextMenuEvent(QContextMenuEvent* event) {
 
 // --- Keys ----------------------------------------------------------------------------------
 
-std::optional<std::size_t> TChartView::SeriesKey(const QKeyEvent& key) const {
+std::optional<std::size_t> TChartView::seriesKey(const QKeyEvent& key) const {
     const Qt::KeyboardModifiers mods = key.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier |
                                                           Qt::AltModifier | Qt::MetaModifier);
     if (mods != Qt::NoModifier || key.key() < Qt::Key_1 || key.key() > Qt::Key_9) {
@@ -503,18 +514,141 @@ void TChartView::keyPressEvent(QKeyEvent* event) {
         event->accept();
         const QRect plot = chartLayout().plot;
         openContextMenu(hover_ && rect().contains(*hover_) ? *hover_ : plot.center());
-    } else if (const std::optional<std::size_t> series = SeriesKey(*event)) {
+    } else if (const std::optional<std::size_t> series = seriesKey(*event)) {
         event->accept();
-        ToggleSeries(*series);
+        toggleSeries(*series);
     } else {
         event->ignore();
     }
 }
 
 void TChartView::keyReleaseEvent(QKeyEvent* event) {
-    if (IsArrow(event->key()) || IsMenuKey(*event) || SeriesKey(*event)) {
+    if (IsArrow(event->key()) || IsMenuKey(*event) || seriesKey(*event)) {
         event->accept();
     } else {
         event->ignore();
     }
 }
+
+// --- Context menu --------------------------------------------------------------------------
+
+TMenuState TChartView::menuState() const {
+    TMenuState state;
+    state.pictureSize = size();
+    state.errorView = errorView_;
+    state.logarithmicY = logarithmicY();
+    state.grid = grid();
+    state.zoomed = isZoomed();
+    const TChart& shown = shownChart();
+    for (std::size_t i = 0; i < shown.SeriesCount(); ++i) {
+        state.series.push_back({SeriesText(shown.Series(i)), !isSeriesHidden(i)});
+    }
+    return state;
+}
+
+void TChartView::openContextMenu(QPoint at) {
+    hover_.reset();
+    update();
+    const QPointer<TChartView> self(this);
+    const std::optional<TMenuEntry> chosen = ChooseMenuEntry(menuState(), mapToGlobal(at));
+    if (self && chosen) {
+        choose(*chosen);
+    }
+}
+
+void TChartView::choose(TMenuEntry entry) {
+    const auto savePng = [this](int scale) {
+        saveAs(
+            QCoreApplication::translate("chart", "Save picture as PNG"),
+            QCoreApplication::translate("chart", "PNG image (*.png)"), QStringLiteral("png"),
+            [this, scale](const QString& path) { writePicture(path, TPictureFormat::Png, scale); });
+    };
+    switch (entry) {
+    case CopyPicture:
+        copyPicture();
+        break;
+    case SavePng:
+        savePng(1);
+        break;
+    case SavePng2x:
+        savePng(2);
+        break;
+    case SavePng4x:
+        savePng(4);
+        break;
+    case SaveSvg:
+        saveAs(QCoreApplication::translate("chart", "Save picture as SVG"),
+               QCoreApplication::translate("chart", "SVG drawing (*.svg)"), QStringLiteral("svg"),
+               [this](const QString& path) { writePicture(path, TPictureFormat::Svg, 1); });
+        break;
+    case SavePdf:
+        saveAs(QCoreApplication::translate("chart", "Save picture as PDF"),
+               QCoreApplication::translate("chart", "PDF document (*.pdf)"), QStringLiteral("pdf"),
+               [this](const QString& path) { writePicture(path, TPictureFormat::Pdf, 1); });
+        break;
+    case SaveData:
+        saveAs(QCoreApplication::translate("chart", "Save data as CSV"),
+               QCoreApplication::translate("chart", "CSV table (*.csv)"), QStringLiteral("csv"),
+               [this](const QString& path) { saveData(path); });
+        break;
+    case ShowErrors:
+        setErrorView(!errorView_);
+        break;
+    case LogarithmicY:
+        setLogarithmicY(!logarithmicY());
+        break;
+    case Grid:
+        setGrid(!grid());
+        break;
+    case ResetZoom:
+        resetZoom();
+        break;
+    default:
+        if (entry >= ShowSeries) {
+            toggleSeries(static_cast<std::size_t>(entry - ShowSeries));
+        }
+        break;
+    }
+}
+
+void TChartView::saveAs(const QString& title, const QString& filter, const QString& suffix,
+                        const std::function<void(const QString&)>& save) const {
+    const QString proposed = QDir::home().filePath(QStringLiteral("chart.") + suffix);
+    QString path = chooser_
+                       ? chooser_(title, filter, proposed)
+                       : AskSaveFileName(const_cast<TChartView*>(this), title, filter, proposed);
+    if (path.isEmpty()) {
+        return;
+    }
+    if (QFileInfo(path).suffix().isEmpty()) {
+        path += QLatin1Char('.') + suffix;
+    }
+    save(path);
+}
+
+// --- Picture and points out of the view ----------------------------------------------------
+
+QImage TChartView::picture(int scale) const {
+    return PictureImage(
+        size(), devicePixelRatioF(), scale,
+        [this](QPainter& painter, int fineness) { paintPicture(painter, fineness); });
+}
+
+void TChartView::copyPicture() const {
+    QApplication::clipboard()->setImage(picture());
+}
+
+void TChartView::savePicture(const QString& path, int scale) const {
+    writePicture(path, PictureFormatOf(path), scale);
+}
+
+void TChartView::writePicture(const QString& path, TPictureFormat format, int scale) const {
+    WritePicture(path, format, size(), devicePixelRatioF(), scale,
+                 [this](QPainter& painter, int fineness) { paintPicture(painter, fineness); });
+}
+
+void TChartView::saveData(const QString& path) const {
+    WriteFile(path, [this](QIODevice& device) { return WriteCsv(shownChart(), device); });
+}
+
+} // namespace chart

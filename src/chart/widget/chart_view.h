@@ -1,22 +1,25 @@
 // SPDX-License-Identifier: MIT
-// The widget that shows a chart model. It paints the model into a cached picture whenever the
-// model, the size, the spans or the way it is shown change, and draws what follows the mouse
-// over that picture; the layout of the picture is computed once and serves every hover.
+// The chart widget chart::TChartView, which shows a chart model.
+//
+// It paints the model into a cached picture whenever the model, the size, the spans or the way
+// it is shown change, and draws what follows the mouse over that picture; the layout of the
+// picture is computed once and serves every hover.
 //
 // Mouse, on a chart that shows points: zoom and pan (zoom_pan.h), a double click back to the
 // automatic axes, and:
 // - hovering the plot: a readout beside the cursor with its X and, at the node nearest to it
 //   among the points of the run shown now (setReadoutNodeSeries), the newest value of each
 //   series in the picture that has one there and the chosen differences, each row in the
-//   colour of its line; a thin vertical line marks the node.
+//   colour of its line; a thin vertical line shows the node.
 // - a click on a legend row hides that series from the picture, or shows it again; a hidden
 //   row is drawn grey and struck through. The axes and the readout follow the series shown.
-// A right click without a drag, the Menu key or Shift+F10 opens the context menu: copy the
-// picture, save it as PNG (1x, 2x, 4x), SVG or PDF, save the points as CSV, show the errors
-// of the run, a logarithmic Y axis, a grid, the series shown, reset the zoom. Whenever the
-// model changes (every solve run), the view returns to the automatic axes; what is hidden,
-// the error view, the log axis and the grid stay. While zoomed, a small mark in the plot says
-// so. The view never leaves the finite doubles.
+// A right click without a drag, the Menu key or Shift+F10 opens the context menu
+// (chart_menu.h): copy the picture, save it as PNG (1x, 2x, 4x), SVG or PDF
+// (picture_export.h), save the points as CSV, show the errors of the run, a logarithmic Y
+// axis, a grid, the series shown, reset the zoom. Whenever the model changes (every solve
+// run), the view returns to the automatic axes; what is hidden, the error view, the log axis
+// and the grid stay. While zoomed, a small note in the plot says so. The view never leaves the
+// finite doubles.
 //
 // The error view shows, in place of the model, the chosen differences at the nodes of the run
 // shown now (differences.h), with its own axes, a zero line and a legend of its own.
@@ -36,8 +39,9 @@
 #include "chart/model/readout.h"
 #include "chart/model/series.h"
 #include "chart/model/view_options.h"
-#include "chart/render/chart_painter.h"
-#include "chart/render/readout_box.h"
+#include "chart/render/chart_layout.h"
+#include "chart/widget/chart_menu.h"
+#include "chart/widget/picture_export.h"
 #include "chart/widget/view_spans.h"
 #include "chart/widget/zoom_pan.h"
 
@@ -52,9 +56,9 @@
 #include <optional>
 #include <vector>
 
-class QAction;
 class QKeyEvent;
-class QMenu;
+
+namespace chart {
 
 class TChartView : public QWidget {
     Q_OBJECT
@@ -64,10 +68,10 @@ public:
     ~TChartView() override;
 
     // Shows this chart (not owned; nullptr shows nothing).
-    void setChart(chart::TChart* chart);
-    chart::TChart* chart() const { return chart_; }
+    void setChart(TChart* chart);
+    TChart* chart() const { return chart_; }
     // What the picture shows now: the chart, or in the error view the differences.
-    const chart::TChart& shownChart() const;
+    const TChart& shownChart() const;
 
     // Whether the user's zoom or pan fixes the axes.
     bool isZoomed() const { return spans_.Zoomed(); }
@@ -75,16 +79,16 @@ public:
     void resetZoom();
 
     // Where things are at the current size, spans and options; valid until the next change.
-    const chart::TChartLayout& chartLayout() const;
+    const TChartLayout& chartLayout() const;
 
     // The differences that the readout shows and the error view draws, between series at
     // given positions.
-    void setReadoutDifferences(std::vector<chart::TReadoutDifference> differences);
+    void setReadoutDifferences(std::vector<TReadoutDifference> differences);
     // The series whose points are the nodes of the readout (the run shown now).
-    void setReadoutNodeSeries(chart::TNodeSeries series);
+    void setReadoutNodeSeries(TNodeSeries series);
     // What the readout shows now: nothing while the cursor is not over the plot of a chart
     // with points, or while a drag goes on.
-    std::optional<chart::TReadout> readout() const;
+    std::optional<TReadout> readout() const;
     // The X under the readout's cursor.
     std::optional<double> readoutX() const;
     // The readout's rows as one line of text; empty without a readout.
@@ -111,33 +115,18 @@ public:
     // ends in ".svg" or ".pdf". EWriteError when the file cannot be written; the file is then
     // left as it was.
     void savePicture(const QString& path, int scale = 1) const;
-    // Writes the points as CSV (chart::CsvText); EWriteError as above.
+    // Writes the points as CSV (CsvText, chart_export.h); EWriteError as above.
     void saveData(const QString& path) const;
 
     // Asks the user for the file to save into: the dialog's title, its filter, and the file
-    // name it proposes. An empty answer saves nothing. By default chart::AskSaveFileName.
-    using PathChooser = std::function<QString(const QString& title, const QString& filter,
-                                              const QString& proposed)>;
-    void setPathChooser(PathChooser chooser);
+    // name it proposes. An empty answer saves nothing. By default AskSaveFileName
+    // (file_dialog.h).
+    using TPathChooser = std::function<QString(const QString& title, const QString& filter,
+                                               const QString& proposed)>;
+    void setPathChooser(TPathChooser chooser);
 
-    // The entries of the context menu, in their order; each entry's action carries its value
-    // as the action's data. The PNG entries stand in a submenu, as do the series' entries
-    // (ShowSeries plus the series' position).
-    enum MenuEntry {
-        CopyPicture,
-        SavePng,
-        SavePng2x,
-        SavePng4x,
-        SaveSvg,
-        SavePdf,
-        SaveData,
-        ShowErrors,
-        LogarithmicY,
-        Grid,
-        ResetZoom,
-        ShowSeries = 100
-    };
-    // Opens the context menu at a place in the widget and does what the user picks.
+    // Opens the context menu (chart_menu.h) at a point in the widget and does what the user
+    // picks.
     void openContextMenu(QPoint at);
 
     QSize sizeHint() const override;
@@ -160,47 +149,57 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
-    void Invalidated();
+    // The chart's handler: new points, or series emptied.
+    void invalidated();
     // Back to the automatic axes, a drag given up: new data, or other quantities on an axis.
-    void AutomaticAxes();
-    void PictureChanged();
-    chart::TViewOptions ShownOptions() const;
-    void PaintPicture(QPainter& painter, int fineness = 1) const;
-    void PaintOverlay(QPainter& painter);
-    void Hover(QPoint at);
-    void ToggleSeries(std::size_t series);
+    void automaticAxes();
+    // A new layout and picture at the next paint.
+    void pictureChanged();
+    // The options of the picture shown now (the error view has its own hidden series).
+    TViewOptions shownOptions() const;
+    void paintPicture(QPainter& painter, int fineness = 1) const;
+    // What follows the mouse, drawn over the picture: the zoom note, the zoom rectangle, the
+    // readout and the focus frame.
+    void paintOverlay(QPainter& painter);
+    void hover(QPoint at);
+    void toggleSeries(std::size_t series);
     // The series of the picture that a digit key without modifiers names (1 the first).
-    std::optional<std::size_t> SeriesKey(const QKeyEvent& key) const;
+    std::optional<std::size_t> seriesKey(const QKeyEvent& key) const;
     // The accessible description now, or once the events at hand are handled.
-    void Describe();
-    void DescribeLater();
-    void Choose(int entry);
-    enum class Format { Png, Svg, Pdf };
-    void WritePicture(const QString& path, Format format, int scale) const;
-    void SaveAs(const QString& title, const QString& filter, const QString& suffix,
+    void describe();
+    void describeLater();
+    // What the menu shows now, and what its entries do.
+    TMenuState menuState() const;
+    void choose(TMenuEntry entry);
+    void writePicture(const QString& path, TPictureFormat format, int scale) const;
+    // Asks for the file (with the chooser) and hands its path to `save`, the suffix added
+    // where the user gave none.
+    void saveAs(const QString& title, const QString& filter, const QString& suffix,
                 const std::function<void(const QString&)>& save) const;
 
-    chart::TChart* chart_ = nullptr;
+    TChart* chart_ = nullptr;
     bool updatePending_ = false;
     bool describePending_ = false;
 
-    chart::TViewSpans spans_;
-    chart::TViewOptions options_;     // hidden: of the chart's series
-    chart::TViewOptions errorHiding_; // hidden only: of the error view's series
+    TViewSpans spans_;
+    TViewOptions options_;     // hidden: of the chart's series
+    TViewOptions errorHiding_; // hidden only: of the error view's series
     bool errorView_ = false;
     // The error view's chart, made again at its first use after the model changed.
-    mutable std::unique_ptr<chart::TChart> errors_;
+    mutable std::unique_ptr<TChart> errors_;
     mutable bool errorsValid_ = false;
 
     // The layout of the picture and the picture, made again only when they have changed.
-    mutable chart::TChartLayout layout_;
+    mutable TChartLayout layout_;
     mutable bool layoutValid_ = false;
     QPixmap cache_;
     bool cacheValid_ = false;
 
-    chart::TZoomPan zoomPan_;
+    TZoomPan zoomPan_;
     std::optional<QPoint> hover_;
-    std::vector<chart::TReadoutDifference> differences_;
-    chart::TNodeSeries nodeSeries_;
-    PathChooser chooser_;
+    std::vector<TReadoutDifference> differences_;
+    TNodeSeries nodeSeries_;
+    TPathChooser chooser_;
 };
+
+} // namespace chart

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// Moves and scales the spans of a zoom within the finite doubles.
 #include "chart/widget/view_spans.h"
 
 #include <cfloat>

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The spans that a user's zoom and pan put in place of the automatic axes, and the arithmetic
-// that moves and scales them. Every span that comes out lies within the finite doubles, with
-// its least value below its greatest: the view can always be painted and moved back.
+// The spans that a user's zoom and pan put in place of the automatic axes.
+//
+// Also the arithmetic that moves and scales them. Every span that comes out lies within the
+// finite doubles, with its least value below its greatest: the view can always be painted and
+// moved back.
 #pragma once
 
 #include "chart/render/axis_scale.h"

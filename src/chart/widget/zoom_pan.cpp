@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The mouse's zoom and pan: drags, the zoom rectangle and the wheel.
 #include "chart/widget/zoom_pan.h"
 
 #include <QApplication>

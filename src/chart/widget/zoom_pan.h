@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Zoom and pan by the mouse: the drag that a button starts, and the wheel. A drag starts once
-// the mouse has gone the platform's drag distance, on a chart that shows points; anything
-// shorter is a click.
+// Zoom and pan by the mouse: the drag that a button starts, and the wheel.
+//
+// A drag starts once the mouse has gone the platform's drag distance, on a chart that shows
+// points; anything shorter is a click.
 // - left drag towards the lower right: zooms into the rectangle dragged;
 // - left drag towards the upper left: back to the automatic axes;
 // - right drag: pans by the distance dragged;
@@ -24,7 +25,7 @@ public:
         None,    // nothing to do
         Overlay, // what is drawn over the picture changed
         Spans,   // the spans changed: a new picture
-        Click,   // a click without a drag (the button's, at the place given)
+        Click,   // a click without a drag (the button's, at the point given)
     };
 
     // Whether a button is down (a drag or what may become one).
@@ -38,7 +39,7 @@ public:
     bool Press(Qt::MouseButton button, QPoint at, const TChartLayout& layout);
     Outcome Move(QPoint at, TViewSpans& spans);
     Outcome Release(Qt::MouseButton button, QPoint at, TViewSpans& spans);
-    // A wheel turn of `delta` eighths of a degree at a place; false where it zooms nothing.
+    // A wheel turn of `delta` eighths of a degree at a point; false where it zooms nothing.
     static bool Wheel(const TChartLayout& layout, int delta, QPointF at, TViewSpans& spans);
     // Ends a drag without effect (new data).
     void Cancel() { drag_ = Drag::None; }

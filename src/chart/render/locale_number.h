@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: MIT
+// Numbers as the system's locale writes them.
+//
+// The one step from the model's number texts (number_text.h) to the screen, shared by the
+// axes' labels, the readout and the screen reader's description.
+#pragma once
+
+#include <QString>
+#include <string>
+
+namespace chart {
+
+// A number written with '.' and '-' ("-1.5e3") as the system's locale writes it: its decimal
+// point and minus sign.
+QString Localised(const std::string& text);
+
+} // namespace chart
