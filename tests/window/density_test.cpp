@@ -5,8 +5,8 @@
 // the window looks like then.
 #include "runtime/fpu.h"
 #include "test_support.h"
-#include "window/program.h"
-#include "window/unit1.h"
+#include "window/app/program.h"
+#include "window/form/unit1.h"
 
 #include <QFontInfo>
 #include <QScreen>

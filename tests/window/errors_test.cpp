@@ -2,10 +2,10 @@
 // The error display, the application title and the start-up failure box.
 #include "runtime/exceptions.h"
 #include "test_support.h"
-#include "window/application_title.h"
-#include "window/error_display.h"
-#include "window/pictures.h"
-#include "window/program.h"
+#include "window/app/application_title.h"
+#include "window/app/program.h"
+#include "window/errors/error_display.h"
+#include "window/form/pictures.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -5,12 +5,12 @@
 #include "chart/widget/chart_view.h"
 #include "runtime/exceptions.h"
 #include "test_support.h"
-#include "window/bit_btn.h"
-#include "window/error_display.h"
-#include "window/memory_reserve.h"
-#include "window/program.h"
-#include "window/startup.h"
-#include "window/translations.h"
+#include "window/app/program.h"
+#include "window/app/startup.h"
+#include "window/app/translations.h"
+#include "window/errors/error_display.h"
+#include "window/errors/memory_reserve.h"
+#include "window/form/bit_btn.h"
 
 #include <QDialogButtonBox>
 #include <QFile>

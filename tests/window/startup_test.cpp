@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // What happens before the main window exists: the options, and the check for a display.
-#include "window/startup.h"
+#include "window/app/startup.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>

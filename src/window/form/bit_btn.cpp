@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "window/bit_btn.h"
+#include "window/form/bit_btn.h"
 
-#include "window/error_display.h"
+#include "window/errors/error_display.h"
 
 #include <QStyleOptionButton>
 #include <QStylePainter>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "window/memory_reserve.h"
+#include "window/errors/memory_reserve.h"
 
 #include <QCoreApplication>
 #include <exception>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "chart/model/series.h"
-#include "window/density.h"
+#include "window/form/density.h"
 
 #include <QWidget>
 #include <memory>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "window/density.h"
+#include "window/form/density.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "window/translations.h"
+#include "window/app/translations.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

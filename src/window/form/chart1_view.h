@@ -8,8 +8,8 @@
 
 #include "chart/widget/chart_view.h"
 #include "dialogs/file_dialog.h"
-#include "window/error_display.h"
-#include "window/memory_reserve.h"
+#include "window/errors/error_display.h"
+#include "window/errors/memory_reserve.h"
 
 namespace window {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "window/startup.h"
+#include "window/app/startup.h"
 
-#include "window/translations.h"
+#include "window/app/translations.h"
 
 #include <QByteArray>
 #include <QCommandLineOption>

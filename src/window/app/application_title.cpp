@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "window/application_title.h"
+#include "window/app/application_title.h"
 
 namespace window {
 

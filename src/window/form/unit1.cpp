@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: MIT
-#include "window/unit1.h"
+#include "window/form/unit1.h"
 
 #include "chart/widget/chart_view.h"
 #include "core/plot_node.h"
 #include "core/solve_command.h"
 #include "regional/decimal_separator.h"
 #include "ui_unit1.h"
-#include "window/bit_btn.h"
-#include "window/error_display.h"
-#include "window/form_keys.h"
-#include "window/frame_restore.h"
-#include "window/pictures.h"
+#include "window/errors/error_display.h"
+#include "window/form/bit_btn.h"
+#include "window/form/form_keys.h"
+#include "window/form/frame_restore.h"
+#include "window/form/pictures.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "window/program.h"
+#include "window/app/program.h"
 
-#include "window/application_title.h"
-#include "window/pictures.h"
+#include "window/app/application_title.h"
+#include "window/form/pictures.h"
 
 #include <QEvent>
 #include <QGuiApplication>

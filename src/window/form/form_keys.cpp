@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "window/form_keys.h"
+#include "window/form/form_keys.h"
 
 #include "chart/widget/chart_view.h"
-#include "window/error_display.h"
+#include "window/errors/error_display.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>

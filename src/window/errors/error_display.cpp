@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "window/error_display.h"
+#include "window/errors/error_display.h"
 
 #include "dialogs/focus_return.h"
 #include "runtime/exceptions.h"
 #include "runtime/type_name.h"
-#include "window/memory_reserve.h"
+#include "window/errors/memory_reserve.h"
 
 #include <QApplication>
 #include <QGridLayout>

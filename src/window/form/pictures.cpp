@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "window/pictures.h"
+#include "window/form/pictures.h"
 
 #include <QSize>
 #include <QString>

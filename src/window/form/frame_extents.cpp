@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "window/frame_extents.h"
+#include "window/form/frame_extents.h"
 
 #include <QGuiApplication>
 #include <QWindow>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "window/frame_restore.h"
+#include "window/form/frame_restore.h"
 
-#include "window/frame_extents.h"
+#include "window/form/frame_extents.h"
 
 #include <QEvent>
 #include <QTimer>

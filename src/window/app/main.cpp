@@ -4,12 +4,12 @@
 
 #include "chart/model/point_store.h"
 #include "runtime/fpu.h"
-#include "window/application_title.h"
-#include "window/memory_reserve.h"
-#include "window/program.h"
-#include "window/startup.h"
-#include "window/translations.h"
-#include "window/unit1.h"
+#include "window/app/application_title.h"
+#include "window/app/program.h"
+#include "window/app/startup.h"
+#include "window/app/translations.h"
+#include "window/errors/memory_reserve.h"
+#include "window/form/unit1.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
