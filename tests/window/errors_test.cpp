@@ -4,7 +4,10 @@
 #include "test_support.h"
 #include "window/app/application_title.h"
 #include "window/app/program.h"
+#include "window/errors/error_box.h"
 #include "window/errors/error_display.h"
+#include "window/errors/error_report.h"
+#include "window/errors/error_text.h"
 #include "window/form/pictures.h"
 
 #include <QCoreApplication>

@@ -8,7 +8,8 @@
 #include "window/app/program.h"
 #include "window/app/startup.h"
 #include "window/app/translations.h"
-#include "window/errors/error_display.h"
+#include "window/errors/error_box.h"
+#include "window/errors/error_report.h"
 #include "window/errors/memory_reserve.h"
 #include "window/form/bit_btn.h"
 

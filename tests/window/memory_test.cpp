@@ -12,6 +12,7 @@
 #include "test_support.h"
 #include "view_test_support.h"
 #include "window/errors/error_display.h"
+#include "window/errors/error_presenter.h"
 #include "window/errors/memory_reserve.h"
 #include "window/form/unit1.h"
 

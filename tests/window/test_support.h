@@ -3,7 +3,7 @@
 // showing them, and a way to answer a real box the way a user does.
 #pragma once
 
-#include "window/errors/error_display.h"
+#include "window/errors/error_presenter.h"
 #include "window/form/bit_btn.h"
 #include "window/form/unit1.h"
 

@@ -2,6 +2,10 @@
 #include "window/app/program.h"
 
 #include "window/app/application_title.h"
+#include "window/errors/error_box.h"
+#include "window/errors/error_display.h"
+#include "window/errors/error_presenter.h"
+#include "window/errors/error_report.h"
 #include "window/form/pictures.h"
 
 #include <QEvent>

@@ -3,7 +3,7 @@
 // loop, and the box that reports a main window that could not be created.
 #pragma once
 
-#include "window/errors/error_display.h"
+#include "window/errors/error_report.h"
 
 #include <QApplication>
 #include <QString>
