@@ -5,7 +5,8 @@
 // the window looks like then.
 #include "runtime/fpu.h"
 #include "test_support.h"
-#include "window/app/program.h"
+#include "window/app/application.h"
+#include "window/form/density.h"
 #include "window/form/unit1.h"
 
 #include <QFontInfo>

@@ -5,11 +5,11 @@
 #include "chart/widget/chart_view.h"
 #include "runtime/exceptions.h"
 #include "test_support.h"
-#include "window/app/program.h"
 #include "window/app/startup.h"
 #include "window/app/translations.h"
 #include "window/errors/error_box.h"
 #include "window/errors/error_report.h"
+#include "window/errors/error_text.h"
 #include "window/errors/memory_reserve.h"
 #include "window/form/bit_btn.h"
 

@@ -3,7 +3,8 @@
 // whose decimal symbol is the comma, set before the application starts.
 #include "runtime/fpu.h"
 #include "test_support.h"
-#include "window/app/program.h"
+#include "window/app/application.h"
+#include "window/form/density.h"
 #include "window/form/unit1.h"
 
 #include <QLineEdit>

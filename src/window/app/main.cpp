@@ -4,11 +4,13 @@
 
 #include "chart/model/point_store.h"
 #include "runtime/fpu.h"
+#include "window/app/application.h"
 #include "window/app/application_title.h"
-#include "window/app/program.h"
+#include "window/app/run_application.h"
 #include "window/app/startup.h"
 #include "window/app/translations.h"
 #include "window/errors/memory_reserve.h"
+#include "window/form/density.h"
 #include "window/form/unit1.h"
 
 #include <QCoreApplication>

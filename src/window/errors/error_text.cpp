@@ -2,6 +2,7 @@
 #include "window/errors/error_text.h"
 
 #include <QChar>
+#include <QCoreApplication>
 
 namespace window {
 
@@ -23,6 +24,14 @@ QString WithPeriod(const QString& message) {
         return message;
     }
     return message + u'.';
+}
+
+QString StartupFailureText(const ErrorReport& error, const QString& module,
+                           const QString& location) {
+    const QString period = error.message.isEmpty() || error.message.endsWith(u'.') ? "" : ".";
+    return QCoreApplication::translate("window::ErrorDisplay",
+                                       "Exception %1 in module %2 at %3.\n%4%5\n")
+        .arg(error.className, module, location, error.message, period);
 }
 
 } // namespace window

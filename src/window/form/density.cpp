@@ -53,7 +53,8 @@ QSize CaptionSize(const QFont& font, const QString& caption) {
 
 LayoutScaling ScaleToScreen(QWidget& window, QWidget& client) {
     // The density as Qt reports it in its logical pixels: Qt's device pixel ratio, a whole
-    // number (main), multiplies everything alike, and this rule scales what it leaves.
+    // number (UseWholeDevicePixelRatios), multiplies everything alike, and this rule scales
+    // what it leaves.
     QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
     const double density = screen ? screen->logicalDotsPerInch() : kDesignedDensity;
     const double ratio = screen ? screen->devicePixelRatio() : 1.0;
@@ -107,6 +108,11 @@ LayoutScaling ScaleToScreen(QWidget& window, QWidget& client) {
     window.resize(result.designedFrame.size());
     window.move(result.designedFrame.topLeft());
     return result;
+}
+
+void UseWholeDevicePixelRatios() {
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+        Qt::HighDpiScaleFactorRoundingPolicy::RoundPreferFloor);
 }
 
 } // namespace window

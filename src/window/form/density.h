@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The stored layout scaled to the screen's density: it was made for 96 pixels per inch, on
-// which the window font's "0" is 13 pixels high.
+// which the window font's "0" is 13 pixels high. Qt's device pixel ratio is kept whole, and
+// the layout's own scaling does the rest.
 #pragma once
 
 #include <QFont>
@@ -36,5 +37,10 @@ struct LayoutScaling {
 // size of their captions. client is sized to reach every control, and window's frame is put
 // at its stored place and size.
 LayoutScaling ScaleToScreen(QWidget& window, QWidget& client);
+
+// Asks Qt for whole device pixel ratios only (a screen of 120 or 144 pixels per inch gets the
+// ratio 1, one of 192 the ratio 2), so that the window's own scaling rule does the rest on
+// whole pixels. Call it before the application object is created.
+void UseWholeDevicePixelRatios();
 
 } // namespace window
