@@ -34,7 +34,7 @@ StartRequest ReadCommandLine(const QStringList& arguments) {
         request.exitCode = 2;
         request.standardError =
             StartupText(QT_TRANSLATE_NOOP("window::Startup",
-                                   "%1: %2\nTry '%1 --help' for more information.\n"))
+                                          "%1: %2\nTry '%1 --help' for more information.\n"))
                 .arg(program, why);
         return request;
     };
@@ -66,8 +66,8 @@ StartRequest ReadCommandLine(const QStringList& arguments) {
         return request;
     }
     if (parser.isSet(maximized) && parser.isSet(minimized)) {
-        return refuse(StartupText(QT_TRANSLATE_NOOP("window::Startup",
-                                             "--maximized and --minimized exclude each other.")));
+        return refuse(StartupText(QT_TRANSLATE_NOOP(
+            "window::Startup", "--maximized and --minimized exclude each other.")));
     }
     if (parser.isSet(maximized)) {
         request.state = Qt::WindowMaximized;

@@ -35,10 +35,10 @@ QString XcbProblem(const QStringList& arguments) {
     xcb_connection_t* connection = xcb_connect(name.constData(), nullptr);
     const int error = xcb_connection_has_error(connection);
     xcb_disconnect(connection);
-    return error
-               ? StartupText(QT_TRANSLATE_NOOP("window::Startup", "the X display \"%1\" cannot be opened"))
-                     .arg(display)
-               : QString();
+    return error ? StartupText(QT_TRANSLATE_NOOP("window::Startup",
+                                                 "the X display \"%1\" cannot be opened"))
+                       .arg(display)
+                 : QString();
 }
 
 QString WaylandProblem() {
@@ -46,15 +46,15 @@ QString WaylandProblem() {
     if (!socket.startsWith(u'/')) {
         const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
         if (runtime.isEmpty()) {
-            return StartupText(QT_TRANSLATE_NOOP("window::Startup",
-                                          "XDG_RUNTIME_DIR is not set for the Wayland display"));
+            return StartupText(QT_TRANSLATE_NOOP(
+                "window::Startup", "XDG_RUNTIME_DIR is not set for the Wayland display"));
         }
         socket = runtime + u'/' + socket;
     }
     return QFileInfo::exists(socket)
                ? QString()
                : StartupText(QT_TRANSLATE_NOOP("window::Startup",
-                                        "no Wayland compositor listens at \"%1\""))
+                                               "no Wayland compositor listens at \"%1\""))
                      .arg(socket);
 }
 
@@ -92,14 +92,16 @@ QString MissingDisplay(const QStringList& arguments) {
         problems.append(problem);
     }
     return problems.isEmpty()
-               ? StartupText(QT_TRANSLATE_NOOP("window::Startup", "no window system platform was named"))
+               ? StartupText(
+                     QT_TRANSLATE_NOOP("window::Startup", "no window system platform was named"))
                : problems.join(StartupText(QT_TRANSLATE_NOOP("window::Startup", ", and ")));
 }
 
 QString NoDisplayLine(const QString& program, const QString& reason) {
-    return StartupText(QT_TRANSLATE_NOOP("window::Startup",
-                                  "%1: cannot open the window: the program needs a graphical "
-                                  "display, and %2."))
+    return StartupText(
+               QT_TRANSLATE_NOOP("window::Startup",
+                                 "%1: cannot open the window: the program needs a graphical "
+                                 "display, and %2."))
         .arg(program, reason);
 }
 

@@ -42,9 +42,10 @@ void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
     if (type == QtFatalMsg) {
         QString reason = MissingDisplay(state.arguments);
         if (reason.isEmpty()) {
-            reason = StartupText(QT_TRANSLATE_NOOP("window::Startup",
-                                            "the window system platform \"%1\" could not start"))
-                         .arg(RequestedPlatforms(state.arguments).join(u';'));
+            reason =
+                StartupText(QT_TRANSLATE_NOOP("window::Startup",
+                                              "the window system platform \"%1\" could not start"))
+                    .arg(RequestedPlatforms(state.arguments).join(u';'));
         }
         const QByteArray line = (NoDisplayLine(state.program, reason) + u'\n').toLocal8Bit();
         std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);

@@ -21,31 +21,31 @@ void TBitBtn::setSpacing(int spacing) {
     update();
 }
 
-QRect TBitBtn::Contents() const {
+QRect TBitBtn::contentsArea() const {
     QStyleOptionButton option;
     initStyleOption(&option);
     return style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
 }
 
-int TBitBtn::CaptionWidth() const {
+int TBitBtn::captionWidth() const {
     return fontMetrics().boundingRect(QRect(), kCaptionFlags, text()).width();
 }
 
 QRect TBitBtn::GlyphRect() const {
-    const QRect contents = Contents();
+    const QRect contents = contentsArea();
     const QSize glyph = icon().isNull() ? QSize(0, 0) : iconSize();
     const int room = text().isEmpty() || glyph.isEmpty() ? 0 : spacing_;
-    const int width = glyph.width() + room + CaptionWidth();
+    const int width = glyph.width() + room + captionWidth();
     return QRect(contents.x() + (contents.width() - width) / 2,
                  contents.y() + (contents.height() - glyph.height()) / 2, glyph.width(),
                  glyph.height());
 }
 
 QRect TBitBtn::CaptionRect() const {
-    const QRect contents = Contents();
+    const QRect contents = contentsArea();
     const QRect glyph = GlyphRect();
     const int left = glyph.isEmpty() ? glyph.x() : glyph.right() + 1 + spacing_;
-    return QRect(left, contents.y(), CaptionWidth(), contents.height());
+    return QRect(left, contents.y(), captionWidth(), contents.height());
 }
 
 void TBitBtn::paintEvent(QPaintEvent* /*event*/) {

@@ -26,8 +26,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QRect Contents() const;
-    int CaptionWidth() const;
+    QRect contentsArea() const;
+    int captionWidth() const;
 
     int spacing_ = 4;
 };

@@ -81,11 +81,11 @@ bool FormKeys::eventFilter(QObject* watched, QEvent* event) {
         if (watched == &scrollBox_ || watched == scrollBox_.viewport()) {
             return true;
         }
-        return HandleControlKey(static_cast<QWidget*>(watched), *static_cast<QKeyEvent*>(event));
+        return handleControlKey(static_cast<QWidget*>(watched), *static_cast<QKeyEvent*>(event));
     });
 }
 
-bool FormKeys::HandleControlKey(QWidget* control, const QKeyEvent& key) {
+bool FormKeys::handleControlKey(QWidget* control, const QKeyEvent& key) {
     if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
         return false;
     }

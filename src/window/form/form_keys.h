@@ -34,7 +34,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool HandleControlKey(QWidget* control, const QKeyEvent& key);
+    bool handleControlKey(QWidget* control, const QKeyEvent& key);
 
     QWidget& form_;
     QWidget& client_;

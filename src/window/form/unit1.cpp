@@ -123,15 +123,15 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
     core::SolveCommand(readEdit, decimalSeparator_, chart1_, *Series1, *Series2);
 }
 
-void TForm1::Button1Clicked() {
+void TForm1::button1Clicked() {
     Guarded([this] { Button1Click(Button1); });
 }
 
 bool TForm1::event(QEvent* event) {
-    return Guarded(false, [&] { return HandleEvent(event); });
+    return Guarded(false, [&] { return handleEvent(event); });
 }
 
-bool TForm1::HandleEvent(QEvent* event) {
+bool TForm1::handleEvent(QEvent* event) {
     const bool handled = QWidget::event(event);
     if (event->type() == QEvent::LocaleChange) {
         decimalSeparator_ = regional::SystemDecimalSeparator();

@@ -84,13 +84,13 @@ public slots:
 
 private slots:
     // Button1's click as the stored layout binds it: runs Button1Click and shows its error.
-    void Button1Clicked();
+    void button1Clicked();
 
 protected:
     bool event(QEvent* event) override;
 
 private:
-    bool HandleEvent(QEvent* event);
+    bool handleEvent(QEvent* event);
 
     chart::TChart chart1_;
     std::unique_ptr<Ui::TForm1> ui_;
