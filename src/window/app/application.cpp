@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The application object: the error display's last resort in notify.
 #include "window/app/application.h"
 
 #include "window/errors/error_display.h"

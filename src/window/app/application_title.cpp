@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The application title and the module name, from the program's file name.
 #include "window/app/application_title.h"
 
 namespace window {

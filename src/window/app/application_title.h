@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The application title: the name the program goes by in its error boxes and its taskbar
-// entry, derived from the program's own file name.
+// The application title, made from the program's file name.
+// It is the name the program goes by in its error boxes and its taskbar entry.
 #pragma once
 
 #include <QString>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The program's own options read from the command line.
 #include "window/app/command_line.h"
 
 #include "window/app/startup_text.h"

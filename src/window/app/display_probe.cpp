@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The check for a graphical display: the X display and the Wayland compositor's socket.
 #include "window/app/display_probe.h"
 
 #include "window/app/startup_text.h"

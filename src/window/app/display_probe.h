@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The check that a graphical display is there to show the window on, asked before Qt would
-// abort on its absence.
+// Whether a graphical display is there to show the window on.
+// Asked before Qt would abort on its absence: the platforms that Qt would try, and why none of
+// them can start.
 #pragma once
 
 #include <QString>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// A window minimised at its first frame on the screen.
 #include "window/app/minimise_on_map.h"
 
 #include <QEvent>

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// A window minimised once it is on the screen, for a window system that ignores the state
-// asked for before its first frame (Wayland).
+// A window minimised once it is on the screen.
+// For a window system that ignores the state asked for before the window's first frame
+// (Wayland).
 #pragma once
 
 class QWidget;

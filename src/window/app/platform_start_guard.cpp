@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// Qt's messages held back while the window system starts, and the one line if it cannot.
 #include "window/app/platform_start_guard.h"
 
 #include "window/app/display_probe.h"

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The guard of Qt's messages while the application object starts the window system: one line
-// instead of Qt's abort where no display can be had.
+// The guard of Qt's messages while the window system starts.
+// Where no display can be had, the program ends with one line instead of Qt's abort.
 #pragma once
 
 #include <QStringList>

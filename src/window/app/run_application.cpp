@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The main window created, shown and run until it is closed.
 #include "window/app/run_application.h"
 
 #include "window/app/application_title.h"

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The run of the program once the application object exists: the main window created and
-// shown, and the message loop until the window is closed.
+// The run of the program once the application object exists.
+// The main window is created and shown, and the message loop runs until it is closed.
 #pragma once
 
 #include <QString>

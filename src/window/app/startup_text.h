@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The program's texts of the start, in the language of the installed translations, also while
-// the application object is being built.
+// The texts of the start in the user's language.
+// They come from the translations installed last, also while the application object is being
+// built.
 #pragma once
 
 #include "window/app/translations.h"

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SIGTERM and SIGHUP turned into the end of the message loop, through a pipe.
 #include "window/app/terminate_signals.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The program's translations and Qt's, loaded and installed.
 #include "window/app/translations.h"
 
 #include <QCoreApplication>

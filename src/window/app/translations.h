@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The program in the user's language: its own texts (translations/euler_*.ts, built into the
-// program as :/i18n/euler_*.qm) and Qt's own (qtbase_*.qm of the Qt installation: dialog
-// buttons, the file dialog, the command line parser's help), chosen by the languages of a
-// locale in their order. English is the language the program is written in: a locale for which
-// no file is found (English, C) loads nothing, and every text stays as written.
+// The loading of the program's translations and Qt's, for the user's language.
+// The program's own texts (translations/euler_*.ts, built into the program as
+// :/i18n/euler_*.qm) and Qt's own (qtbase_*.qm of the Qt installation: dialog buttons, the file
+// dialog, the command line parser's help), chosen by the languages of a locale in their order.
+// English is the language the program is written in: a locale for which no file is found
+// (English, C) loads nothing, and every text stays as written.
 #pragma once
 
 #include <QLocale>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The error box and the window it stands over.
 #include "window/errors/error_box.h"
 
 #include "window/errors/long_text_fit.h"

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The error shown to the user; at the end of memory, with the reserve spent for the box.
 #include "window/errors/error_display.h"
 
 #include "dialogs/focus_return.h"
@@ -18,7 +19,7 @@ void ShowError(const QString& message) {
 }
 
 void ShowCurrentException() noexcept {
-    // At the end of memory the reserve makes room for the box, and is taken again once the box
+    // At the end of memory the reserve frees memory for the box, and is taken again once the box
     // is gone and what failed has let go of its memory.
     const bool outOfMemory = OutOfMemoryInFlight();
     if (outOfMemory) {

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The presenter now in use: ExecErrorBox unless a test has replaced it.
 #include "window/errors/error_presenter.h"
 
 #include "window/errors/error_box.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Who shows the error boxes: the presenter in place, which tests replace to look at the boxes.
+// Who shows the error boxes: the presenter now in use, which tests replace to see the boxes.
 #pragma once
 
 #include <QString>
@@ -11,7 +11,7 @@ namespace window {
 using ErrorPresenter = std::function<void(const QString& title, const QString& text)>;
 
 // Replaces the presenter (an empty one restores ExecErrorBox) and gives back the one that was
-// in place, so that tests can look at the boxes instead of waiting on them.
+// in use, so that tests can look at the boxes instead of waiting on them.
 ErrorPresenter SetErrorPresenter(ErrorPresenter presenter);
 
 // Shows a box through the current presenter.

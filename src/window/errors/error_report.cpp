@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The class and message of the exception in flight.
 #include "window/errors/error_report.h"
 
 #include "runtime/exceptions.h"

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
-// What an error is, as the error boxes tell it: the class and the message of the exception in
-// flight.
+// What an error is, as the error boxes tell it: the class and message of the error in flight.
 #pragma once
 
 #include <QString>

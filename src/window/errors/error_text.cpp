@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The words of the error boxes.
 #include "window/errors/error_text.h"
 
 #include <QChar>

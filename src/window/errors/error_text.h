@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The words of the error boxes: a message with its closing period, and the text of the box
-// that reports a main window that could not be created.
+// The words of the error boxes.
+// A message with its closing period, and the text of the box that reports a main window that
+// could not be created.
 #pragma once
 
 #include "window/errors/error_report.h"

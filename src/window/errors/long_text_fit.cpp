@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// A text too tall for the error box moved into a scrolling view.
 #include "window/errors/long_text_fit.h"
 
 #include <QFrame>

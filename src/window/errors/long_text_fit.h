@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
-// A long text in the error box: shown in a scrolling view of half the screen's height, so
-// that the box fits the screen.
+// A long text in the error box, shown in a scrolling view so that the box fits the screen.
 #pragma once
 
 #include <QString>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The memory reserve: taken, given back and taken again.
 #include "window/errors/memory_reserve.h"
 
 #include <QCoreApplication>

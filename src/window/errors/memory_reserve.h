@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The end of memory. The program keeps a reserve of address space that it does not use; when
-// an allocation fails (std::bad_alloc), the reserve goes back to the system, so that what has
-// to follow (the error box, a file dialog with its thread and window buffers) finds room, and
-// it is taken again as soon as the system can give it. A file dialog opens only when the
-// reserve could be taken, and has the reserve's room while it is up.
+// The end of memory: a reserve of address space given back when an allocation fails.
+// The program keeps a reserve of address space that it does not use; when an allocation fails
+// (std::bad_alloc), the reserve goes back to the system, so that what has to follow (the error
+// box, a file dialog with its thread and window buffers) finds the memory it needs, and it is
+// taken again as soon as the system can give it. A file dialog opens only when the reserve
+// could be taken, and has the reserve's memory while it is up.
 //
 // The reserve is mapped but never touched: it costs no memory, only the address space and the
 // commit charge that a limit on either (ulimit -v, strict overcommit) counts, which are the
@@ -25,7 +26,7 @@ public:
     const char* ClassName() const noexcept override { return "EOutOfMemory"; }
 };
 
-// The size of the reserve: room for a file dialog's thread stack, its window buffers and what
+// The size of the reserve: enough for a file dialog's thread stack, its window buffers and what
 // Qt allocates for it.
 inline constexpr std::size_t kMemoryReserveSize = std::size_t{64} << 20;
 
@@ -49,7 +50,7 @@ bool RetakeMemoryReserve() noexcept;
 void SetMemoryReserveSize(std::size_t bytes) noexcept;
 
 // Whether the exception in flight is std::bad_alloc (or derived from it); call it only inside
-// a catch block. The one place that tells the end of memory from other errors: the error
+// a catch block. The one function that tells the end of memory from other errors: the error
 // display asks it both for the reserve and for the text "Out of memory".
 bool OutOfMemoryInFlight() noexcept;
 

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// TBitBtn: where its picture and caption go, and its painting.
 #include "window/form/bit_btn.h"
 
 #include "window/errors/error_display.h"

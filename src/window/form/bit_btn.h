@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// TBitBtn: a push button with a picture left of its caption, the two centred together with a
-// fixed room between them (the close button BitBtn1).
+// TBitBtn, the close button BitBtn1's kind: a push button with a picture left of its caption.
+// The picture and the caption are centred together with a fixed gap between them.
 #pragma once
 
 #include <QPushButton>

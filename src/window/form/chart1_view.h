@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The chart control of the main window: the chart view with its handlers guarded, so that
-// nothing it throws passes into Qt (an unwritable file chosen from its menu shows the error
-// box). An error of painting is shown once the paint is over. Its readout compares the
-// numerical solution with the exact one: y1 − 2x and y2 − e^x. Its file dialog opens only with
-// room in memory for it (WithRoomForDialog).
+// TChart1View, the chart control Chart1 of the main window.
+// The chart view with its handlers guarded, so that nothing it throws passes into Qt (an
+// unwritable file chosen from its menu shows the error box). An error of painting is shown
+// once the paint is over. Its readout compares the numerical solution with the exact one:
+// y1 − 2x and y2 − e^x. Its file dialog opens only when there is memory for it
+// (WithRoomForDialog).
 #pragma once
 
 #include "chart/widget/chart_view.h"

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The stored layout scaled to the screen's density.
 #include "window/form/density.h"
 
 #include <QFontMetricsF>
@@ -80,7 +81,7 @@ LayoutScaling ScaleToScreen(QWidget& window, QWidget& client) {
             own.setPixelSize(qRound(storedHeight * result.scale));
             control->setFont(own);
             if (qobject_cast<QLineEdit*>(control)) {
-                // An edit box's height follows its font: the text's line and the room that
+                // An edit box's height follows its font: the text's line and the space that
                 // the stored box keeps around it.
                 QFont storedFont = own;
                 storedFont.setPixelSize(storedHeight);
@@ -101,7 +102,7 @@ LayoutScaling ScaleToScreen(QWidget& window, QWidget& client) {
     // The content that the scroll bars reach: every control, from the client's corner.
     client.setFixedSize(extent.right() + 1, extent.bottom() + 1);
 
-    // 3. The outer frame keeps its stored place and size in screen pixels.
+    // 3. The outer frame keeps its stored position and size in screen pixels.
     result.designedFrame =
         QRect(qRound(kDesignedFrame.x() / ratio), qRound(kDesignedFrame.y() / ratio),
               qRound(kDesignedFrame.width() / ratio), qRound(kDesignedFrame.height() / ratio));

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The stored layout scaled to the screen's density: it was made for 96 pixels per inch, on
-// which the window font's "0" is 13 pixels high. Qt's device pixel ratio is kept whole, and
-// the layout's own scaling does the rest.
+// The stored layout scaled to the screen's density.
+// It was made for 96 pixels per inch, on which the window font's "0" is 13 pixels high. Qt's
+// device pixel ratio is kept whole, and the layout's own scaling does the rest.
 #pragma once
 
 #include <QFont>
@@ -17,7 +17,7 @@ namespace window {
 // up. For the stored window font on a screen of 96 pixels per inch it is 13.
 int TextHeight(const QFont& font);
 
-// The room that caption takes in font: its advance or its ink, whichever reaches further
+// The size that caption takes in font: its advance or its ink, whichever reaches further
 // right, by TextHeight (grown to the ink of a descender that reaches below the descent).
 QSize CaptionSize(const QFont& font, const QString& caption);
 
@@ -35,7 +35,7 @@ struct LayoutScaling {
 // then every control of client (its direct children), their edges and their own fonts, by the
 // height of "0" in that font / 13; edit boxes take the height of their new font, labels the
 // size of their captions. client is sized to reach every control, and window's frame is put
-// at its stored place and size.
+// at its stored position and size.
 LayoutScaling ScaleToScreen(QWidget& window, QWidget& client);
 
 // Asks Qt for whole device pixel ratios only (a screen of 120 or 144 pixels per inch gets the

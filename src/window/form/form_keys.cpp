@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The form's keys: access keys, arrow keys and the keys that no control takes.
 #include "window/form/form_keys.h"
 
 #include "chart/widget/chart_view.h"

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The form's keys: what the controls leave to the form. The window has no default button, no
-// cancel button and no shortcuts of its own; a button's access key works with Alt (also with
-// Shift held), and without Alt where the focus is on a control that takes no characters; on
-// a button the arrow keys move through the tab order, the chart included; in an edit box Up
-// and Down move the caret; the content never scrolls by key.
+// The form's keys: what the controls leave to the form.
+// The window has no default button, no cancel button and no shortcuts of its own; a button's
+// access key works with Alt (also with Shift held), and without Alt where the focus is on a
+// control that takes no characters; on a button the arrow keys move through the tab order, the
+// chart included; in an edit box Up and Down move the caret; the content never scrolls by key.
 #pragma once
 
 #include <QKeyCombination>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The frame's margins, read from _NET_FRAME_EXTENTS on X11.
 #include "window/form/frame_extents.h"
 
 #include <QGuiApplication>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The room that the window manager's frame takes around a window's client area.
+// The margins of the window manager's frame around a window's client area.
 #pragma once
 
 #include <QMargins>

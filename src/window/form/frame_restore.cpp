@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The outer frame fitted and restored to its stored position and size.
 #include "window/form/frame_restore.h"
 
 #include "window/form/frame_extents.h"

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The pictures of resources/euler.qrc: their registration and the main icon.
 #include "window/form/pictures.h"
 
 #include <QSize>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The program's pictures, compiled in from resources/euler.qrc: the main icon and the
-// picture of the close button.
+// The program's pictures: the main icon and the picture of the close button.
+// They are compiled in from resources/euler.qrc.
 #pragma once
 
 #include <QIcon>

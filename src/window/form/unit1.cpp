@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// TForm1: the window's creation, its solve command and its events.
 #include "window/form/unit1.h"
 
 #include "chart/widget/chart_view.h"

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Unit1: the main window TForm1, built from its stored layout (unit1.ui), and the global
-// reference Form1 to the one window.
+// Unit1: the main window TForm1, and the global reference Form1 to the one window.
+// The window is built from its stored layout (unit1.ui).
 #pragma once
 
 #include "chart/model/series.h"
@@ -57,7 +57,7 @@ public:
     // whenever the system announces a change of its settings.
     char32_t DecimalSeparator() const { return decimalSeparator_; }
 
-    // The scroll box that fills the window and holds the controls at their stored places.
+    // The scroll box that fills the window and holds the controls at their stored positions.
     QScrollArea* ScrollBox() const;
 
     // Scrolls the content so that control stands whole in view (its top left corner where
