@@ -173,16 +173,6 @@
         <source>Out of memory</source>
         <translation>Недостаточно памяти</translation>
     </message>
-</context>
-<context>
-    <name>window::MemoryReserve</name>
-    <message>
-        <source>Not enough memory to open the file dialog</source>
-        <translation>Недостаточно памяти, чтобы открыть окно выбора файла</translation>
-    </message>
-</context>
-<context>
-    <name>window::Program</name>
     <message>
         <source>Exception %1 in module %2 at %3.
 %4%5
@@ -191,9 +181,12 @@
 %4%5
 </translation>
     </message>
+</context>
+<context>
+    <name>window::MemoryReserve</name>
     <message>
-        <source>Application Error</source>
-        <translation>Ошибка приложения</translation>
+        <source>Not enough memory to open the file dialog</source>
+        <translation>Недостаточно памяти, чтобы открыть окно выбора файла</translation>
     </message>
 </context>
 <context>
@@ -257,6 +250,10 @@ Try &apos;%1 --help&apos; for more information.
     <message>
         <source>the window system platform &quot;%1&quot; could not start</source>
         <translation>платформа оконной системы «%1» не запустилась</translation>
+    </message>
+    <message>
+        <source>Application Error</source>
+        <translation>Ошибка приложения</translation>
     </message>
 </context>
 </TS>

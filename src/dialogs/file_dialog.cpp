@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The save dialog: Qt's own file dialog, with icons and type names by the kind of entry.
 #include "dialogs/file_dialog.h"
 
 #include "dialogs/focus_return.h"

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The focused control taken when a dialog opens, and the focus given back to it.
 #include "dialogs/focus_return.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The focus given back after a dialog or a box of the program's own. Where no window manager
-// hands the keyboard back when such a window closes, it would otherwise stay with the root
-// window, and no key would reach the program until it is clicked.
+// The focus given back to the control that had it, once a dialog or a box of the program closes.
+// Where no window manager hands the keyboard back when such a window closes, it would otherwise
+// stay with the root window, and no key would reach the program until it is clicked.
 #pragma once
 
 #include <QPointer>

@@ -5,7 +5,7 @@
 #include "chart/widget/chart_view.h"
 #include "test_support.h"
 #include "view_test_support.h"
-#include "window/unit1.h"
+#include "window/form/unit1.h"
 
 #include <QFileInfo>
 #include <QLineEdit>

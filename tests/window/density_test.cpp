@@ -5,8 +5,9 @@
 // the window looks like then.
 #include "runtime/fpu.h"
 #include "test_support.h"
-#include "window/program.h"
-#include "window/unit1.h"
+#include "window/app/application.h"
+#include "window/form/density.h"
+#include "window/form/unit1.h"
 
 #include <QFontInfo>
 #include <QScreen>

@@ -2,10 +2,14 @@
 // The error display, the application title and the start-up failure box.
 #include "runtime/exceptions.h"
 #include "test_support.h"
-#include "window/application_title.h"
-#include "window/error_display.h"
-#include "window/pictures.h"
-#include "window/program.h"
+#include "window/app/application.h"
+#include "window/app/application_title.h"
+#include "window/app/run_application.h"
+#include "window/errors/error_box.h"
+#include "window/errors/error_display.h"
+#include "window/errors/error_report.h"
+#include "window/errors/error_text.h"
+#include "window/form/pictures.h"
 
 #include <QCoreApplication>
 #include <QEvent>

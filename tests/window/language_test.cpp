@@ -5,12 +5,14 @@
 #include "chart/widget/chart_view.h"
 #include "runtime/exceptions.h"
 #include "test_support.h"
-#include "window/bit_btn.h"
-#include "window/error_display.h"
-#include "window/memory_reserve.h"
-#include "window/program.h"
-#include "window/startup.h"
-#include "window/translations.h"
+#include "window/app/command_line.h"
+#include "window/app/display_probe.h"
+#include "window/app/translations.h"
+#include "window/errors/error_box.h"
+#include "window/errors/error_report.h"
+#include "window/errors/error_text.h"
+#include "window/errors/memory_reserve.h"
+#include "window/form/bit_btn.h"
 
 #include <QDialogButtonBox>
 #include <QFile>

@@ -3,8 +3,9 @@
 // whose decimal symbol is the comma, set before the application starts.
 #include "runtime/fpu.h"
 #include "test_support.h"
-#include "window/program.h"
-#include "window/unit1.h"
+#include "window/app/application.h"
+#include "window/form/density.h"
+#include "window/form/unit1.h"
 
 #include <QLineEdit>
 #include <QPushButton>

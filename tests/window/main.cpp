@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Widget tests run on the offscreen platform, under the program's own application object.
 #include "runtime/fpu.h"
-#include "window/application_title.h"
-#include "window/program.h"
+#include "window/app/application.h"
+#include "window/app/application_title.h"
+#include "window/form/density.h"
 
 #include <gtest/gtest.h>
 

@@ -11,9 +11,10 @@
 #include "replaced_new.h"
 #include "test_support.h"
 #include "view_test_support.h"
-#include "window/error_display.h"
-#include "window/memory_reserve.h"
-#include "window/unit1.h"
+#include "window/errors/error_display.h"
+#include "window/errors/error_presenter.h"
+#include "window/errors/memory_reserve.h"
+#include "window/form/unit1.h"
 
 #include <QFile>
 #include <QFileDialog>

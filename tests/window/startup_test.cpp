@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // What happens before the main window exists: the options, and the check for a display.
-#include "window/startup.h"
+#include "window/app/command_line.h"
+#include "window/app/display_probe.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>

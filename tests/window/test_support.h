@@ -3,9 +3,9 @@
 // showing them, and a way to answer a real box the way a user does.
 #pragma once
 
-#include "window/bit_btn.h"
-#include "window/error_display.h"
-#include "window/unit1.h"
+#include "window/errors/error_presenter.h"
+#include "window/form/bit_btn.h"
+#include "window/form/unit1.h"
 
 #include <QApplication>
 #include <QFontMetrics>

@@ -2,8 +2,8 @@
 // The main window: its stored layout, the keyboard, resizing, and how it shows errors.
 #include "chart/widget/chart_view.h"
 #include "test_support.h"
-#include "window/bit_btn.h"
-#include "window/unit1.h"
+#include "window/form/bit_btn.h"
+#include "window/form/unit1.h"
 
 #include <QClipboard>
 #include <QFontInfo>

@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: MIT
+// The program's own options: what the command line asks for, before the main window exists.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <Qt>
+
+namespace window {
+
+// What the command line asks for. Either the window starts in the given state, or the
+// program ends at once with exitCode after writing standardOutput and standardError.
+struct StartRequest {
+    bool run = true;
+    Qt::WindowState state = Qt::WindowNoState;
+    int exitCode = 0;
+    QString standardOutput;
+    QString standardError;
+};
+
+// Reads the program's own options from arguments (the program's name first, Qt's own
+// options already taken out by the application object): --maximized, --minimized, --help
+// and --version. Anything else, a value or an unknown option, ends the program with exit
+// code 2 and a message; --help and --version end it with exit code 0. Needs the application
+// name and version to be set.
+StartRequest ReadCommandLine(const QStringList& arguments);
+
+} // namespace window

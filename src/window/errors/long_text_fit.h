@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: MIT
+// A long text in the error box, shown in a scrolling view so that the box fits the screen.
+#pragma once
+
+#include <QString>
+
+class QMessageBox;
+
+namespace window {
+
+// Qt's box grows with its text and wraps it at most to a fixed width: a text that would then
+// stand taller than half the screen is shown in a scrolling view of that size instead, wrapped
+// anywhere, so that the box fits the screen and every character of the text can be read.
+void FitLongTextToScreen(QMessageBox& box, const QString& text);
+
+} // namespace window

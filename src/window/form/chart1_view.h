@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: MIT
+// TChart1View, the chart control Chart1 of the main window.
+// The chart view with its handlers guarded, so that nothing it throws passes into Qt (an
+// unwritable file chosen from its menu shows the error box). An error of painting is shown
+// once the paint is over. Its readout compares the numerical solution with the exact one:
+// y1 − 2x and y2 − e^x. Its file dialog opens only when there is memory for it
+// (WithRoomForDialog).
+#pragma once
+
+#include "chart/widget/chart_view.h"
+#include "dialogs/file_dialog.h"
+#include "window/errors/error_display.h"
+#include "window/errors/memory_reserve.h"
+
+namespace window {
+
+class TChart1View : public chart::TChartView {
+    Q_OBJECT
+
+public:
+    explicit TChart1View(QWidget* parent = nullptr) : chart::TChartView(parent) {
+        setReadoutDifferences({{"y1 \u2212 2x", 0, 2}, {"y2 \u2212 e^x", 1, 3}});
+        // Series1 and Series2 hold the run shown now.
+        setReadoutNodeSeries({0, 1});
+        setPathChooser(
+            [this](const QString& title, const QString& filter, const QString& proposed) {
+                return WithRoomForDialog(
+                    [&] { return chart::AskSaveFileName(this, title, filter, proposed); });
+            });
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        GuardedLater([&] { chart::TChartView::paintEvent(event); });
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        Guarded([&] { chart::TChartView::mousePressEvent(event); });
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        Guarded([&] { chart::TChartView::mouseMoveEvent(event); });
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        Guarded([&] { chart::TChartView::mouseReleaseEvent(event); });
+    }
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        Guarded([&] { chart::TChartView::mouseDoubleClickEvent(event); });
+    }
+    void enterEvent(QEnterEvent* event) override {
+        Guarded([&] { chart::TChartView::enterEvent(event); });
+    }
+    void wheelEvent(QWheelEvent* event) override {
+        Guarded([&] { chart::TChartView::wheelEvent(event); });
+    }
+    void contextMenuEvent(QContextMenuEvent* event) override {
+        Guarded([&] { chart::TChartView::contextMenuEvent(event); });
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        Guarded([&] { chart::TChartView::keyPressEvent(event); });
+    }
+};
+
+} // namespace window

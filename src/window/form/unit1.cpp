@@ -1,0 +1,146 @@
+// SPDX-License-Identifier: MIT
+// TForm1: the window's creation, its solve command and its events.
+#include "window/form/unit1.h"
+
+#include "chart/widget/chart_view.h"
+#include "core/chart1.h"
+#include "core/solve_command.h"
+#include "regional/decimal_separator.h"
+#include "ui_unit1.h"
+#include "window/errors/error_display.h"
+#include "window/form/bit_btn.h"
+#include "window/form/form_keys.h"
+#include "window/form/frame_restore.h"
+#include "window/form/pictures.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <array>
+#include <limits>
+#include <string>
+
+namespace window {
+
+TForm1* Form1 = nullptr;
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TForm1>()) {
+    Form1 = this;
+    struct ResetOnFailure {
+        TForm1* form;
+        bool done = false;
+        ~ResetOnFailure() {
+            if (!done && Form1 == form) {
+                Form1 = nullptr;
+            }
+        }
+    } reset{this};
+
+    LoadPictures();
+    ui_->setupUi(this);
+    Edit1 = ui_->Edit1;
+    Edit2 = ui_->Edit2;
+    Edit3 = ui_->Edit3;
+    Edit4 = ui_->Edit4;
+    Chart1 = ui_->Chart1;
+    Button1 = ui_->Button1;
+    BitBtn1 = ui_->BitBtn1;
+    Label1 = ui_->Label1;
+    Label2 = ui_->Label2;
+    Label3 = ui_->Label3;
+
+    core::CreateChart1(chart1_);
+    Series1 = &chart1_.Series(0);
+    Series2 = &chart1_.Series(1);
+    Series3 = &chart1_.Series(2);
+    Series4 = &chart1_.Series(3);
+    Chart1->setChart(&chart1_);
+
+    decimalSeparator_ = regional::SystemDecimalSeparator();
+    scaling_ = ScaleToScreen(*this, *ui_->Client);
+    frame_ = std::make_unique<FrameRestore>(*this, scaling_.designedFrame);
+    // Any text of any length can be typed or pasted; Qt's default would cut it at 32767.
+    for (QLineEdit* edit : {Edit1, Edit2, Edit3, Edit4}) {
+        edit->setMaxLength(std::numeric_limits<int>::max());
+    }
+    // The whole text of Edit1 is selected at start.
+    Edit1->selectAll();
+
+    new FormKeys(*this, *ui_->Client, *ui_->ScrollBox);
+
+    // The control that receives the focus is scrolled into view.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && ui_->Client->isAncestorOf(now)) {
+            ScrollIntoView(now);
+        }
+    });
+
+    reset.done = true;
+}
+
+TForm1::~TForm1() {
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+    Chart1->setChart(nullptr);
+    if (Form1 == this) {
+        Form1 = nullptr;
+    }
+}
+
+QScrollArea* TForm1::ScrollBox() const {
+    return ui_->ScrollBox;
+}
+
+void TForm1::ScrollIntoView(QWidget* control) {
+    QRect r(control->mapTo(ui_->Client, QPoint(0, 0)), control->size());
+    const QSize view = ui_->ScrollBox->viewport()->size();
+    const auto show = [](QScrollBar* bar, int first, int last, int room) {
+        if (last >= bar->value() + room) {
+            bar->setValue(last + 1 - room);
+        }
+        if (first < bar->value()) {
+            bar->setValue(first);
+        }
+    };
+    show(ui_->ScrollBox->horizontalScrollBar(), r.left(), r.right(), view.width());
+    show(ui_->ScrollBox->verticalScrollBar(), r.top(), r.bottom(), view.height());
+}
+
+QList<QWidget*> TForm1::ArrowOrder() const {
+    return window::ArrowOrder(*this, *ui_->Client);
+}
+
+void TForm1::Button1Click(QObject* /*Sender*/) {
+    // Whatever the run's end, the chart shows what it holds now, also behind an error box.
+    struct Repaint {
+        QWidget* chart;
+        ~Repaint() { chart->update(); }
+    } repaint{Chart1};
+
+    const std::array<QLineEdit*, 4> edits{Edit1, Edit2, Edit3, Edit4};
+    const core::TEditReader readEdit = [&edits](int index) -> std::string {
+        return edits.at(static_cast<std::size_t>(index - 1))->text().toStdString();
+    };
+    core::SolveCommand(readEdit, decimalSeparator_, chart1_, *Series1, *Series2);
+}
+
+void TForm1::button1Clicked() {
+    Guarded([this] { Button1Click(Button1); });
+}
+
+bool TForm1::event(QEvent* event) {
+    return Guarded(false, [&] { return handleEvent(event); });
+}
+
+bool TForm1::handleEvent(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::LocaleChange) {
+        decimalSeparator_ = regional::SystemDecimalSeparator();
+    }
+    if (frame_) { // not yet while the layout is being built
+        frame_->Handle(*event);
+    }
+    return handled;
+}
+
+} // namespace window

@@ -1,0 +1,107 @@
+// SPDX-License-Identifier: MIT
+// Unit1: the main window TForm1, and the global reference Form1 to the one window.
+// The window is built from its stored layout (unit1.ui).
+#pragma once
+
+#include "chart/model/series.h"
+#include "window/form/density.h"
+
+#include <QWidget>
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+
+namespace chart {
+class TChartView;
+}
+
+namespace Ui {
+class TForm1;
+}
+
+namespace window {
+
+class FormKeys;
+class FrameRestore;
+class TBitBtn;
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // The controls of the stored layout, which creates and owns them.
+    QLineEdit* Edit1;
+    QLineEdit* Edit2;
+    QLineEdit* Edit3;
+    QLineEdit* Edit4;
+    chart::TChartView* Chart1;
+    QPushButton* Button1;
+    TBitBtn* BitBtn1;
+    // The four curves: positions 0 to 3 of the chart that Chart1 shows.
+    chart::TLineSeries* Series1;
+    chart::TLineSeries* Series2;
+    chart::TLineSeries* Series3;
+    chart::TLineSeries* Series4;
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label3;
+
+    // The chart that Chart1 shows, with its four series; the window owns it.
+    chart::TChart& Chart1Model() { return chart1_; }
+
+    // The decimal separator of the system's regional settings, taken at creation and again
+    // whenever the system announces a change of its settings.
+    char32_t DecimalSeparator() const { return decimalSeparator_; }
+
+    // The scroll box that fills the window and holds the controls at their stored positions.
+    QScrollArea* ScrollBox() const;
+
+    // Scrolls the content so that control stands whole in view (its top left corner where
+    // the control is larger than the view); the focus is followed so.
+    void ScrollIntoView(QWidget* control);
+
+    // The controls in tab order, Chart1 included: the order in which the arrow keys move
+    // the focus from a button.
+    QList<QWidget*> ArrowOrder() const;
+
+    // How the layout was scaled to the screen: the height of "0" in the window font as
+    // measured, and the factor (that height / 13) applied to the controls.
+    int MeasuredTextHeight() const { return scaling_.measuredTextHeight; }
+    double LayoutScale() const { return scaling_.scale; }
+
+    // Where the outer frame stands when the window is in its normal state, in Qt's logical
+    // pixels: the stored 192, 114, 870 x 580 screen pixels divided by the device pixel ratio.
+    QRect DesignedFrame() const { return scaling_.designedFrame; }
+
+public slots:
+    // The solve command: one run from the four texts into the chart. Sender is not used.
+    // Errors leave it as exceptions.
+    void Button1Click(QObject* Sender);
+
+private slots:
+    // Button1's click as the stored layout binds it: runs Button1Click and shows its error.
+    void button1Clicked();
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    bool handleEvent(QEvent* event);
+
+    chart::TChart chart1_;
+    std::unique_ptr<Ui::TForm1> ui_;
+    char32_t decimalSeparator_ = U'.';
+    LayoutScaling scaling_;
+    std::unique_ptr<FrameRestore> frame_;
+};
+
+// The one window, set when it is created.
+extern TForm1* Form1;
+
+} // namespace window
