@@ -11,7 +11,7 @@
 #include <QScopeGuard>
 #include <QStringList>
 
-namespace chart {
+namespace dialogs {
 
 namespace {
 
@@ -70,4 +70,4 @@ QString AskSaveFileName(QWidget* parent, const QString& title, const QString& fi
     return chosen.isEmpty() ? QString() : chosen.first();
 }
 
-} // namespace chart
+} // namespace dialogs

@@ -6,7 +6,7 @@
 
 class QWidget;
 
-namespace chart {
+namespace dialogs {
 
 // Asks for the file to save into: Qt's own file dialog over parent, with the title, the
 // filter and the file name it proposes; an empty text when the user cancels. The dialog tells
@@ -16,4 +16,4 @@ namespace chart {
 QString AskSaveFileName(QWidget* parent, const QString& title, const QString& filter,
                         const QString& proposed);
 
-} // namespace chart
+} // namespace dialogs

@@ -4,7 +4,7 @@
 
 #include <QApplication>
 
-namespace chart {
+namespace dialogs {
 
 QWidget* FocusedControl() {
     if (QWidget* focus = QApplication::focusWidget()) {
@@ -30,4 +30,4 @@ TFocusReturn::~TFocusReturn() {
     control_->setFocus(Qt::ActiveWindowFocusReason);
 }
 
-} // namespace chart
+} // namespace dialogs

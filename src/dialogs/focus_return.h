@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
-namespace chart {
+namespace dialogs {
 
 // The control that has the focus: the application's focus widget, or, while no window of the
 // program is active (the window system has not given it the keyboard back yet), the control
@@ -27,4 +27,4 @@ private:
     QPointer<QWidget> control_;
 };
 
-} // namespace chart
+} // namespace dialogs

@@ -129,7 +129,7 @@ TEST_F(FileDialog, SpecialFilesNeverHoldItUp) {
         QTest::keyClick(FileNameBox(dialog), Qt::Key_Escape);
     });
     const QString chosen =
-        chart::AskSaveFileName(&window, "Save", "CSV table (*.csv)", dir.filePath("chart.csv"));
+        dialogs::AskSaveFileName(&window, "Save", "CSV table (*.csv)", dir.filePath("chart.csv"));
     EXPECT_TRUE(looked);
     EXPECT_TRUE(chosen.isEmpty());
 }
@@ -144,8 +144,8 @@ TEST_F(FileDialog, GivesTheNameTypedAndTheFocusBackAfterASaveOrEscape) {
             name->setText(dir.filePath("table.csv"));
             QTest::keyClick(name, save ? Qt::Key_Return : Qt::Key_Escape);
         });
-        const QString chosen =
-            chart::AskSaveFileName(&window, "Save", "CSV table (*.csv)", dir.filePath("chart.csv"));
+        const QString chosen = dialogs::AskSaveFileName(&window, "Save", "CSV table (*.csv)",
+                                                        dir.filePath("chart.csv"));
         EXPECT_EQ(chosen, save ? dir.filePath("table.csv") : QString());
         EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == &second; }, 2000));
         EXPECT_EQ(QApplication::activeWindow(), &window);
@@ -173,7 +173,7 @@ TEST_F(FileDialog, TellsTypesByNameNotByContent) {
         listed = type();
         QTest::keyClick(FileNameBox(dialog), Qt::Key_Escape);
     });
-    chart::AskSaveFileName(&window, "Save", "Any file (*)", dir.filePath("chart.csv"));
+    dialogs::AskSaveFileName(&window, "Save", "Any file (*)", dir.filePath("chart.csv"));
     EXPECT_EQ(listed, "File");
 }
 
@@ -186,7 +186,7 @@ TEST_F(FileDialog, ItsParentMayBeDestroyedWhileItIsUp) {
         destroyed = true;
     });
     const QString chosen =
-        chart::AskSaveFileName(parent, "Save", "CSV table (*.csv)", dir.filePath("chart.csv"));
+        dialogs::AskSaveFileName(parent, "Save", "CSV table (*.csv)", dir.filePath("chart.csv"));
     EXPECT_TRUE(destroyed);
     EXPECT_FALSE(parent);
     EXPECT_TRUE(chosen.isEmpty());

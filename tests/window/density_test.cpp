@@ -90,8 +90,8 @@ TEST_F(DensityTest, TheFrameKeepsItsStoredPlaceAndSizeInScreenPixels) {
 
 TEST_F(DensityTest, TheWindowFontGrowsWithTheDensityAndItsTextHeightIsMeasured) {
     EXPECT_EQ(QFontInfo(form->font()).pixelSize(), expected->windowFontHeight);
-    EXPECT_EQ(form->MeasuredTextHeight(), expected->textHeight);
-    EXPECT_DOUBLE_EQ(form->LayoutScale(), Scale());
+    EXPECT_EQ(form->measuredTextHeight(), expected->textHeight);
+    EXPECT_DOUBLE_EQ(form->layoutScale(), Scale());
     EXPECT_EQ(window::TextHeight(form->font()), expected->textHeight);
 }
 
@@ -133,7 +133,7 @@ TEST_F(DensityTest, EveryCaptionFitsInsideItsControl) {
 
 TEST_F(DensityTest, NoTwoControlsOverlap) {
     const QList<QWidget*> controls =
-        form->ScrollBox()->widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        form->scrollBox()->widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     ASSERT_EQ(controls.size(), 10);
     for (qsizetype i = 0; i < controls.size(); ++i) {
         for (qsizetype j = i + 1; j < controls.size(); ++j) {
@@ -147,7 +147,7 @@ TEST_F(DensityTest, NoTwoControlsOverlap) {
 // The scroll bars come exactly when the scaled content outgrows the client area of the stored
 // frame, and they reach every control.
 TEST_F(DensityTest, ScrollBarsAppearExactlyWhenTheContentOutgrowsTheClientArea) {
-    QScrollArea* box = form->ScrollBox();
+    QScrollArea* box = form->scrollBox();
     QWidget* content = box->widget();
     QRect extent;
     for (QWidget* control : content->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
@@ -171,7 +171,7 @@ TEST_F(DensityTest, ScrollBarsAppearExactlyWhenTheContentOutgrowsTheClientArea) 
     controls += QList<QWidget*>(controls.rbegin(), controls.rend());
     for (QWidget* control : controls) {
         SCOPED_TRACE(control->objectName().toStdString());
-        form->ScrollIntoView(control);
+        form->scrollIntoView(control);
         const QRect shown(-content->pos(), box->viewport()->size());
         if (control->width() <= shown.width() && control->height() <= shown.height()) {
             EXPECT_TRUE(shown.contains(control->geometry()))

@@ -88,7 +88,7 @@ TEST(ModuleName, IsTheFileNameWithoutItsFolder) {
 
 // The message of whatever f throws, as the error box would show it.
 template <class F>
-window::ErrorReport Describe(F f) {
+window::TErrorReport Describe(F f) {
     try {
         f();
     } catch (...) {
@@ -98,29 +98,29 @@ window::ErrorReport Describe(F f) {
 }
 
 TEST(DescribeCurrentException, GivesTheProgramsErrorsWithTheirClassAndMessage) {
-    const window::ErrorReport convert =
+    const window::TErrorReport convert =
         Describe([] { throw rt::EConvertError("'x' is not a valid integer value"); });
     EXPECT_EQ(convert.className, "EConvertError");
     EXPECT_EQ(convert.message, "'x' is not a valid integer value");
 
-    const window::ErrorReport zero = Describe([] { throw rt::EZeroDivide(); });
+    const window::TErrorReport zero = Describe([] { throw rt::EZeroDivide(); });
     EXPECT_EQ(zero.className, "EZeroDivide");
     EXPECT_EQ(zero.message, "Floating point division by zero");
 
-    const window::ErrorReport text = Describe([] { throw rt::Exception("ёлка"); });
+    const window::TErrorReport text = Describe([] { throw rt::Exception("ёлка"); });
     EXPECT_EQ(text.message, QString::fromUtf8("ёлка"));
 }
 
 TEST(DescribeCurrentException, GivesAPlainMessageForAnyOtherError) {
-    const window::ErrorReport memory = Describe([] { throw std::bad_alloc(); });
+    const window::TErrorReport memory = Describe([] { throw std::bad_alloc(); });
     EXPECT_EQ(memory.className, "std::bad_alloc");
     EXPECT_EQ(memory.message, "Out of memory");
 
-    const window::ErrorReport runtime = Describe([] { throw std::runtime_error("disk full"); });
+    const window::TErrorReport runtime = Describe([] { throw std::runtime_error("disk full"); });
     EXPECT_EQ(runtime.className, "std::runtime_error");
     EXPECT_EQ(runtime.message, "disk full");
 
-    const window::ErrorReport number = Describe([] { throw 42; });
+    const window::TErrorReport number = Describe([] { throw 42; });
     EXPECT_EQ(number.className, "int");
     EXPECT_EQ(number.message, "Unknown error");
 }

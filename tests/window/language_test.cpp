@@ -142,7 +142,7 @@ protected:
         translations->Install();
     }
 
-    std::optional<window::Translations> translations;
+    std::optional<window::TTranslations> translations;
 };
 
 TEST_P(Language, LoadsTheProgramsTextsAndQtsWhereThereAreThem) {
@@ -175,7 +175,7 @@ TEST_P(Language, TheChartsDescriptionSpeaksTheLanguageWithItsPlurals) {
 
 TEST_P(Language, HelpAndRefusalsSpeakTheLanguage) {
     const LanguageCase& c = GetParam();
-    const window::StartRequest help =
+    const window::TStartRequest help =
         window::ReadCommandLine({QCoreApplication::arguments().value(0), "--help"});
     EXPECT_TRUE(help.standardOutput.contains(Utf8(c.maximizedHelp)))
         << help.standardOutput.toStdString();
@@ -184,7 +184,7 @@ TEST_P(Language, HelpAndRefusalsSpeakTheLanguage) {
     EXPECT_EQ(firstLine, Utf8(c.usageWord) + u' ' +
                              QFileInfo(QCoreApplication::arguments().value(0)).fileName() + u' ' +
                              QCoreApplication::translate("QCommandLineParser", "[options]"));
-    const window::StartRequest refused = window::ReadCommandLine({"Euler", "now"});
+    const window::TStartRequest refused = window::ReadCommandLine({"Euler", "now"});
     EXPECT_EQ(refused.exitCode, 2);
     EXPECT_TRUE(refused.standardError.contains(Utf8(c.refusal)))
         << refused.standardError.toStdString();
@@ -195,7 +195,7 @@ TEST_P(Language, TheEndWithoutADisplayAndTheStartFailureSpeakTheLanguage) {
     const QString reason = window::MissingDisplay({"Euler", "-platform", "xcb", "-display", ""});
     EXPECT_EQ(window::NoDisplayLine("Euler", reason), Utf8(c.noDisplay));
     // The error's class and message are the program's fixed ones, not translated.
-    const window::ErrorReport error{"EZeroDivide", rt::EZeroDivide().Message().c_str()};
+    const window::TErrorReport error{"EZeroDivide", rt::EZeroDivide().Message().c_str()};
     EXPECT_EQ(window::StartupFailureText(error, "Euler", "TForm1::TForm1"), Utf8(c.failure));
 }
 
@@ -207,7 +207,7 @@ TEST_P(Language, TheProgramsOwnErrorsSpeakTheLanguageAndTheFixedOnesDoNot) {
         } catch (...) {
             return window::DescribeCurrentException();
         }
-        return window::ErrorReport{};
+        return window::TErrorReport{};
     };
     EXPECT_EQ(describe([] { throw std::bad_alloc(); }).message, Utf8(c.outOfMemory));
     // More than any system gives: the file dialog is refused.
@@ -228,7 +228,7 @@ TEST_P(Language, TheWindowsFixedTextsStayAsTheyAre) {
     EXPECT_EQ(form.Label3->text(), Utf8("Кол-во узлов сетки"));
     EXPECT_EQ(form.Button1->text(), Utf8("Решить систему"));
     EXPECT_EQ(form.BitBtn1->text(), "&Close");
-    EXPECT_EQ(form.Chart1Model().Title.Text, std::vector<std::string>{"TChart"});
+    EXPECT_EQ(form.chart1Model().Title.Text, std::vector<std::string>{"TChart"});
     EXPECT_EQ(form.Series1->Name(), "Series1");
     EXPECT_EQ(form.Series2->Name(), "Series2");
     EXPECT_EQ(form.Series3->Name(), "Series3");
@@ -296,11 +296,11 @@ TEST(Translated, FollowsTheTranslationsInstalledLast) {
         GTEST_SKIP() << "Qt's Russian translation (qtbase_ru.qm) is not installed";
     }
     {
-        window::Translations russian(QLocale(QLocale::Russian, QLocale::Russia));
+        window::TTranslations russian(QLocale(QLocale::Russian, QLocale::Russia));
         russian.Install();
         EXPECT_EQ(window::Translated("window::Startup", "DISPLAY is not set"),
                   Utf8("переменная DISPLAY не задана"));
-        window::Translations english(QLocale(QLocale::English, QLocale::UnitedStates));
+        window::TTranslations english(QLocale(QLocale::English, QLocale::UnitedStates));
         english.Install();
         EXPECT_EQ(window::Translated("window::Startup", "DISPLAY is not set"),
                   "DISPLAY is not set");

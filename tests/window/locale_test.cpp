@@ -16,7 +16,7 @@ namespace {
 TEST(CommaLocale, Edit1AndEdit2TakeTheCommaAndRefuseThePoint) {
     RecordingPresenter boxes;
     window::TForm1 form;
-    ASSERT_EQ(form.DecimalSeparator(), U',');
+    ASSERT_EQ(form.decimalSeparator(), U',');
 
     form.Edit1->setText("1,5");
     form.Edit2->setText(" 2,5e0 ");

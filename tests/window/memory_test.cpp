@@ -123,7 +123,7 @@ protected:
     std::vector<bool> reserveDuringBox;
 
 private:
-    window::ErrorPresenter previous_;
+    window::TErrorPresenter previous_;
 };
 
 // Three times over, as memory can run out again once the reserve has been given back and
@@ -166,7 +166,7 @@ TEST_F(EndOfMemory, ARunThatRunsOutLeavesAWindowThatSavesResetsAndRuns) {
         // The file is whole: a header and one row per point.
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_EQ(file.readAll().toStdString(), chart::CsvText(form->Chart1Model()));
+        EXPECT_EQ(file.readAll().toStdString(), chart::CsvText(form->chart1Model()));
     }
 
     // Memory back: a small run.

@@ -34,7 +34,7 @@ protected:
 
 TEST_P(Options, StartTheWindowOrEndWithTheirExitCode) {
     const OptionCase& c = GetParam();
-    const window::StartRequest request =
+    const window::TStartRequest request =
         window::ReadCommandLine(QStringList{QStringLiteral("/usr/bin/Euler")} + c.arguments);
     EXPECT_EQ(request.run, c.run);
     EXPECT_EQ(request.exitCode, c.exitCode);

@@ -44,7 +44,7 @@ public:
     std::vector<RecordedBox> boxes;
 
 private:
-    window::ErrorPresenter previous_;
+    window::TErrorPresenter previous_;
 };
 
 // Puts the real message box back in place for the scope.
@@ -56,7 +56,7 @@ public:
     RealBoxes& operator=(const RealBoxes&) = delete;
 
 private:
-    window::ErrorPresenter previous_;
+    window::TErrorPresenter previous_;
 };
 
 // A fixture with the main window shown and active, its error boxes recorded.

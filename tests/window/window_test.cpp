@@ -73,7 +73,7 @@ TEST_F(WindowTest, ControlsStandAtTheirStoredPlacesWithTheirTextsAndFonts) {
         } else {
             EXPECT_EQ(control->geometry(), c.geometry);
         }
-        EXPECT_EQ(control->parentWidget(), form->ScrollBox()->widget());
+        EXPECT_EQ(control->parentWidget(), form->scrollBox()->widget());
         if (!c.text) {
             continue;
         }
@@ -116,7 +116,7 @@ TEST_F(WindowTest, NoTwoControlsOverlapAndTheyAllFitTheScrolledArea) {
         }
     }
     EXPECT_EQ(extent.bottomRight() + QPoint(1, 1), QPoint(841, 529));
-    EXPECT_EQ(form->ScrollBox()->widget()->size(), QSize(841, 529));
+    EXPECT_EQ(form->scrollBox()->widget()->size(), QSize(841, 529));
 }
 
 TEST_F(WindowTest, EveryCaptionFitsInsideItsControl) {
@@ -129,8 +129,8 @@ TEST_F(WindowTest, CloseButtonShowsItsPictureLeftOfTheCaptionBothCentred) {
     window::TBitBtn* button = form->BitBtn1;
     ASSERT_FALSE(button->icon().isNull());
     EXPECT_EQ(button->icon().pixmap(18, 18).size(), QSize(18, 18));
-    const QRect glyph = button->GlyphRect();
-    const QRect caption = button->CaptionRect();
+    const QRect glyph = button->glyphRect();
+    const QRect caption = button->captionRect();
     EXPECT_EQ(glyph.size(), QSize(18, 18));
     EXPECT_EQ(caption.left() - glyph.right() - 1, 4);
     EXPECT_LE(std::abs(glyph.left() - (button->width() - 1 - caption.right())), 1);
@@ -160,7 +160,7 @@ TEST_F(WindowTest, CloseButtonShowsItsPictureLeftOfTheCaptionBothCentred) {
 }
 
 TEST_F(WindowTest, Chart1ShowsTheWindowsChartWithItsFourSeriesInOrder) {
-    chart::TChart& chart = form->Chart1Model();
+    chart::TChart& chart = form->chart1Model();
     ASSERT_EQ(chart.SeriesCount(), 4u);
     EXPECT_EQ(form->Series1, &chart.Series(0));
     EXPECT_EQ(form->Series2, &chart.Series(1));
@@ -365,18 +365,18 @@ INSTANTIATE_TEST_SUITE_P(Keys, ArrowKeys,
 
 TEST_F(WindowTest, TheChartReachedByAnArrowKeepsTheFocusUntilTab) {
     form->resize(500, 300); // scroll bars, which the arrow keys must not move
-    ASSERT_TRUE(WaitFor([this] { return form->ScrollBox()->verticalScrollBar()->isVisible(); }));
+    ASSERT_TRUE(WaitFor([this] { return form->scrollBox()->verticalScrollBar()->isVisible(); }));
     form->Button1->setFocus(Qt::OtherFocusReason);
     Press(Qt::Key_Left);
     ASSERT_EQ(Focus(), form->Chart1);
-    const int h = form->ScrollBox()->horizontalScrollBar()->value();
-    const int v = form->ScrollBox()->verticalScrollBar()->value();
+    const int h = form->scrollBox()->horizontalScrollBar()->value();
+    const int v = form->scrollBox()->verticalScrollBar()->value();
     for (const Qt::Key arrow : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down}) {
         Press(arrow);
         EXPECT_EQ(Focus(), form->Chart1);
     }
-    EXPECT_EQ(form->ScrollBox()->horizontalScrollBar()->value(), h);
-    EXPECT_EQ(form->ScrollBox()->verticalScrollBar()->value(), v);
+    EXPECT_EQ(form->scrollBox()->horizontalScrollBar()->value(), h);
+    EXPECT_EQ(form->scrollBox()->verticalScrollBar()->value(), v);
     Press(Qt::Key_Tab);
     EXPECT_EQ(Focus(), form->Button1);
     form->Button1->setFocus(Qt::OtherFocusReason);
@@ -402,7 +402,7 @@ TEST_F(WindowTest, ArrowKeysInAnEditMoveTheCaret) {
 
 TEST_F(WindowTest, NoKeyScrollsTheContent) {
     form->resize(500, 300);
-    QScrollArea* box = form->ScrollBox();
+    QScrollArea* box = form->scrollBox();
     ASSERT_TRUE(WaitFor([box] { return box->verticalScrollBar()->isVisible(); }));
     const struct {
         QWidget* control;
@@ -429,7 +429,7 @@ TEST_F(WindowTest, NoKeyScrollsTheContent) {
 // --- Resizing ------------------------------------------------------------------------------
 
 TEST_F(WindowTest, ScrollBarsAppearOnlyWhileTheClientAreaIsSmallerThanTheControls) {
-    QScrollArea* box = form->ScrollBox();
+    QScrollArea* box = form->scrollBox();
     const auto bars = [box] {
         return std::pair(box->horizontalScrollBar()->isVisible(),
                          box->verticalScrollBar()->isVisible());
@@ -459,7 +459,7 @@ TEST_F(WindowTest, ScrollBarsAppearOnlyWhileTheClientAreaIsSmallerThanTheControl
 
 TEST_F(WindowTest, ScrollBarsScrollTheWholeContentAndFollowTheFocus) {
     form->resize(400, 300);
-    QScrollArea* box = form->ScrollBox();
+    QScrollArea* box = form->scrollBox();
     ASSERT_TRUE(WaitFor([box] { return box->horizontalScrollBar()->isVisible(); }));
     EXPECT_EQ(box->widget()->pos(), QPoint(0, 0));
     form->BitBtn1->setFocus(Qt::TabFocusReason);
@@ -539,7 +539,7 @@ TEST_P(StartStates, RestoreToTheStoredFrameWithEdit1Focused) {
             WaitFor([&] { return form.frameGeometry() == form.screen()->availableGeometry(); }));
         // The controls stay at their places at the top left; the rest is empty.
         EXPECT_EQ(form.Chart1->geometry(), QRect(16, 104, 825, 353));
-        EXPECT_EQ(form.ScrollBox()->widget()->pos(), QPoint(0, 0));
+        EXPECT_EQ(form.scrollBox()->widget()->pos(), QPoint(0, 0));
     }
     form.setWindowState(Qt::WindowNoState);
     form.activateWindow();
@@ -649,10 +649,10 @@ TEST_F(WindowTest, TakesTheDecimalSeparatorOfTheSystemAndAgainOnALocaleChange) {
     const QChar point = QLocale::system().decimalPoint().isEmpty()
                             ? QChar(u'.')
                             : QLocale::system().decimalPoint().front();
-    EXPECT_EQ(form->DecimalSeparator(), char32_t(point.unicode()));
+    EXPECT_EQ(form->decimalSeparator(), char32_t(point.unicode()));
     QEvent change(QEvent::LocaleChange);
     QCoreApplication::sendEvent(form.get(), &change);
-    EXPECT_EQ(form->DecimalSeparator(), char32_t(point.unicode()));
+    EXPECT_EQ(form->decimalSeparator(), char32_t(point.unicode()));
 }
 
 } // namespace

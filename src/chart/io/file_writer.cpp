@@ -26,8 +26,8 @@ public:
     // write over some of them is told that it cannot.
     bool isSequential() const override { return true; }
 
-    bool Failed() const { return failed_; }
-    const QString& Reason() const { return reason_; }
+    bool failed() const { return failed_; }
+    const QString& reason() const { return reason_; }
 
 protected:
     qint64 readData(char*, qint64) override { return -1; }
@@ -42,7 +42,7 @@ protected:
             const qint64 n = file_.write(data + done, size - done);
             if (n <= 0) {
                 const int error = errno;
-                Fail(file_.error() != QFileDevice::NoError ? file_.errorString()
+                fail(file_.error() != QFileDevice::NoError ? file_.errorString()
                      : error != 0 ? QString::fromLocal8Bit(std::strerror(error))
                                   : QStringLiteral("the file took no more bytes"));
                 return -1;
@@ -53,7 +53,7 @@ protected:
     }
 
 private:
-    void Fail(const QString& reason) {
+    void fail(const QString& reason) {
         failed_ = true;
         reason_ = reason;
         setErrorString(reason);
@@ -88,8 +88,8 @@ void WriteFile(const QString& path, const TProducer& produce) {
     };
     TCheckedDevice device(file);
     const bool produced = produce(device);
-    if (device.Failed()) {
-        cancel(device.Reason());
+    if (device.failed()) {
+        cancel(device.reason());
     }
     if (!produced) {
         cancel(QStringLiteral("the data could not be encoded"));

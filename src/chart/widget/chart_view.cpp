@@ -404,10 +404,10 @@ void TChartView::mouseMoveEvent(QMouseEvent* event) {
     }
     hover_ = at;
     switch (zoomPan_.Move(at, spans_)) {
-    case TZoomPan::Outcome::Overlay:
+    case TZoomPan::TOutcome::Overlay:
         update();
         break;
-    case TZoomPan::Outcome::Spans:
+    case TZoomPan::TOutcome::Spans:
         pictureChanged();
         break;
     default:
@@ -425,10 +425,10 @@ void TChartView::mouseReleaseEvent(QMouseEvent* event) {
     const Qt::MouseButton button = zoomPan_.Button();
     event->accept();
     switch (zoomPan_.Release(button, at, spans_)) {
-    case TZoomPan::Outcome::Spans:
+    case TZoomPan::TOutcome::Spans:
         pictureChanged();
         break;
-    case TZoomPan::Outcome::Click:
+    case TZoomPan::TOutcome::Click:
         if (button == Qt::RightButton) {
             openContextMenu(at);
             return;
@@ -614,9 +614,9 @@ void TChartView::choose(TMenuEntry entry) {
 void TChartView::saveAs(const QString& title, const QString& filter, const QString& suffix,
                         const std::function<void(const QString&)>& save) const {
     const QString proposed = QDir::home().filePath(QStringLiteral("chart.") + suffix);
-    QString path = chooser_
-                       ? chooser_(title, filter, proposed)
-                       : AskSaveFileName(const_cast<TChartView*>(this), title, filter, proposed);
+    QString path =
+        chooser_ ? chooser_(title, filter, proposed)
+                 : dialogs::AskSaveFileName(const_cast<TChartView*>(this), title, filter, proposed);
     if (path.isEmpty()) {
         return;
     }

@@ -34,51 +34,53 @@ QPoint Within(QPoint p, const QRect& r) {
 } // namespace
 
 bool TZoomPan::Press(Qt::MouseButton button, QPoint at, const TChartLayout& layout) {
-    if (drag_ != Drag::None || (button != Qt::LeftButton && button != Qt::RightButton)) {
+    if (drag_ != TDrag::None || (button != Qt::LeftButton && button != Qt::RightButton)) {
         return false;
     }
-    drag_ = Drag::Pending;
+    drag_ = TDrag::Pending;
     button_ = button;
     start_ = now_ = at;
     layout_ = layout;
     return true;
 }
 
-TZoomPan::Outcome TZoomPan::Move(QPoint at, TViewSpans& spans) {
-    if (drag_ == Drag::Pending) {
+TZoomPan::TOutcome TZoomPan::Move(QPoint at, TViewSpans& spans) {
+    if (drag_ == TDrag::Pending) {
         // A drag once the mouse has gone the platform's drag distance, on a chart with points.
         if ((at - start_).manhattanLength() < QApplication::startDragDistance()) {
-            return Outcome::None;
+            return TOutcome::None;
         }
-        drag_ = !layout_.hasData ? Drag::Idle : button_ == Qt::LeftButton ? Drag::Zoom : Drag::Pan;
-        if (drag_ == Drag::Zoom) {
+        drag_ = !layout_.hasData            ? TDrag::Idle
+                : button_ == Qt::LeftButton ? TDrag::Zoom
+                                            : TDrag::Pan;
+        if (drag_ == TDrag::Zoom) {
             start_ = Within(start_, layout_.plot);
         }
     }
     switch (drag_) {
-    case Drag::Zoom:
+    case TDrag::Zoom:
         // The picture stays: the rectangle is drawn over it.
         now_ = Within(at, layout_.plot);
-        return Outcome::Overlay;
-    case Drag::Pan: {
+        return TOutcome::Overlay;
+    case TDrag::Pan: {
         now_ = at;
         const auto [x, y] = Panned(layout_, now_ - start_);
         spans.Set(x, y);
-        return Outcome::Spans;
+        return TOutcome::Spans;
     }
     default:
         // A drag over a chart without points does nothing.
-        return Outcome::None;
+        return TOutcome::None;
     }
 }
 
-TZoomPan::Outcome TZoomPan::Release(Qt::MouseButton button, QPoint at, TViewSpans& spans) {
-    if (drag_ == Drag::None || button != button_) {
-        return Outcome::None;
+TZoomPan::TOutcome TZoomPan::Release(Qt::MouseButton button, QPoint at, TViewSpans& spans) {
+    if (drag_ == TDrag::None || button != button_) {
+        return TOutcome::None;
     }
-    const Drag was = drag_;
-    drag_ = Drag::None;
-    if (was == Drag::Zoom) {
+    const TDrag was = drag_;
+    drag_ = TDrag::None;
+    if (was == TDrag::Zoom) {
         now_ = Within(at, layout_.plot);
         const QPoint d = now_ - start_;
         if (d.x() > 0 && d.y() > 0) {
@@ -92,14 +94,14 @@ TZoomPan::Outcome TZoomPan::Release(Qt::MouseButton button, QPoint at, TViewSpan
         } else if (d.x() < 0 && d.y() < 0) {
             spans.Reset();
         }
-        return Outcome::Spans;
+        return TOutcome::Spans;
     }
-    if (was == Drag::Pan) {
+    if (was == TDrag::Pan) {
         const auto [x, y] = Panned(layout_, at - start_);
         spans.Set(x, y);
-        return Outcome::Spans;
+        return TOutcome::Spans;
     }
-    return was == Drag::Pending ? Outcome::Click : Outcome::None;
+    return was == TDrag::Pending ? TOutcome::Click : TOutcome::None;
 }
 
 bool TZoomPan::Wheel(const TChartLayout& layout, int delta, QPointF at, TViewSpans& spans) {
@@ -126,7 +128,7 @@ bool TZoomPan::Wheel(const TChartLayout& layout, int delta, QPointF at, TViewSpa
 }
 
 void TZoomPan::Paint(QPainter& painter) const {
-    if (drag_ == Drag::Zoom) {
+    if (drag_ == TDrag::Zoom) {
         painter.setPen(QPen(Qt::black, 0, Qt::DotLine));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(QRect(start_, now_).normalized());

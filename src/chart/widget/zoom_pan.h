@@ -21,7 +21,7 @@ namespace chart {
 class TZoomPan {
 public:
     // What an event asks of the view.
-    enum class Outcome {
+    enum class TOutcome {
         None,    // nothing to do
         Overlay, // what is drawn over the picture changed
         Spans,   // the spans changed: a new picture
@@ -29,20 +29,20 @@ public:
     };
 
     // Whether a button is down (a drag or what may become one).
-    bool Pressed() const { return drag_ != Drag::None; }
+    bool Pressed() const { return drag_ != TDrag::None; }
     // Whether a zoom or pan goes on: the readout stays away meanwhile.
-    bool Dragging() const { return drag_ == Drag::Zoom || drag_ == Drag::Pan; }
+    bool Dragging() const { return drag_ == TDrag::Zoom || drag_ == TDrag::Pan; }
     Qt::MouseButton Button() const { return button_; }
 
     // A press of the left or right button over the picture laid out so; false for other
     // buttons and while one is down already.
     bool Press(Qt::MouseButton button, QPoint at, const TChartLayout& layout);
-    Outcome Move(QPoint at, TViewSpans& spans);
-    Outcome Release(Qt::MouseButton button, QPoint at, TViewSpans& spans);
+    TOutcome Move(QPoint at, TViewSpans& spans);
+    TOutcome Release(Qt::MouseButton button, QPoint at, TViewSpans& spans);
     // A wheel turn of `delta` eighths of a degree at a point; false where it zooms nothing.
     static bool Wheel(const TChartLayout& layout, int delta, QPointF at, TViewSpans& spans);
     // Ends a drag without effect (new data).
-    void Cancel() { drag_ = Drag::None; }
+    void Cancel() { drag_ = TDrag::None; }
 
     // The rectangle of a zoom drag.
     void Paint(QPainter& painter) const;
@@ -50,8 +50,8 @@ public:
 private:
     // Pending: a button is down but the mouse has not gone the drag distance yet. Idle: a drag
     // over a chart without points.
-    enum class Drag { None, Pending, Idle, Zoom, Pan };
-    Drag drag_ = Drag::None;
+    enum class TDrag { None, Pending, Idle, Zoom, Pan };
+    TDrag drag_ = TDrag::None;
     Qt::MouseButton button_ = Qt::NoButton;
     QPoint start_;
     QPoint now_;

@@ -11,7 +11,7 @@
 
 namespace window {
 
-StartRequest ReadCommandLine(const QStringList& arguments) {
+TStartRequest ReadCommandLine(const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(StartupText(QT_TRANSLATE_NOOP(
         "window::Startup",
@@ -28,7 +28,7 @@ StartRequest ReadCommandLine(const QStringList& arguments) {
     parser.addOption(maximized);
     parser.addOption(minimized);
 
-    StartRequest request;
+    TStartRequest request;
     const QString program = QCoreApplication::applicationName();
     const auto refuse = [&](const QString& why) {
         request.run = false;

@@ -10,7 +10,7 @@ namespace window {
 
 // What the command line asks for. Either the window starts in the given state, or the
 // program ends at once with exitCode after writing standardOutput and standardError.
-struct StartRequest {
+struct TStartRequest {
     bool run = true;
     Qt::WindowState state = Qt::WindowNoState;
     int exitCode = 0;
@@ -23,6 +23,6 @@ struct StartRequest {
 // and --version. Anything else, a value or an unknown option, ends the program with exit
 // code 2 and a message; --help and --version end it with exit code 0. Needs the application
 // name and version to be set.
-StartRequest ReadCommandLine(const QStringList& arguments);
+TStartRequest ReadCommandLine(const QStringList& arguments);
 
 } // namespace window

@@ -17,7 +17,7 @@ QStringList RequestedPlatforms(const QStringList& arguments);
 // Why no window can be opened with these arguments, or an empty text when one of the
 // platforms may start: the X11 platform needs a display it can connect to (the -display
 // option, else DISPLAY), the Wayland platform a compositor's socket. Other platforms are
-// taken to start. PlatformStartGuard gives it as the reason when Qt could start none.
+// taken to start. TPlatformStartGuard gives it as the reason when Qt could start none.
 QString MissingDisplay(const QStringList& arguments);
 
 // The one line that says the program cannot start without a graphical display.

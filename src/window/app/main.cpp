@@ -21,7 +21,7 @@
 
 namespace {
 
-int Finish(const window::StartRequest& request) {
+int Finish(const window::TStartRequest& request) {
     std::fputs(request.standardOutput.toLocal8Bit().constData(), stdout);
     std::fputs(request.standardError.toLocal8Bit().constData(), stderr);
     return request.exitCode;
@@ -50,14 +50,14 @@ int main(int argc, char** argv) {
 
     // The program's texts and Qt's in the language of the system's locale (LANG and its
     // kin), for both application objects below.
-    window::Translations translations;
+    window::TTranslations translations;
 
     // --help and --version print their text without a display.
     {
         const QCoreApplication probe(argc, argv);
         translations.Install();
         NameApplication();
-        const window::StartRequest request = window::ReadCommandLine(rawArguments);
+        const window::TStartRequest request = window::ReadCommandLine(rawArguments);
         if (!request.run && request.exitCode == 0) {
             return Finish(request);
         }
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     window::UseWholeDevicePixelRatios();
     std::unique_ptr<window::TApplication> application;
     {
-        const window::PlatformStartGuard guard(rawArguments);
+        const window::TPlatformStartGuard guard(rawArguments);
         application = std::make_unique<window::TApplication>(argc, argv);
     }
     translations.Install();
@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.euler_ode"));
 
     // Qt has taken its own options (-platform, -display, ...) out of the arguments.
-    const window::StartRequest request = window::ReadCommandLine(QCoreApplication::arguments());
+    const window::TStartRequest request = window::ReadCommandLine(QCoreApplication::arguments());
     if (!request.run) {
         return Finish(request);
     }

@@ -12,9 +12,9 @@ namespace window {
 namespace {
 
 // Minimises its window at the window's first frame on the screen, then ends.
-class MinimiseAtFirstFrame : public QObject {
+class TMinimiseAtFirstFrame : public QObject {
 public:
-    explicit MinimiseAtFirstFrame(QWidget& window) : QObject(&window), window_(window) {
+    explicit TMinimiseAtFirstFrame(QWidget& window) : QObject(&window), window_(window) {
         window_.winId(); // the native window, whose frames are watched
         window_.windowHandle()->installEventFilter(this);
     }
@@ -36,7 +36,7 @@ private:
 } // namespace
 
 void MinimiseOnceMapped(QWidget& window) {
-    new MinimiseAtFirstFrame(window);
+    new TMinimiseAtFirstFrame(window);
 }
 
 } // namespace window

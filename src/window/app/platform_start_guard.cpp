@@ -19,27 +19,27 @@ namespace window {
 
 namespace {
 
-struct HeldMessage {
+struct THeldMessage {
     QtMsgType type;
     std::string file, function, category;
     int line;
     QString text;
 };
 
-struct GuardState {
+struct TGuardState {
     QtMessageHandler previous = nullptr;
-    std::vector<HeldMessage> held;
+    std::vector<THeldMessage> held;
     QString program;
     QStringList arguments;
 };
 
-GuardState& State() {
-    static GuardState state;
+TGuardState& State() {
+    static TGuardState state;
     return state;
 }
 
 void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    GuardState& state = State();
+    TGuardState& state = State();
     if (type == QtFatalMsg) {
         QString reason = MissingDisplay(state.arguments);
         if (reason.isEmpty()) {
@@ -60,8 +60,8 @@ void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
 
 } // namespace
 
-PlatformStartGuard::PlatformStartGuard(const QStringList& arguments) {
-    GuardState& state = State();
+TPlatformStartGuard::TPlatformStartGuard(const QStringList& arguments) {
+    TGuardState& state = State();
     state.arguments = arguments;
     state.program = arguments.isEmpty() ? QStringLiteral("Euler")
                                         : QFileInfo(arguments.constFirst()).fileName();
@@ -69,10 +69,10 @@ PlatformStartGuard::PlatformStartGuard(const QStringList& arguments) {
     state.previous = qInstallMessageHandler(HoldMessage);
 }
 
-PlatformStartGuard::~PlatformStartGuard() {
-    GuardState& state = State();
+TPlatformStartGuard::~TPlatformStartGuard() {
+    TGuardState& state = State();
     qInstallMessageHandler(state.previous);
-    for (const HeldMessage& m : std::exchange(state.held, {})) {
+    for (const THeldMessage& m : std::exchange(state.held, {})) {
         const QMessageLogContext context(m.file.c_str(), m.line, m.function.c_str(),
                                          m.category.c_str());
         qt_message_output(m.type, context, m.text);

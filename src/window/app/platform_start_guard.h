@@ -10,12 +10,12 @@ namespace window {
 // While it lives, Qt's messages are held back instead of written; a fatal one (the platform
 // could not start) ends the process with exit code 1 and NoDisplayLine on stderr instead of
 // Qt's abort. Afterwards the held messages go to the previous handler.
-class PlatformStartGuard {
+class TPlatformStartGuard {
 public:
-    explicit PlatformStartGuard(const QStringList& arguments);
-    ~PlatformStartGuard();
-    PlatformStartGuard(const PlatformStartGuard&) = delete;
-    PlatformStartGuard& operator=(const PlatformStartGuard&) = delete;
+    explicit TPlatformStartGuard(const QStringList& arguments);
+    ~TPlatformStartGuard();
+    TPlatformStartGuard(const TPlatformStartGuard&) = delete;
+    TPlatformStartGuard& operator=(const TPlatformStartGuard&) = delete;
 };
 
 } // namespace window

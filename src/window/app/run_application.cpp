@@ -18,7 +18,7 @@
 
 namespace window {
 
-int RunApplication(const MainWindowFactory& create, const QString& location,
+int RunApplication(const TMainWindowFactory& create, const QString& location,
                    Qt::WindowState state) {
     const QString programFile = QCoreApplication::applicationFilePath();
     QCoreApplication::setApplicationName(ApplicationTitle(programFile));
@@ -28,7 +28,7 @@ int RunApplication(const MainWindowFactory& create, const QString& location,
     try {
         mainWindow = create();
     } catch (...) {
-        const ErrorReport error = DescribeCurrentException();
+        const TErrorReport error = DescribeCurrentException();
         Guarded([&] {
             PresentErrorBox(QCoreApplication::translate("window::Startup", "Application Error"),
                             StartupFailureText(error, ModuleName(programFile), location));
@@ -52,7 +52,7 @@ int RunApplication(const MainWindowFactory& create, const QString& location,
     if (state != Qt::WindowMinimized && !wayland) {
         mainWindow->activateWindow();
     }
-    const EndLoopOnTerminate endOnTerminate;
+    const TEndLoopOnTerminate endOnTerminate;
     return QApplication::exec();
 }
 

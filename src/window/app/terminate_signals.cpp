@@ -23,7 +23,7 @@ void NoteTerminate(int) {
 
 } // namespace
 
-EndLoopOnTerminate::EndLoopOnTerminate() {
+TEndLoopOnTerminate::TEndLoopOnTerminate() {
     int ends[2];
     if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) {
         return;
@@ -42,7 +42,7 @@ EndLoopOnTerminate::EndLoopOnTerminate() {
     }
 }
 
-EndLoopOnTerminate::~EndLoopOnTerminate() {
+TEndLoopOnTerminate::~TEndLoopOnTerminate() {
     if (read_ < 0) {
         return;
     }

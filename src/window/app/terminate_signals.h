@@ -12,12 +12,12 @@ namespace window {
 // program) end the message loop as a close does, with exit code 0, instead of killing the
 // process: the window and everything it owns are destroyed as after a close. Afterwards the
 // signals kill again.
-class EndLoopOnTerminate {
+class TEndLoopOnTerminate {
 public:
-    EndLoopOnTerminate();
-    ~EndLoopOnTerminate();
-    EndLoopOnTerminate(const EndLoopOnTerminate&) = delete;
-    EndLoopOnTerminate& operator=(const EndLoopOnTerminate&) = delete;
+    TEndLoopOnTerminate();
+    ~TEndLoopOnTerminate();
+    TEndLoopOnTerminate(const TEndLoopOnTerminate&) = delete;
+    TEndLoopOnTerminate& operator=(const TEndLoopOnTerminate&) = delete;
 
 private:
     int read_ = -1;

@@ -16,7 +16,7 @@ const QTranslator*& CurrentProgramTexts() {
 
 } // namespace
 
-Translations::Translations(const QLocale& locale) {
+TTranslations::TTranslations(const QLocale& locale) {
     // English, the language of the sources, where the locale asks for none of the others: its
     // file holds the plural forms of the texts with a count.
     hasProgram_ = program_.load(locale, QStringLiteral("euler"), QStringLiteral("_"),
@@ -26,7 +26,7 @@ Translations::Translations(const QLocale& locale) {
                       QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 }
 
-Translations::~Translations() {
+TTranslations::~TTranslations() {
     if (QCoreApplication::instance()) {
         QCoreApplication::removeTranslator(&program_);
         QCoreApplication::removeTranslator(&qt_);
@@ -36,7 +36,7 @@ Translations::~Translations() {
     }
 }
 
-void Translations::Install() {
+void TTranslations::Install() {
     // The translator installed last is asked first: the program's own texts before Qt's.
     if (hasQt_) {
         QCoreApplication::installTranslator(&qt_);

@@ -13,14 +13,14 @@
 
 namespace window {
 
-class Translations {
+class TTranslations {
 public:
     // Loads the program's texts and Qt's for locale.
-    explicit Translations(const QLocale& locale = QLocale::system());
+    explicit TTranslations(const QLocale& locale = QLocale::system());
     // Takes both out of the application object again.
-    ~Translations();
-    Translations(const Translations&) = delete;
-    Translations& operator=(const Translations&) = delete;
+    ~TTranslations();
+    TTranslations(const TTranslations&) = delete;
+    TTranslations& operator=(const TTranslations&) = delete;
 
     // Whether a file was found for the locale.
     bool HasProgramTexts() const { return hasProgram_; }
@@ -38,7 +38,7 @@ private:
     bool hasQt_ = false;
 };
 
-// The program's text source of context in the language of the Translations installed last, or
+// The program's text source of context in the language of the TTranslations installed last, or
 // source as it is written. Unlike QCoreApplication::translate it needs no application object,
 // and so also serves while one is being built (a window system that cannot start ends the
 // program there). Mark source with QT_TRANSLATE_NOOP(context, ...) so that lupdate finds it.

@@ -14,7 +14,7 @@
 namespace window {
 
 void ShowError(const QString& message) {
-    const chart::TFocusReturn focus;
+    const dialogs::TFocusReturn focus;
     PresentErrorBox(QCoreApplication::applicationName(), WithPeriod(message));
 }
 

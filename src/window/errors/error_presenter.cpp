@@ -10,14 +10,14 @@ namespace window {
 
 namespace {
 
-ErrorPresenter& CurrentPresenter() {
-    static ErrorPresenter presenter = ExecErrorBox;
+TErrorPresenter& CurrentPresenter() {
+    static TErrorPresenter presenter = ExecErrorBox;
     return presenter;
 }
 
 } // namespace
 
-ErrorPresenter SetErrorPresenter(ErrorPresenter presenter) {
+TErrorPresenter SetErrorPresenter(TErrorPresenter presenter) {
     if (!presenter) {
         presenter = ExecErrorBox;
     }
@@ -26,7 +26,7 @@ ErrorPresenter SetErrorPresenter(ErrorPresenter presenter) {
 
 void PresentErrorBox(const QString& title, const QString& text) {
     // A copy: the presenter may replace itself while its box is up.
-    const ErrorPresenter presenter = CurrentPresenter();
+    const TErrorPresenter presenter = CurrentPresenter();
     presenter(title, text);
 }
 

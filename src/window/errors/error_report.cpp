@@ -25,7 +25,7 @@ QString UnknownErrorText() {
 
 } // namespace
 
-ErrorReport DescribeCurrentException() {
+TErrorReport DescribeCurrentException() {
     if (!std::current_exception()) {
         return {QString(), UnknownErrorText()};
     }

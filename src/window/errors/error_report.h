@@ -7,7 +7,7 @@
 namespace window {
 
 // What the error boxes say of an error: its class name and its message.
-struct ErrorReport {
+struct TErrorReport {
     QString className;
     QString message;
 };
@@ -15,6 +15,6 @@ struct ErrorReport {
 // Describes the exception in flight; call it only inside a catch block. The program's own
 // errors give their class name and message; out of memory, any other C++ exception and
 // anything else thrown give a plain message.
-ErrorReport DescribeCurrentException();
+TErrorReport DescribeCurrentException();
 
 } // namespace window

@@ -27,7 +27,7 @@ QString WithPeriod(const QString& message) {
     return message + u'.';
 }
 
-QString StartupFailureText(const ErrorReport& error, const QString& module,
+QString StartupFailureText(const TErrorReport& error, const QString& module,
                            const QString& location) {
     const QString period = error.message.isEmpty() || error.message.endsWith(u'.') ? "" : ".";
     return QCoreApplication::translate("window::ErrorDisplay",

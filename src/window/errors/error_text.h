@@ -17,7 +17,7 @@ QString WithPeriod(const QString& message);
 // The text of the "Application Error" box: two lines, each ended by a line break,
 // "Exception <class> in module <module> at <location>." and the message, with "." appended
 // when the message is not empty and does not end in one.
-QString StartupFailureText(const ErrorReport& error, const QString& module,
+QString StartupFailureText(const TErrorReport& error, const QString& module,
                            const QString& location);
 
 } // namespace window

@@ -14,14 +14,14 @@ namespace window {
 
 namespace {
 
-struct Reserve {
+struct TReserve {
     void* at = nullptr;
     std::size_t size = 0;
     std::size_t wanted = kMemoryReserveSize;
 };
 
-Reserve& TheReserve() noexcept {
-    static Reserve reserve;
+TReserve& TheReserve() noexcept {
+    static TReserve reserve;
     return reserve;
 }
 
@@ -39,7 +39,7 @@ bool MemoryReserveHeld() noexcept {
 }
 
 void SpendMemoryReserve() noexcept {
-    Reserve& r = TheReserve();
+    TReserve& r = TheReserve();
     if (r.at) {
         munmap(r.at, r.size);
         r.at = nullptr;
@@ -48,7 +48,7 @@ void SpendMemoryReserve() noexcept {
 }
 
 bool RetakeMemoryReserve() noexcept {
-    Reserve& r = TheReserve();
+    TReserve& r = TheReserve();
     if (r.at) {
         return true;
     }
@@ -73,7 +73,7 @@ bool RetakeMemoryReserve() noexcept {
 }
 
 void SetMemoryReserveSize(std::size_t bytes) noexcept {
-    Reserve& r = TheReserve();
+    TReserve& r = TheReserve();
     r.wanted = bytes;
     if (r.at && r.size != bytes) {
         SpendMemoryReserve();
@@ -101,8 +101,8 @@ QString WithRoomForDialog(const std::function<QString()>& open) {
                                .toStdString());
     }
     SpendMemoryReserve();
-    struct Retake {
-        ~Retake() { RetakeMemoryReserve(); }
+    struct TRetake {
+        ~TRetake() { RetakeMemoryReserve(); }
     } retake;
     return open();
 }

@@ -32,7 +32,7 @@ int TBitBtn::captionWidth() const {
     return fontMetrics().boundingRect(QRect(), kCaptionFlags, text()).width();
 }
 
-QRect TBitBtn::GlyphRect() const {
+QRect TBitBtn::glyphRect() const {
     const QRect contents = contentsArea();
     const QSize glyph = icon().isNull() ? QSize(0, 0) : iconSize();
     const int room = text().isEmpty() || glyph.isEmpty() ? 0 : spacing_;
@@ -42,9 +42,9 @@ QRect TBitBtn::GlyphRect() const {
                  glyph.height());
 }
 
-QRect TBitBtn::CaptionRect() const {
+QRect TBitBtn::captionRect() const {
     const QRect contents = contentsArea();
-    const QRect glyph = GlyphRect();
+    const QRect glyph = glyphRect();
     const int left = glyph.isEmpty() ? glyph.x() : glyph.right() + 1 + spacing_;
     return QRect(left, contents.y(), captionWidth(), contents.height());
 }
@@ -67,14 +67,14 @@ void TBitBtn::paintEvent(QPaintEvent* /*event*/) {
         }
         if (!icon().isNull()) {
             const QIcon::Mode mode = isEnabled() ? QIcon::Normal : QIcon::Disabled;
-            const QRect glyph = GlyphRect().translated(shift);
+            const QRect glyph = glyphRect().translated(shift);
             painter.drawPixmap(glyph, icon().pixmap(iconSize(), devicePixelRatioF(), mode));
         }
         int flags = kCaptionFlags;
         if (!style()->styleHint(QStyle::SH_UnderlineShortcut, &option, this)) {
             flags |= Qt::TextHideMnemonic;
         }
-        style()->drawItemText(&painter, CaptionRect().translated(shift), flags, palette(),
+        style()->drawItemText(&painter, captionRect().translated(shift), flags, palette(),
                               isEnabled(), text(), QPalette::ButtonText);
     });
 }

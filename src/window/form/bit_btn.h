@@ -19,8 +19,8 @@ public:
     void setSpacing(int spacing);
 
     // Where the picture and the caption stand inside the button's contents rectangle.
-    QRect GlyphRect() const;
-    QRect CaptionRect() const;
+    QRect glyphRect() const;
+    QRect captionRect() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

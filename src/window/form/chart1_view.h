@@ -25,7 +25,7 @@ public:
         setPathChooser(
             [this](const QString& title, const QString& filter, const QString& proposed) {
                 return WithRoomForDialog(
-                    [&] { return chart::AskSaveFileName(this, title, filter, proposed); });
+                    [&] { return dialogs::AskSaveFileName(this, title, filter, proposed); });
             });
     }
 

@@ -52,14 +52,14 @@ QSize CaptionSize(const QFont& font, const QString& caption) {
     return QSize(int(std::ceil(right)), int(std::ceil(metrics.ascent())) + int(std::ceil(below)));
 }
 
-LayoutScaling ScaleToScreen(QWidget& window, QWidget& client) {
+TLayoutScaling ScaleToScreen(QWidget& window, QWidget& client) {
     // The density as Qt reports it in its logical pixels: Qt's device pixel ratio, a whole
     // number (UseWholeDevicePixelRatios), multiplies everything alike, and this rule scales
     // what it leaves.
     QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
     const double density = screen ? screen->logicalDotsPerInch() : kDesignedDensity;
     const double ratio = screen ? screen->devicePixelRatio() : 1.0;
-    LayoutScaling result;
+    TLayoutScaling result;
 
     // 1. The window font grows with the density (-11 becomes -14 at 120 pixels per inch).
     QFont windowFont = window.font();

@@ -25,7 +25,7 @@ QSize CaptionSize(const QFont& font, const QString& caption);
 // height / 13) applied to the controls, and where the outer frame stands in the normal state,
 // in Qt's logical pixels (the stored 192, 114, 870 x 580 screen pixels divided by the device
 // pixel ratio).
-struct LayoutScaling {
+struct TLayoutScaling {
     int measuredTextHeight = 13;
     double scale = 1.0;
     QRect designedFrame;
@@ -36,7 +36,7 @@ struct LayoutScaling {
 // height of "0" in that font / 13; edit boxes take the height of their new font, labels the
 // size of their captions. client is sized to reach every control, and window's frame is put
 // at its stored position and size.
-LayoutScaling ScaleToScreen(QWidget& window, QWidget& client);
+TLayoutScaling ScaleToScreen(QWidget& window, QWidget& client);
 
 // Asks Qt for whole device pixel ratios only (a screen of 120 or 144 pixels per inch gets the
 // ratio 1, one of 192 the ratio 2), so that the window's own scaling rule does the rest on

@@ -46,7 +46,7 @@ QList<QWidget*> ArrowOrder(const QWidget& form, const QWidget& client) {
     return order;
 }
 
-FormKeys::FormKeys(QWidget& form, QWidget& client, QAbstractScrollArea& scrollBox)
+TFormKeys::TFormKeys(QWidget& form, QWidget& client, QAbstractScrollArea& scrollBox)
     : QObject(&form), form_(form), client_(client), scrollBox_(scrollBox) {
     // Keys that the buttons and the chart leave to the window: the access key of a button
     // without Alt, and the arrow keys on a button; an edit box keeps its arrow keys for the
@@ -74,7 +74,7 @@ FormKeys::FormKeys(QWidget& form, QWidget& client, QAbstractScrollArea& scrollBo
     connect(closeKey, &QShortcut::activated, &form, &QWidget::close);
 }
 
-bool FormKeys::eventFilter(QObject* watched, QEvent* event) {
+bool TFormKeys::eventFilter(QObject* watched, QEvent* event) {
     return Guarded(false, [&] {
         if (event->type() != QEvent::KeyPress) {
             return false;
@@ -86,7 +86,7 @@ bool FormKeys::eventFilter(QObject* watched, QEvent* event) {
     });
 }
 
-bool FormKeys::handleControlKey(QWidget* control, const QKeyEvent& key) {
+bool TFormKeys::handleControlKey(QWidget* control, const QKeyEvent& key) {
     if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
         return false;
     }

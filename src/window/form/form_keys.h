@@ -25,10 +25,10 @@ QList<std::pair<QAbstractButton*, QKeyCombination>> AccessKeys(const QWidget& cl
 // controls that take no focus by Tab included.
 QList<QWidget*> ArrowOrder(const QWidget& form, const QWidget& client);
 
-class FormKeys : public QObject {
+class TFormKeys : public QObject {
 public:
     // Binds the keys of the controls of client (inside scrollBox) of form; owned by form.
-    FormKeys(QWidget& form, QWidget& client, QAbstractScrollArea& scrollBox);
+    TFormKeys(QWidget& form, QWidget& client, QAbstractScrollArea& scrollBox);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

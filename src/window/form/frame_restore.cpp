@@ -11,10 +11,10 @@
 
 namespace window {
 
-FrameRestore::FrameRestore(QWidget& window, const QRect& designedFrame)
+TFrameRestore::TFrameRestore(QWidget& window, const QRect& designedFrame)
     : window_(window), designedFrame_(designedFrame) {}
 
-void FrameRestore::Handle(const QEvent& event) {
+void TFrameRestore::Handle(const QEvent& event) {
     switch (event.type()) {
     case QEvent::WindowStateChange:
         // A start maximised or minimised comes back to the stored frame when restored.
@@ -48,7 +48,7 @@ void FrameRestore::Handle(const QEvent& event) {
     }
 }
 
-void FrameRestore::FitToDesignedSize() {
+void TFrameRestore::FitToDesignedSize() {
     // The stored size is that of the outer frame. Where the window system adds a frame, its
     // size is known only once the window is on the screen; the client area then gives way
     // to it, once, unless the window has already been sized otherwise.
@@ -65,7 +65,7 @@ void FrameRestore::FitToDesignedSize() {
     }
 }
 
-void FrameRestore::Restore() {
+void TFrameRestore::Restore() {
     if (!restoring_.isValid() || window_.windowState() != Qt::WindowNoState) {
         return;
     }

@@ -12,10 +12,10 @@ class QWidget;
 
 namespace window {
 
-class FrameRestore {
+class TFrameRestore {
 public:
     // designedFrame: the outer frame in the normal state, in Qt's logical pixels.
-    FrameRestore(QWidget& window, const QRect& designedFrame);
+    TFrameRestore(QWidget& window, const QRect& designedFrame);
 
     // Called by the window after its own handling of each event.
     void Handle(const QEvent& event);

@@ -27,10 +27,10 @@ TForm1* Form1 = nullptr;
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TForm1>()) {
     Form1 = this;
-    struct ResetOnFailure {
+    struct TResetOnFailure {
         TForm1* form;
         bool done = false;
-        ~ResetOnFailure() {
+        ~TResetOnFailure() {
             if (!done && Form1 == form) {
                 Form1 = nullptr;
             }
@@ -59,7 +59,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFor
 
     decimalSeparator_ = regional::SystemDecimalSeparator();
     scaling_ = ScaleToScreen(*this, *ui_->Client);
-    frame_ = std::make_unique<FrameRestore>(*this, scaling_.designedFrame);
+    frame_ = std::make_unique<TFrameRestore>(*this, scaling_.designedFrame);
     // Any text of any length can be typed or pasted; Qt's default would cut it at 32767.
     for (QLineEdit* edit : {Edit1, Edit2, Edit3, Edit4}) {
         edit->setMaxLength(std::numeric_limits<int>::max());
@@ -67,12 +67,12 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFor
     // The whole text of Edit1 is selected at start.
     Edit1->selectAll();
 
-    new FormKeys(*this, *ui_->Client, *ui_->ScrollBox);
+    new TFormKeys(*this, *ui_->Client, *ui_->ScrollBox);
 
     // The control that receives the focus is scrolled into view.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now && ui_->Client->isAncestorOf(now)) {
-            ScrollIntoView(now);
+            scrollIntoView(now);
         }
     });
 
@@ -87,11 +87,11 @@ TForm1::~TForm1() {
     }
 }
 
-QScrollArea* TForm1::ScrollBox() const {
+QScrollArea* TForm1::scrollBox() const {
     return ui_->ScrollBox;
 }
 
-void TForm1::ScrollIntoView(QWidget* control) {
+void TForm1::scrollIntoView(QWidget* control) {
     QRect r(control->mapTo(ui_->Client, QPoint(0, 0)), control->size());
     const QSize view = ui_->ScrollBox->viewport()->size();
     const auto show = [](QScrollBar* bar, int first, int last, int room) {
@@ -106,15 +106,15 @@ void TForm1::ScrollIntoView(QWidget* control) {
     show(ui_->ScrollBox->verticalScrollBar(), r.top(), r.bottom(), view.height());
 }
 
-QList<QWidget*> TForm1::ArrowOrder() const {
+QList<QWidget*> TForm1::arrowOrder() const {
     return window::ArrowOrder(*this, *ui_->Client);
 }
 
 void TForm1::Button1Click(QObject* /*Sender*/) {
     // Whatever the run's end, the chart shows what it holds now, also behind an error box.
-    struct Repaint {
+    struct TRepaint {
         QWidget* chart;
-        ~Repaint() { chart->update(); }
+        ~TRepaint() { chart->update(); }
     } repaint{Chart1};
 
     const std::array<QLineEdit*, 4> edits{Edit1, Edit2, Edit3, Edit4};

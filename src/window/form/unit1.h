@@ -24,8 +24,8 @@ class TForm1;
 
 namespace window {
 
-class FormKeys;
-class FrameRestore;
+class TFormKeys;
+class TFrameRestore;
 class TBitBtn;
 
 class TForm1 : public QWidget {
@@ -53,31 +53,31 @@ public:
     QLabel* Label3;
 
     // The chart that Chart1 shows, with its four series; the window owns it.
-    chart::TChart& Chart1Model() { return chart1_; }
+    chart::TChart& chart1Model() { return chart1_; }
 
     // The decimal separator of the system's regional settings, taken at creation and again
     // whenever the system announces a change of its settings.
-    char32_t DecimalSeparator() const { return decimalSeparator_; }
+    char32_t decimalSeparator() const { return decimalSeparator_; }
 
     // The scroll box that fills the window and holds the controls at their stored positions.
-    QScrollArea* ScrollBox() const;
+    QScrollArea* scrollBox() const;
 
     // Scrolls the content so that control stands whole in view (its top left corner where
     // the control is larger than the view); the focus is followed so.
-    void ScrollIntoView(QWidget* control);
+    void scrollIntoView(QWidget* control);
 
     // The controls in tab order, Chart1 included: the order in which the arrow keys move
     // the focus from a button.
-    QList<QWidget*> ArrowOrder() const;
+    QList<QWidget*> arrowOrder() const;
 
     // How the layout was scaled to the screen: the height of "0" in the window font as
     // measured, and the factor (that height / 13) applied to the controls.
-    int MeasuredTextHeight() const { return scaling_.measuredTextHeight; }
-    double LayoutScale() const { return scaling_.scale; }
+    int measuredTextHeight() const { return scaling_.measuredTextHeight; }
+    double layoutScale() const { return scaling_.scale; }
 
     // Where the outer frame stands when the window is in its normal state, in Qt's logical
     // pixels: the stored 192, 114, 870 x 580 screen pixels divided by the device pixel ratio.
-    QRect DesignedFrame() const { return scaling_.designedFrame; }
+    QRect designedFrame() const { return scaling_.designedFrame; }
 
 public slots:
     // The solve command: one run from the four texts into the chart. Sender is not used.
@@ -97,8 +97,8 @@ private:
     chart::TChart chart1_;
     std::unique_ptr<Ui::TForm1> ui_;
     char32_t decimalSeparator_ = U'.';
-    LayoutScaling scaling_;
-    std::unique_ptr<FrameRestore> frame_;
+    TLayoutScaling scaling_;
+    std::unique_ptr<TFrameRestore> frame_;
 };
 
 // The one window, set when it is created.
