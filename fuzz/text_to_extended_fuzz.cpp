@@ -28,16 +28,16 @@ namespace {
 constexpr char32_t kSeparators[] = {U'.',          U',', U'\u066B', U'\u2396',
                                     U'\U0001D7CE', U'e', U' ',      U'0'};
 
-struct Environment {
+struct TEnvironment {
     std::uint16_t controlWord;
     std::uint16_t flags;
     unsigned mxcsr;
 
-    static Environment Current() {
+    static TEnvironment Current() {
         return {rt::fpu::ControlWord(), static_cast<std::uint16_t>(rt::fpu::Status() & 0x3F),
                 _mm_getcsr()};
     }
-    bool operator==(const Environment&) const = default;
+    bool operator==(const TEnvironment&) const = default;
 };
 
 // The UTF-8 bytes of a separator (all of them are Unicode scalar values).
@@ -150,7 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const char32_t separator = kSeparators[data[0] % std::size(kSeparators)];
     const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
 
-    const Environment before = Environment::Current();
+    const TEnvironment before = TEnvironment::Current();
     bool accepted = false;
     long double value = 0;
     try {
@@ -161,7 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Fail("wrong message", text);
         }
     }
-    if (!(Environment::Current() == before)) {
+    if (!(TEnvironment::Current() == before)) {
         Fail("floating-point environment changed", text);
     }
     const std::optional<long double> expected = Expected(text, separator);
