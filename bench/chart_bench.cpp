@@ -202,7 +202,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     rt::fpu::Initialise();
-    chart::KeepFreedMemory();
+    chart::TuneHeap();
     bench::FigureReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double ascending = reporter.Ns("BM_RunAscending");

@@ -269,7 +269,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     rt::fpu::Initialise();
-    chart::KeepFreedMemory();
+    chart::TuneHeap();
     bench::FigureReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double full = reporter.Ns("BM_FullPicture");

@@ -16,13 +16,15 @@
 
 namespace chart {
 
-void KeepFreedMemory() {
+void TuneHeap() {
 #if defined(__GLIBC__)
     // Blocks up to 32 MiB (the most the C library allows) from the heap rather than mapped one
     // by one, among them the arrays of points below the size that the chart maps itself, and
     // freed memory given back only beyond 1 GiB.
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    // One heap for every thread.
+    mallopt(M_ARENA_MAX, 1);
 #endif
 }
 
@@ -166,7 +168,6 @@ std::size_t MovePages(TArray<double>& a, std::size_t count, TArray<double>& b,
     }
     return moved;
 }
-
 
 std::size_t MappedArrayBytes() noexcept {
     return gMappedBytes.load(std::memory_order_relaxed);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The memory of the chart's large arrays of points: arrays mapped on their own on huge pages,
-// whose pages move from array to array, and the C library's heap kept for the others.
+// whose pages move from array to array, and the C library's heap as the program keeps it.
 #pragma once
 
 #include <cstddef>
@@ -8,13 +8,17 @@
 
 namespace chart {
 
+// The C library's heap as the program keeps it: called once at start-up, before any thread.
+//
 // The points come and go in arrays of up to megabytes; the chart maps the largest itself, the
 // others come from the C library. By default the C library gives such memory back to the
 // system as soon as it is freed and takes fresh pages for the next array, each page then
 // costing a fault on its first use; a run into a fresh chart spends more time in those faults
-// than in its arithmetic. Called once at start-up, this keeps freed memory in the process for
-// the arrays that follow.
-void KeepFreedMemory();
+// than in its arithmetic. Freed memory is kept in the process for the arrays that follow.
+//
+// Every thread's allocations come from the one heap: a new heap per thread would take 64 MiB
+// of address space of its own, which a limit on address space counts like any other memory.
+void TuneHeap();
 
 // The memory of the large arrays of points, which are mapped on their own rather than taken
 // from the C library's heap.
