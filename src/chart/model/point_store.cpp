@@ -14,17 +14,15 @@ void ThrowListIndexError(std::size_t index) {
     throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
 }
 
-namespace detail {
-
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr std::size_t kBlock = Segment::kBlock;
+constexpr std::size_t kBlock = TSegment::kBlock;
 
 } // namespace
 
-void PointStore::Clear() noexcept {
-    frozen_ = Segment();
+void TPointStore::Clear() noexcept {
+    frozen_ = TSegment();
     merges_.clear();
     // A single segment keeps its room for the next run.
     if (segments_.size() > 1) {
@@ -36,14 +34,14 @@ void PointStore::Clear() noexcept {
     greatest_ = -kInf;
 }
 
-void PointStore::MergeAt(std::size_t k) {
-    Segment merged = Segment::MergeRoom(segments_[k], segments_[k + 1]);
+void TPointStore::MergeAt(std::size_t k) {
+    TSegment merged = TSegment::MergeRoom(segments_[k], segments_[k + 1]);
     merged.MergeSome(segments_[k], segments_[k + 1], segments_[k].Size() + segments_[k + 1].Size());
     segments_[k] = std::move(merged);
     segments_.erase(segments_.begin() + static_cast<std::ptrdiff_t>(k) + 1);
 }
 
-void PointStore::EndMerge() noexcept {
+void TPointStore::EndMerge() noexcept {
     // The merged segment and what is left of the two it merges stay where they are, the empty
     // ones go.
     const std::size_t at = merges_.back().at;
@@ -55,7 +53,7 @@ void PointStore::EndMerge() noexcept {
     }
 }
 
-void PointStore::FinishMerges() noexcept {
+void TPointStore::FinishMerges() noexcept {
     while (Merging()) {
         try {
             // Slice by slice, each into the pages that the one before has freed: finishing asks
@@ -69,13 +67,13 @@ void PointStore::FinishMerges() noexcept {
     }
 }
 
-bool PointStore::MergeNext(std::size_t count) {
+bool TPointStore::MergeNext(std::size_t count) {
     const std::size_t at = merges_.back().at;
     segments_[at].TakePages(segments_[at + 1], segments_[at + 2]);
     return segments_[at].MergeSome(segments_[at + 1], segments_[at + 2], count);
 }
 
-void PointStore::MergeSlice(std::size_t count) noexcept {
+void TPointStore::MergeSlice(std::size_t count) noexcept {
     // The newest merge first: the smaller ones keep the count of segments down.
     try {
         if (!MergeNext(count)) {
@@ -91,7 +89,7 @@ void PointStore::MergeSlice(std::size_t count) noexcept {
     BeginMerge(segments_.size() - 1);
 }
 
-void PointStore::BeginMerge(std::size_t closed) noexcept {
+void TPointStore::BeginMerge(std::size_t closed) noexcept {
     if (segments_.size() >= kMaxSegments) {
         // The merged segment would be one too many; the neighbours merge at once instead.
         return;
@@ -106,7 +104,7 @@ void PointStore::BeginMerge(std::size_t closed) noexcept {
             if (merges_.capacity() == 0) {
                 merges_.reserve(kMaxSegments / 2);
             }
-            Segment out = Segment::MergeRoom(segments_[k - 2], segments_[k - 1]);
+            TSegment out = TSegment::MergeRoom(segments_[k - 2], segments_[k - 1]);
             // Read as the oldest of the three: what it holds comes before the points left in
             // the two on equal X.
             segments_.insert(segments_.begin() + static_cast<std::ptrdiff_t>(k) - 2,
@@ -119,7 +117,7 @@ void PointStore::BeginMerge(std::size_t closed) noexcept {
     }
 }
 
-void PointStore::Settle() {
+void TPointStore::Settle() {
     // The newest two neighbours of which the older is at most kMergeRatio times the newer
     // merge, at once when they are small, else a slice at a time beside the merges under way.
     const std::size_t oldest = merges_.empty() ? 0 : merges_.back().at + 3;
@@ -156,10 +154,10 @@ void PointStore::Settle() {
     }
 }
 
-void PointStore::Place(double x, double y, TColor colour, std::string_view label, bool& appended) {
+void TPointStore::Place(double x, double y, TColor colour, std::string_view label, bool& appended) {
     appended = false;
     if (!segments_.empty()) {
-        Segment& open = segments_.back();
+        TSegment& open = segments_.back();
         if (label.empty() && open.TryAppend(x, y, colour)) {
             appended = true;
             return;
@@ -176,7 +174,7 @@ void PointStore::Place(double x, double y, TColor colour, std::string_view label
     }
     // The new segment and the room for it first: once a merge has begun, the newest segment
     // may be one of its two and must take no more points.
-    Segment s;
+    TSegment s;
     s.Append(x, y, colour, label);
     // Room for it and for the segment of a merge that begins.
     if (segments_.size() + 2 > segments_.capacity()) {
@@ -188,7 +186,7 @@ void PointStore::Place(double x, double y, TColor colour, std::string_view label
     segments_.push_back(std::move(s));
 }
 
-void PointStore::Freeze(double x, double y, TColor colour, std::string_view label) {
+void TPointStore::Freeze(double x, double y, TColor colour, std::string_view label) {
     if (segments_.empty()) {
         frozen_.Append(x, y, colour, label);
         return;
@@ -196,11 +194,11 @@ void PointStore::Freeze(double x, double y, TColor colour, std::string_view labe
     // The frozen points, then the sorted ones in list order, then the NaN: built aside, so
     // that running out of memory on the way leaves everything as it was.
     std::size_t sorted = 0;
-    for (const Segment& s : segments_) {
+    for (const TSegment& s : segments_) {
         sorted += s.Size();
     }
-    Segment frozen = Segment::WithRoom(frozen_.Size() + sorted + 1, frozen_);
-    Walk(-kInf, [&frozen](const Segment& s, std::size_t i) {
+    TSegment frozen = TSegment::WithRoom(frozen_.Size() + sorted + 1, frozen_);
+    Walk(-kInf, [&frozen](const TSegment& s, std::size_t i) {
         frozen.Append(s.X(i), s.Y(i), s.Colour(i), s.Label(i));
         return true;
     });
@@ -212,7 +210,7 @@ void PointStore::Freeze(double x, double y, TColor colour, std::string_view labe
 }
 
 template <class F>
-void PointStore::WithMemory(F f) {
+void TPointStore::WithMemory(F f) {
     try {
         f();
     } catch (const std::bad_alloc&) {
@@ -227,7 +225,7 @@ void PointStore::WithMemory(F f) {
     }
 }
 
-std::size_t PointStore::Insert(double x, double y, TColor colour, std::string_view label) {
+std::size_t TPointStore::Insert(double x, double y, TColor colour, std::string_view label) {
     if (std::isnan(x)) {
         WithMemory([&] { Freeze(x, y, colour, label); });
         return size_++;
@@ -251,13 +249,13 @@ std::size_t PointStore::Insert(double x, double y, TColor colour, std::string_vi
     return at;
 }
 
-void PointStore::MergeOn() noexcept {
+void TPointStore::MergeOn() noexcept {
     if (Merging() && size_ % kMergeSlice == 0) {
         MergeSlice(kMergeSlice * MergeRate());
     }
 }
 
-void PointStore::AddSlow(double x, double y, TColor colour) {
+void TPointStore::AddSlow(double x, double y, TColor colour) {
     if (std::isnan(x)) [[unlikely]] {
         WithMemory([&] { Freeze(x, y, colour, {}); });
     } else {
@@ -269,17 +267,17 @@ void PointStore::AddSlow(double x, double y, TColor colour) {
     MergeOn();
 }
 
-std::size_t PointStore::LowerBound(double x) const {
+std::size_t TPointStore::LowerBound(double x) const {
     std::size_t r = frozen_.Size();
-    for (const Segment& s : segments_) {
+    for (const TSegment& s : segments_) {
         r += s.LowerBound(x);
     }
     return r;
 }
 
-double PointStore::FirstXAtOrAfter(double x) const {
+double TPointStore::FirstXAtOrAfter(double x) const {
     double best = kInf;
-    for (const Segment& s : segments_) {
+    for (const TSegment& s : segments_) {
         const std::size_t p = s.LowerBound(x);
         if (p < s.Size()) {
             best = std::min(best, s.X(p));
@@ -288,9 +286,9 @@ double PointStore::FirstXAtOrAfter(double x) const {
     return best;
 }
 
-bool PointStore::LastBefore(double x, TPoint& point) const {
+bool TPointStore::LastBefore(double x, TPoint& point) const {
     bool found = false;
-    for (const Segment& s : segments_) {
+    for (const TSegment& s : segments_) {
         TPoint p;
         // On equal X the newer segment's point is the later one.
         if (s.LastDrawable(s.LowerBound(x), p) && (!found || !(p.x < point.x))) {
@@ -301,11 +299,11 @@ bool PointStore::LastBefore(double x, TPoint& point) const {
     return found;
 }
 
-bool PointStore::LastAt(double x, TPoint& point) const {
+bool TPointStore::LastAt(double x, TPoint& point) const {
     // On equal X the newer segment's points come later: the newest segment that has x holds
     // the newest point.
     for (std::size_t k = segments_.size(); k-- > 0;) {
-        const Segment& s = segments_[k];
+        const TSegment& s = segments_[k];
         const std::size_t p = s.UpperBound(x);
         if (p > 0 && s.X(p - 1) == x) {
             point = TPoint{x, s.Y(p - 1), s.Colour(p - 1)};
@@ -315,26 +313,26 @@ bool PointStore::LastAt(double x, TPoint& point) const {
     return false;
 }
 
-TPointSummary PointStore::Summarise(double from, double to) const {
+TPointSummary TPointStore::Summarise(double from, double to) const {
     TPointSummary sum;
     if (!(from < to)) {
         return sum;
     }
     // Segments oldest first: on equal X the first point is the older one's, the last the
     // newer one's.
-    for (const Segment& s : segments_) {
+    for (const TSegment& s : segments_) {
         const std::size_t i = s.LowerBound(from);
         sum.Join(s.Summarise(i, s.LowerBoundFrom(to, i, i)));
     }
     return sum;
 }
 
-void PointStore::Summarise(std::span<const double> edges, std::span<TPointSummary> out) const {
+void TPointStore::Summarise(std::span<const double> edges, std::span<TPointSummary> out) const {
     std::fill(out.begin(), out.end(), TPointSummary{});
     if (edges.size() < out.size() + 1) {
         return;
     }
-    for (const Segment& s : segments_) {
+    for (const TSegment& s : segments_) {
         std::size_t i = s.LowerBound(edges[0]);
         std::size_t step = 0; // points in the last stretch that held any
         for (std::size_t k = 0; k < out.size() && i < s.Size(); ++k) {
@@ -352,9 +350,9 @@ void PointStore::Summarise(std::span<const double> edges, std::span<TPointSummar
     }
 }
 
-bool PointStore::UniformColour(TColor& colour) const {
+bool TPointStore::UniformColour(TColor& colour) const {
     bool any = false;
-    auto same = [&](const Segment& s) {
+    auto same = [&](const TSegment& s) {
         if (s.Size() == 0) {
             return true;
         }
@@ -368,7 +366,7 @@ bool PointStore::UniformColour(TColor& colour) const {
     if (!same(frozen_)) {
         return false;
     }
-    for (const Segment& s : segments_) {
+    for (const TSegment& s : segments_) {
         if (!same(s)) {
             return false;
         }
@@ -376,13 +374,13 @@ bool PointStore::UniformColour(TColor& colour) const {
     return any;
 }
 
-const Segment& PointStore::Select(std::size_t i, std::size_t& at) const {
+const TSegment& TPointStore::Select(std::size_t i, std::size_t& at) const {
     // The point of sorted position i is the one of its segment k and place p that has i
     // points before it: p of its own, the points not greater of the older segments and the
     // points less of the newer ones. Along the places of one segment that count rises.
     const std::size_t count = segments_.size();
     for (std::size_t k = 0; k < count; ++k) {
-        const Segment& s = segments_[k];
+        const TSegment& s = segments_[k];
         auto before = [&](std::size_t p) {
             const double x = s.X(p);
             std::size_t r = p;
@@ -414,7 +412,7 @@ const Segment& PointStore::Select(std::size_t i, std::size_t& at) const {
     ThrowListIndexError(i);
 }
 
-const Segment& PointStore::Locate(std::size_t i, std::size_t& at) const {
+const TSegment& TPointStore::Locate(std::size_t i, std::size_t& at) const {
     if (i >= size_) {
         ThrowListIndexError(i);
     }
@@ -430,25 +428,24 @@ const Segment& PointStore::Locate(std::size_t i, std::size_t& at) const {
     return Select(i, at);
 }
 
-double PointStore::X(std::size_t i) const {
+double TPointStore::X(std::size_t i) const {
     std::size_t at = 0;
     return Locate(i, at).X(at);
 }
 
-double PointStore::Y(std::size_t i) const {
+double TPointStore::Y(std::size_t i) const {
     std::size_t at = 0;
     return Locate(i, at).Y(at);
 }
 
-TColor PointStore::Colour(std::size_t i) const {
+TColor TPointStore::Colour(std::size_t i) const {
     std::size_t at = 0;
     return Locate(i, at).Colour(at);
 }
 
-std::string_view PointStore::Label(std::size_t i) const {
+std::string_view TPointStore::Label(std::size_t i) const {
     std::size_t at = 0;
     return Locate(i, at).Label(at);
 }
 
-} // namespace detail
 } // namespace chart

@@ -74,9 +74,7 @@ struct TValueRange {
 // Throws std::out_of_range for a position beyond a list's end.
 [[noreturn]] void ThrowListIndexError(std::size_t index);
 
-namespace detail {
-
-class PointStore {
+class TPointStore {
 public:
     // Merges of up to this many points are made at once, larger ones a slice at a time.
     static constexpr std::size_t kMergeLimit = std::size_t{1} << 16;
@@ -89,9 +87,9 @@ public:
     // before its next load.
     static constexpr std::size_t kMergeSlice = 1024;
 
-    PointStore() = default;
-    PointStore(PointStore&&) noexcept = default;
-    PointStore& operator=(PointStore&&) noexcept = default;
+    TPointStore() = default;
+    TPointStore(TPointStore&&) noexcept = default;
+    TPointStore& operator=(TPointStore&&) noexcept = default;
 
     std::size_t Size() const { return size_; }
 
@@ -141,7 +139,7 @@ public:
         for (std::size_t i = 0; i < frozen_.Size(); ++i) {
             f(frozen_.X(i), frozen_.Y(i), frozen_.Colour(i));
         }
-        Walk(-std::numeric_limits<double>::infinity(), [&f](const Segment& s, std::size_t i) {
+        Walk(-std::numeric_limits<double>::infinity(), [&f](const TSegment& s, std::size_t i) {
             f(s.X(i), s.Y(i), s.Colour(i));
             return true;
         });
@@ -150,7 +148,7 @@ public:
     // until f returns false.
     template <class F>
     void VisitFrom(double x, F f) const {
-        Walk(x, [&f](const Segment& s, std::size_t i) { return f(s.X(i), s.Y(i), s.Colour(i)); });
+        Walk(x, [&f](const TSegment& s, std::size_t i) { return f(s.X(i), s.Y(i), s.Colour(i)); });
     }
 
     // The number of sorted segments, and whether a merge is under way.
@@ -203,11 +201,11 @@ private:
         return kMergeRate * (s > kCalmSegments ? s - kCalmSegments + 1 : 1);
     }
     // The segment and place of the sorted point at position i of the sorted points.
-    const Segment& Select(std::size_t i, std::size_t& at) const;
-    const Segment& Locate(std::size_t i, std::size_t& at) const;
+    const TSegment& Select(std::size_t i, std::size_t& at) const;
+    const TSegment& Locate(std::size_t i, std::size_t& at) const;
 
-    Segment frozen_;
-    std::vector<Segment> segments_; // oldest first; the last one takes the additions
+    TSegment frozen_;
+    std::vector<TSegment> segments_; // oldest first; the last one takes the additions
     std::size_t size_ = 0;
     double greatest_ = -std::numeric_limits<double>::infinity(); // of the sorted points
     // The merges under way, each of segments at + 1 and at + 2 into segment at, on disjoint
@@ -221,10 +219,10 @@ private:
 };
 
 template <class F>
-void PointStore::Walk(double from, F f) const {
+void TPointStore::Walk(double from, F f) const {
     const std::size_t count = segments_.size();
     if (count == 1) {
-        const Segment& s = segments_[0];
+        const TSegment& s = segments_[0];
         for (std::size_t i = s.LowerBound(from); i < s.Size(); ++i) {
             if (!f(s, i)) {
                 return;
@@ -240,7 +238,7 @@ void PointStore::Walk(double from, F f) const {
         std::size_t best = count;
         double bestX = 0;
         for (std::size_t k = 0; k < count; ++k) {
-            const Segment& s = segments_[k];
+            const TSegment& s = segments_[k];
             if (heads[k] < s.Size() && (best == count || s.X(heads[k]) < bestX)) {
                 best = k;
                 bestX = s.X(heads[k]);
@@ -252,5 +250,4 @@ void PointStore::Walk(double from, F f) const {
     }
 }
 
-} // namespace detail
 } // namespace chart

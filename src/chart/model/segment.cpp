@@ -4,6 +4,7 @@
 #include "chart/model/segment.h"
 
 #include <algorithm>
+#include <cmath>
 #include <emmintrin.h>
 #include <limits>
 #include <utility>
@@ -28,8 +29,6 @@ void TPointSummary::Join(const TPointSummary& later) {
     highest = std::max(highest, later.highest);
 }
 
-namespace detail {
-
 namespace {
 
 constexpr std::size_t kMinCapacity = 64;
@@ -37,13 +36,16 @@ constexpr std::size_t kMinCapacity = 64;
 // merges give up their first pages only once those are merged.
 constexpr std::size_t kSparePagesAhead = 2;
 constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr std::size_t kBlock = Segment::kBlock;
-constexpr std::size_t kFan = Segment::kFan;
+constexpr std::size_t kBlock = TSegment::kBlock;
+constexpr std::size_t kFan = TSegment::kFan;
+
+inline bool Drawable(double x, double y) {
+    return std::isfinite(x) && std::isfinite(y);
+}
 
 } // namespace
 
-
-Segment::Arrays Segment::Arrays::Make(std::size_t capacity, bool colours, bool labels) {
+TSegment::Arrays TSegment::Arrays::Make(std::size_t capacity, bool colours, bool labels) {
     Arrays a;
     a.capacity = capacity;
     a.x = NewArray<double>(capacity);
@@ -72,7 +74,7 @@ Segment::Arrays Segment::Arrays::Make(std::size_t capacity, bool colours, bool l
     return a;
 }
 
-void Segment::MoveTo(Arrays& to, std::size_t at) noexcept {
+void TSegment::MoveTo(Arrays& to, std::size_t at) noexcept {
     auto labels = std::move(a_.labels);
     CopyTo(to, at);
     if (labels) {
@@ -82,7 +84,7 @@ void Segment::MoveTo(Arrays& to, std::size_t at) noexcept {
     }
 }
 
-void Segment::CopyTo(Arrays& to, std::size_t at) const {
+void TSegment::CopyTo(Arrays& to, std::size_t at) const {
     std::copy_n(a_.x.get() + head_, n_, to.x.get() + at);
     std::copy_n(a_.y.get() + head_, n_, to.y.get() + at);
     if (to.colours) {
@@ -129,7 +131,7 @@ void JoinFiniteY(const double* y, std::size_t count, double& lo, double& hi) {
 
 } // namespace
 
-Segment::Shape Segment::ShapeOf(const double* y) noexcept {
+TSegment::Shape TSegment::ShapeOf(const double* y) noexcept {
     // Pairs of neighbours two at a time: (s, s + 1) and (s + 1, s + 2).
     const __m128d zero = _mm_setzero_pd();
     __m128d finite = _mm_cmpeq_pd(_mm_sub_pd(_mm_set1_pd(y[0]), _mm_set1_pd(y[0])), zero);
@@ -153,7 +155,7 @@ Segment::Shape Segment::ShapeOf(const double* y) noexcept {
     return static_cast<Shape>(rising | falling);
 }
 
-void Segment::SummariseBlock(std::size_t b) noexcept {
+void TSegment::SummariseBlock(std::size_t b) noexcept {
     const double* x = a_.x.get() + b * kBlock;
     const double* y = a_.y.get() + b * kBlock;
     double lo = kInf;
@@ -171,13 +173,13 @@ void Segment::SummariseBlock(std::size_t b) noexcept {
     a_.shapes[b] = shape;
 }
 
-Segment::Shape Segment::Joined(Shape before, Shape after, double last, double first) noexcept {
+TSegment::Shape TSegment::Joined(Shape before, Shape after, double last, double first) noexcept {
     const int rising = last <= first ? kRising : kAnyShape;
     const int falling = last >= first ? kFalling : kAnyShape;
     return static_cast<Shape>(before & after & (rising | falling));
 }
 
-void Segment::JoinPlaces(std::size_t from, std::size_t to, double& lo, double& hi) const {
+void TSegment::JoinPlaces(std::size_t from, std::size_t to, double& lo, double& hi) const {
     const double* y = a_.y.get();
     const double* sums = a_.sums.get();
     while (from < to) {
@@ -198,7 +200,7 @@ void Segment::JoinPlaces(std::size_t from, std::size_t to, double& lo, double& h
     }
 }
 
-void Segment::Settle(std::size_t b) noexcept {
+void TSegment::Settle(std::size_t b) noexcept {
     if (b * kBlock < head_ || (b + 1) * kBlock > head_ + n_) {
         return;
     }
@@ -245,7 +247,7 @@ void Segment::Settle(std::size_t b) noexcept {
     }
 }
 
-void Segment::SettleAll() noexcept {
+void TSegment::SettleAll() noexcept {
     settledLo_ = settledHi_ = 0;
     settledShape_ = kAnyShape;
     if (n_ == 0) {
@@ -258,7 +260,7 @@ void Segment::SettleAll() noexcept {
     }
 }
 
-void Segment::Scan(std::size_t from, std::size_t to, double& lo, double& hi) const {
+void TSegment::Scan(std::size_t from, std::size_t to, double& lo, double& hi) const {
     const double* x = a_.x.get();
     const double* y = a_.y.get();
     for (std::size_t s = from; s < to; ++s) {
@@ -269,7 +271,7 @@ void Segment::Scan(std::size_t from, std::size_t to, double& lo, double& hi) con
     }
 }
 
-std::size_t Segment::FirstDrawableSlot(std::size_t from, std::size_t to) const {
+std::size_t TSegment::FirstDrawableSlot(std::size_t from, std::size_t to) const {
     std::size_t s = from;
     while (s < to) {
         const std::size_t b = s / kBlock;
@@ -285,7 +287,7 @@ std::size_t Segment::FirstDrawableSlot(std::size_t from, std::size_t to) const {
     return to;
 }
 
-std::size_t Segment::LastDrawableEnd(std::size_t from, std::size_t to) const {
+std::size_t TSegment::LastDrawableEnd(std::size_t from, std::size_t to) const {
     std::size_t s = to;
     while (s > from) {
         const std::size_t b = (s - 1) / kBlock;
@@ -301,7 +303,7 @@ std::size_t Segment::LastDrawableEnd(std::size_t from, std::size_t to) const {
     return from;
 }
 
-TPointSummary Segment::Summarise(std::size_t from, std::size_t to) const {
+TPointSummary TSegment::Summarise(std::size_t from, std::size_t to) const {
     TPointSummary sum;
     if (from >= to) {
         return sum;
@@ -362,7 +364,7 @@ TPointSummary Segment::Summarise(std::size_t from, std::size_t to) const {
     return sum;
 }
 
-bool Segment::LastDrawable(std::size_t to, TPoint& point) const {
+bool TSegment::LastDrawable(std::size_t to, TPoint& point) const {
     const std::size_t end = LastDrawableEnd(head_, head_ + to);
     if (end == head_) {
         return false;
@@ -372,7 +374,7 @@ bool Segment::LastDrawable(std::size_t to, TPoint& point) const {
     return true;
 }
 
-void Segment::Grow(bool front) {
+void TSegment::Grow(bool front) {
     const std::size_t capacity = std::max(kMinCapacity, 2 * n_ + 1);
     const std::size_t room = capacity - n_;
     // The growing side gets at least half of the room, the other keeps what it had up to the
@@ -382,7 +384,7 @@ void Segment::Grow(bool front) {
     MoveToNew(capacity, frontRoom);
 }
 
-void Segment::MoveToNew(std::size_t capacity, std::size_t frontRoom) {
+void TSegment::MoveToNew(std::size_t capacity, std::size_t frontRoom) {
     Arrays grown = Arrays::Make(capacity, a_.colours != nullptr, a_.labels != nullptr);
     // Nothing below throws: the labels are moved, not copied.
     MoveTo(grown, frontRoom);
@@ -393,7 +395,7 @@ void Segment::MoveToNew(std::size_t capacity, std::size_t frontRoom) {
     SettleAll();
 }
 
-void Segment::MakeRoom(bool front, TColor colour, std::string_view label) {
+void TSegment::MakeRoom(bool front, TColor colour, std::string_view label) {
     if (front ? head_ == front_ : head_ + n_ == a_.capacity) {
         Grow(front);
     }
@@ -407,8 +409,8 @@ void Segment::MakeRoom(bool front, TColor colour, std::string_view label) {
     }
 }
 
-void Segment::Store(std::size_t slot, double x, double y, TColor colour,
-                    std::string label) noexcept {
+void TSegment::Store(std::size_t slot, double x, double y, TColor colour,
+                     std::string label) noexcept {
     if (n_ == 0 && !a_.colours) {
         colour_ = colour;
     }
@@ -424,20 +426,20 @@ void Segment::Store(std::size_t slot, double x, double y, TColor colour,
     Settle(slot / kBlock);
 }
 
-void Segment::Append(double x, double y, TColor colour, std::string_view label) {
+void TSegment::Append(double x, double y, TColor colour, std::string_view label) {
     std::string text(label);
     MakeRoom(false, colour, label);
     Store(head_ + n_, x, y, colour, std::move(text));
 }
 
-void Segment::Prepend(double x, double y, TColor colour, std::string_view label) {
+void TSegment::Prepend(double x, double y, TColor colour, std::string_view label) {
     std::string text(label);
     MakeRoom(true, colour, label);
     --head_;
     Store(head_, x, y, colour, std::move(text));
 }
 
-void Segment::Reset() noexcept {
+void TSegment::Reset() noexcept {
     if (front_ > 0) {
         // Pages of its front went to a merge: the room is not whole.
         a_ = Arrays();
@@ -453,12 +455,12 @@ void Segment::Reset() noexcept {
     settledShape_ = kAnyShape;
 }
 
-std::size_t Segment::LowerBound(double x) const {
+std::size_t TSegment::LowerBound(double x) const {
     const double* begin = a_.x.get() + head_;
     return static_cast<std::size_t>(std::lower_bound(begin, begin + n_, x) - begin);
 }
 
-std::size_t Segment::LowerBoundFrom(double x, std::size_t hint, std::size_t guess) const {
+std::size_t TSegment::LowerBoundFrom(double x, std::size_t hint, std::size_t guess) const {
     const double* b = a_.x.get() + head_;
     if (hint > n_ || (hint > 0 && !(b[hint - 1] < x))) {
         return LowerBound(x);
@@ -498,13 +500,13 @@ std::size_t Segment::LowerBoundFrom(double x, std::size_t hint, std::size_t gues
     return static_cast<std::size_t>(base - b) + (len == 1 && *base < x ? 1 : 0);
 }
 
-std::size_t Segment::UpperBound(double x) const {
+std::size_t TSegment::UpperBound(double x) const {
     const double* begin = a_.x.get() + head_;
     return static_cast<std::size_t>(std::upper_bound(begin, begin + n_, x) - begin);
 }
 
-Segment Segment::WithRoom(std::size_t n, const Segment& from) {
-    Segment s;
+TSegment TSegment::WithRoom(std::size_t n, const TSegment& from) {
+    TSegment s;
     s.a_ =
         Arrays::Make(std::max(n, from.n_), from.a_.colours != nullptr, from.a_.labels != nullptr);
     from.CopyTo(s.a_, 0);
@@ -514,11 +516,11 @@ Segment Segment::WithRoom(std::size_t n, const Segment& from) {
     return s;
 }
 
-Segment Segment::MergeRoom(const Segment& older, const Segment& newer) {
+TSegment TSegment::MergeRoom(const TSegment& older, const TSegment& newer) {
     const bool colours = older.a_.colours || newer.a_.colours ||
                          (older.n_ > 0 && newer.n_ > 0 && older.colour_ != newer.colour_);
     const bool labels = older.a_.labels || newer.a_.labels;
-    Segment out;
+    TSegment out;
     out.a_ = Arrays::Make(older.n_ + newer.n_, colours, labels);
     out.colour_ = older.n_ > 0 ? older.colour_ : newer.colour_;
     return out;
@@ -546,7 +548,7 @@ std::size_t SplitAt(const double* a, std::size_t na, const double* b, std::size_
 
 } // namespace
 
-bool Segment::MergeSome(Segment& older, Segment& newer, std::size_t count) {
+bool TSegment::MergeSome(TSegment& older, TSegment& newer, std::size_t count) {
     const double* ax = older.a_.x.get() + older.head_;
     const double* ay = older.a_.y.get() + older.head_;
     const double* bx = newer.a_.x.get() + newer.head_;
@@ -653,7 +655,7 @@ bool Segment::MergeSome(Segment& older, Segment& newer, std::size_t count) {
         std::size_t j = 0;
         for (std::size_t o = k0; o < k1; ++o) {
             const bool takeNewer = i == na || (j < nb && bx[j] < ax[i]);
-            const Segment& s = takeNewer ? newer : older;
+            const TSegment& s = takeNewer ? newer : older;
             const std::size_t k = takeNewer ? j++ : i++;
             ox[o] = s.X(k);
             oy[o] = s.Y(k);
@@ -678,7 +680,7 @@ bool Segment::MergeSome(Segment& older, Segment& newer, std::size_t count) {
     return older.n_ == 0 && newer.n_ == 0;
 }
 
-void Segment::TakePages(Segment& older, Segment& newer) noexcept {
+void TSegment::TakePages(TSegment& older, TSegment& newer) noexcept {
     // The first page that no slice has written yet.
     std::size_t at = std::max(pagesTaken_, (n_ + kPagePlaces - 1) / kPagePlaces);
     if (at < kSparePagesAhead) {
@@ -686,7 +688,7 @@ void Segment::TakePages(Segment& older, Segment& newer) noexcept {
         const std::size_t x = TakeSparePages(a_.x, kSparePagesAhead - at, at);
         at += TakeSparePages(a_.y, x, at);
     }
-    for (Segment* from : {&older, &newer}) {
+    for (TSegment* from : {&older, &newer}) {
         // The pages wholly before the first point left that X and Y both still hold.
         const std::size_t given = from->a_.x.get_deleter().given;
         if (given != from->a_.y.get_deleter().given) {
@@ -708,7 +710,7 @@ void Segment::TakePages(Segment& older, Segment& newer) noexcept {
     pagesTaken_ = at;
 }
 
-void Segment::DropFront(std::size_t k) noexcept {
+void TSegment::DropFront(std::size_t k) noexcept {
     head_ += k;
     n_ -= k;
     // The full blocks that are left: those of the settled stretch from the first one that
@@ -722,5 +724,4 @@ void Segment::DropFront(std::size_t k) noexcept {
     }
 }
 
-} // namespace detail
 } // namespace chart

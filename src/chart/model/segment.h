@@ -5,7 +5,6 @@
 
 #include "chart/model/large_arrays.h"
 
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -38,22 +37,16 @@ struct TPointSummary {
     void Join(const TPointSummary& later);
 };
 
-namespace detail {
-
-inline bool Drawable(double x, double y) {
-    return std::isfinite(x) && std::isfinite(y);
-}
-
 // Points in arrays with room at both ends; the colours only once they differ, the labels only
 // once there is one; and the summaries of the blocks whose places are all filled.
-class Segment {
+class TSegment {
 public:
     static constexpr std::size_t kBlock = 32;
     static constexpr std::size_t kFan = 8;
 
-    Segment() = default;
-    Segment(Segment&&) noexcept = default;
-    Segment& operator=(Segment&&) noexcept = default;
+    TSegment() = default;
+    TSegment(TSegment&&) noexcept = default;
+    TSegment& operator=(TSegment&&) noexcept = default;
 
     std::size_t Size() const { return n_; }
     double X(std::size_t i) const { return a_.x[head_ + i]; }
@@ -121,18 +114,18 @@ public:
     bool LastDrawable(std::size_t to, TPoint& point) const;
 
     // Room for n points; the points of `from` copied in order to its front.
-    static Segment WithRoom(std::size_t n, const Segment& from);
+    static TSegment WithRoom(std::size_t n, const TSegment& from);
     // Room for the merge of two sorted segments, made by MergeSome.
-    static Segment MergeRoom(const Segment& older, const Segment& newer);
+    static TSegment MergeRoom(const TSegment& older, const TSegment& newer);
     // Moves the first `count` points of the merge of older and newer, the older one's point
     // first on equal X, from the fronts of the two to the end of this one; true once both are
     // empty. Throws std::bad_alloc only for a long label; nothing then moves.
-    bool MergeSome(Segment& older, Segment& newer, std::size_t count);
+    bool MergeSome(TSegment& older, TSegment& newer, std::size_t count);
     // Gives up the first k points, which are no longer read.
     void DropFront(std::size_t k) noexcept;
     // Before a slice of a merge into this segment: the whole pages of X and Y that the two
     // have given up go to the pages of this one that are still to be filled.
-    void TakePages(Segment& older, Segment& newer) noexcept;
+    void TakePages(TSegment& older, TSegment& newer) noexcept;
 
 private:
     struct Arrays {
@@ -208,5 +201,4 @@ private:
     std::size_t pagesTaken_ = 0;
 };
 
-} // namespace detail
 } // namespace chart
