@@ -34,9 +34,9 @@ void TPointStore::Clear() noexcept {
     greatest_ = -kInf;
 }
 
-void TPointStore::MergeAt(std::size_t k) {
-    TSegment merged = TSegment::MergeRoom(segments_[k], segments_[k + 1]);
-    merged.MergeSome(segments_[k], segments_[k + 1], segments_[k].Size() + segments_[k + 1].Size());
+void TPointStore::MergeNow(std::size_t k) {
+    TSegment merged = TSegment::ForMerge(segments_[k], segments_[k + 1]);
+    merged.Merge(segments_[k], segments_[k + 1], segments_[k].Size() + segments_[k + 1].Size());
     segments_[k] = std::move(merged);
     segments_.erase(segments_.begin() + static_cast<std::ptrdiff_t>(k) + 1);
 }
@@ -58,7 +58,7 @@ void TPointStore::FinishMerges() noexcept {
         try {
             // Slice by slice, each into the pages that the one before has freed: finishing asks
             // the system for no new memory but what labels need.
-            while (!MergeNext(kMergeSlice * kMergeRate)) {
+            while (!MoveSlice(kMergeSlice * kMergeRate)) {
             }
         } catch (const std::bad_alloc&) {
             // Labels without memory: the merge ends where it stands.
@@ -67,16 +67,16 @@ void TPointStore::FinishMerges() noexcept {
     }
 }
 
-bool TPointStore::MergeNext(std::size_t count) {
+bool TPointStore::MoveSlice(std::size_t count) {
     const std::size_t at = merges_.back().at;
     segments_[at].TakePages(segments_[at + 1], segments_[at + 2]);
-    return segments_[at].MergeSome(segments_[at + 1], segments_[at + 2], count);
+    return segments_[at].Merge(segments_[at + 1], segments_[at + 2], count);
 }
 
-void TPointStore::MergeSlice(std::size_t count) noexcept {
+void TPointStore::StepMerge(std::size_t count) noexcept {
     // The newest merge first: the smaller ones keep the count of segments down.
     try {
-        if (!MergeNext(count)) {
+        if (!MoveSlice(count)) {
             return;
         }
     } catch (const std::bad_alloc&) {
@@ -104,7 +104,7 @@ void TPointStore::BeginMerge(std::size_t closed) noexcept {
             if (merges_.capacity() == 0) {
                 merges_.reserve(kMaxSegments / 2);
             }
-            TSegment out = TSegment::MergeRoom(segments_[k - 2], segments_[k - 1]);
+            TSegment out = TSegment::ForMerge(segments_[k - 2], segments_[k - 1]);
             // Read as the oldest of the three: what it holds comes before the points left in
             // the two on equal X.
             segments_.insert(segments_.begin() + static_cast<std::ptrdiff_t>(k) - 2,
@@ -117,7 +117,7 @@ void TPointStore::BeginMerge(std::size_t closed) noexcept {
     }
 }
 
-void TPointStore::Settle() {
+void TPointStore::KeepSegmentsFew() {
     // The newest two neighbours of which the older is at most kMergeRatio times the newer
     // merge, at once when they are small, else a slice at a time beside the merges under way.
     const std::size_t oldest = merges_.empty() ? 0 : merges_.back().at + 3;
@@ -128,19 +128,19 @@ void TPointStore::Settle() {
             continue;
         }
         if (older + newer <= kMergeLimit) {
-            MergeAt(k - 2);
+            MergeNow(k - 2);
         }
         break;
     }
     BeginMerge(segments_.size());
     if (Merging()) {
-        MergeSlice(kBlock * MergeRate());
+        StepMerge(kBlock * MergeRate());
     }
     // Room for one more, whatever it costs: never reached by any run of additions the merge
     // rate keeps up with.
     while (segments_.size() >= kMaxSegments) {
         if (Merging()) {
-            MergeSlice(std::numeric_limits<std::size_t>::max());
+            StepMerge(std::numeric_limits<std::size_t>::max());
             continue;
         }
         std::size_t best = 0;
@@ -150,7 +150,7 @@ void TPointStore::Settle() {
                 best = k;
             }
         }
-        MergeAt(best);
+        MergeNow(best);
     }
 }
 
@@ -181,7 +181,7 @@ void TPointStore::Place(double x, double y, TColor colour, std::string_view labe
         segments_.reserve(std::max<std::size_t>(4, 2 * segments_.size()));
     }
     if (!segments_.empty()) {
-        Settle();
+        KeepSegmentsFew();
     }
     segments_.push_back(std::move(s));
 }
@@ -245,13 +245,13 @@ std::size_t TPointStore::Insert(double x, double y, TColor colour, std::string_v
     } else {
         greatest_ = x;
     }
-    MergeOn();
+    StepWhenDue();
     return at;
 }
 
-void TPointStore::MergeOn() noexcept {
+void TPointStore::StepWhenDue() noexcept {
     if (Merging() && size_ % kMergeSlice == 0) {
-        MergeSlice(kMergeSlice * MergeRate());
+        StepMerge(kMergeSlice * MergeRate());
     }
 }
 
@@ -264,7 +264,7 @@ void TPointStore::AddSlow(double x, double y, TColor colour) {
         greatest_ = std::max(greatest_, x);
     }
     ++size_;
-    MergeOn();
+    StepWhenDue();
 }
 
 std::size_t TPointStore::LowerBound(double x) const {

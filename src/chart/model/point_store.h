@@ -103,7 +103,7 @@ public:
             greatest_ = std::max(greatest_, x);
             ++size_;
             if (Merging() && size_ % kMergeSlice == 0) [[unlikely]] {
-                MergeOn();
+                StepWhenDue();
             }
             return;
         }
@@ -177,25 +177,34 @@ private:
     void WithMemory(F f);
     // Appends a point with a NaN X: every point before it is frozen in its place.
     void Freeze(double x, double y, TColor colour, std::string_view label);
-    // Before a new segment: the merge of the newest neighbours whose sizes ask for one, if any.
-    void Settle();
-    void MergeAt(std::size_t k);
+    // Before a new segment: the newest neighbours whose sizes ask for a merge merge at once
+    // when they are small, else a merge of them a slice at a time begins; and the segments
+    // stay fewer than kMaxSegments.
+    void KeepSegmentsFew();
+    // Segments k and k + 1 become one, at once.
+    void MergeNow(std::size_t k);
+
+    // A merge a slice at a time, of which several can be under way on disjoint neighbours.
+    //
+    // Begins the merge of the newest neighbours whose sizes ask for one among the first
+    // `closed` segments, if there is one newer than the merges under way.
+    void BeginMerge(std::size_t closed) noexcept;
     // The next count points of the newest merge under way, into the pages its two segments
     // have given up; true once it is complete. Throws std::bad_alloc only for a long label.
-    bool MergeNext(std::size_t count);
-    // The same slice; the two segments give way to the merged one once it is complete.
-    void MergeSlice(std::size_t count) noexcept;
+    bool MoveSlice(std::size_t count);
+    // The same slice, which cannot fail: once the merge is complete the two segments give way
+    // to the merged one and the next merge begins; should a label find no memory, the merge
+    // ends where it stands.
+    void StepMerge(std::size_t count) noexcept;
+    // After an addition: a step of the newest merge under way once every kMergeSlice
+    // additions.
+    void StepWhenDue() noexcept;
     // Ends the newest merge under way where it stands: of its three segments, the empty ones
     // go.
     void EndMerge() noexcept;
     // Finishes every merge under way at once, or ends it where it stands should labels find no
     // memory; begins none.
     void FinishMerges() noexcept;
-    // After an addition: a slice of the newest merge under way once every kMergeSlice additions.
-    void MergeOn() noexcept;
-    // Begins the merge of the newest neighbours whose sizes ask for one among the first
-    // `closed` segments, if there is one newer than the merges under way.
-    void BeginMerge(std::size_t closed) noexcept;
     std::size_t MergeRate() const {
         const std::size_t s = segments_.size();
         return kMergeRate * (s > kCalmSegments ? s - kCalmSegments + 1 : 1);

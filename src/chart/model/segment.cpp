@@ -516,7 +516,7 @@ TSegment TSegment::WithRoom(std::size_t n, const TSegment& from) {
     return s;
 }
 
-TSegment TSegment::MergeRoom(const TSegment& older, const TSegment& newer) {
+TSegment TSegment::ForMerge(const TSegment& older, const TSegment& newer) {
     const bool colours = older.a_.colours || newer.a_.colours ||
                          (older.n_ > 0 && newer.n_ > 0 && older.colour_ != newer.colour_);
     const bool labels = older.a_.labels || newer.a_.labels;
@@ -548,7 +548,7 @@ std::size_t SplitAt(const double* a, std::size_t na, const double* b, std::size_
 
 } // namespace
 
-bool TSegment::MergeSome(TSegment& older, TSegment& newer, std::size_t count) {
+bool TSegment::Merge(TSegment& older, TSegment& newer, std::size_t count) {
     const double* ax = older.a_.x.get() + older.head_;
     const double* ay = older.a_.y.get() + older.head_;
     const double* bx = newer.a_.x.get() + newer.head_;

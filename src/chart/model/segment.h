@@ -115,12 +115,12 @@ public:
 
     // Room for n points; the points of `from` copied in order to its front.
     static TSegment WithRoom(std::size_t n, const TSegment& from);
-    // Room for the merge of two sorted segments, made by MergeSome.
-    static TSegment MergeRoom(const TSegment& older, const TSegment& newer);
+    // Room for the merge of two sorted segments, made by Merge.
+    static TSegment ForMerge(const TSegment& older, const TSegment& newer);
     // Moves the first `count` points of the merge of older and newer, the older one's point
     // first on equal X, from the fronts of the two to the end of this one; true once both are
     // empty. Throws std::bad_alloc only for a long label; nothing then moves.
-    bool MergeSome(TSegment& older, TSegment& newer, std::size_t count);
+    bool Merge(TSegment& older, TSegment& newer, std::size_t count);
     // Gives up the first k points, which are no longer read.
     void DropFront(std::size_t k) noexcept;
     // Before a slice of a merge into this segment: the whole pages of X and Y that the two
