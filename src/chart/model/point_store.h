@@ -1,43 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The points of one line series: X, Y, colour and label, in list order.
-//
-// The list is kept as a few sorted segments. A segment holds the points of a stretch of
-// consecutive additions in ascending X, the older of two equal X first; a later segment holds
-// later additions. The list is the merge of the segments, taking from the older segment on
-// equal X: ascending X with the newest last among equal X.
-//
-// The newest segment takes every addition that goes after its last point or before its first
-// one: a solve run, rising or falling, is one segment, and its additions cost O(1) amortised.
-// Any other addition starts a new segment. Before it, the newest two neighbouring segments of
-// which the older holds at most kMergeRatio times the points of the newer merge: the sizes grow
-// about fourfold from the newest segment to the oldest, so that there are about log4 of the
-// number of runs segments, and each point is moved about twice for every fourfold growth. A
-// merge of up to kMergeLimit points is made at once; a larger one is made a slice at a time,
-// kMergeRate points for every point added (more while there are many segments), taken once
-// every kMergeSlice additions, and begins as soon as the one before it ends: no addition pays
-// for more than a slice of a large merge. Meanwhile the merged segment stands before the two in
-// the list of segments, and each slice moves points from the fronts of the two to its end, so
-// that all three are read as they are.
-//
-// Each segment keeps summaries of its points, the least and greatest Y of those that can be
-// drawn, over blocks of kBlock places and over blocks of kFan blocks level after level, and
-// the shape of every block of places: whether its points can all be drawn and their Y never
-// fall, or never rise. A block's summary is made once its last place is filled, so an
-// addition costs a store and, once per block, the summary of the block. A range of places is
-// summarised from at most 2 * (kFan - 1) summaries a level and the places of its two
-// unfinished blocks, of which a block of one shape gives its least and greatest Y at its ends:
-// the painter reads a bounded number of values per pixel column, whatever the number of
-// points.
-//
-// A NaN X is never greater than anything: it is appended after everything, and the walk of
-// every later addition stops at it. The points up to the last NaN then stand in their order in
-// the frozen part, and the sorted segments follow them. This is the only place that knows of
-// NaN X.
-//
-// Every addition gives the strong guarantee: when memory runs out the store is as it was (a
-// merge that cannot get its memory is left for later, and the merges under way are finished at
-// once, freeing the arrays of the segments they merge, before an addition fails for the lack of
-// it). Reading never allocates and never changes the store.
+// The points of one line series: X, Y, colour and label, in list order, kept as a few sorted
+// segments that merge as they grow (README.md, "How the chart keeps its points").
 #pragma once
 
 #include "chart/model/segment.h"
