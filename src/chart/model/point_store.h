@@ -37,6 +37,8 @@ struct TValueRange {
 // Throws std::out_of_range for a position beyond a list's end.
 [[noreturn]] void ThrowListIndexError(std::size_t index);
 
+// The points of a series in list order, as a frozen part up to the last NaN X and sorted
+// segments after it: the additions, the merges that keep the segments few, and the readings.
 class TPointStore {
 public:
     // Merges of up to this many points are made at once, larger ones a slice at a time.
