@@ -2,7 +2,7 @@
 // The main of the chart benchmark programs: their set-up, every benchmark, then their figures.
 #pragma once
 
-#include "chart/model/series.h"
+#include "chart/model/large_arrays.h"
 #include "figures.h"
 #include "runtime/fpu.h"
 
@@ -13,8 +13,8 @@
 namespace bench {
 
 // Runs every benchmark of the program under a QApplication, on the offscreen platform unless
-// QT_QPA_PLATFORM names another, in the program's floating-point environment and with freed
-// memory kept for the chart's arrays as in the program; then calls printFigures(reporter),
+// QT_QPA_PLATFORM names another, in the program's floating-point environment and with
+// the heap tuned as in the program (chart::TuneHeap); then calls printFigures(reporter),
 // which prints the program's figure lines from the times the reporter kept.
 template <class PrintFigures>
 int RunChartBenchmarks(int argc, char** argv, PrintFigures&& printFigures) {
@@ -24,7 +24,7 @@ int RunChartBenchmarks(int argc, char** argv, PrintFigures&& printFigures) {
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     rt::fpu::Initialise();
-    chart::KeepFreedMemory();
+    chart::TuneHeap();
     TFigureReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printFigures(std::as_const(reporter));

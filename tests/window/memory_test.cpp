@@ -6,7 +6,7 @@
 // allocation of the test binary, in every form of operator new, can be refused: large blocks
 // on demand, as a system does near its limit, or every block of one thread.
 #include "chart/io/chart_export.h"
-#include "chart/model/point_store.h"
+#include "chart/model/large_arrays.h"
 #include "chart/widget/chart_view.h"
 #include "replaced_new.h"
 #include "test_support.h"
@@ -222,7 +222,7 @@ TEST(MemoryReserve, IsTakenBackWithoutTheHeapsFreedMemoryUnlessItNeedsIt) {
     GTEST_SKIP() << "the heap's own counts are those of glibc's malloc";
 #else
     // The heap kept as the program keeps it.
-    chart::KeepFreedMemory();
+    chart::TuneHeap();
     constexpr std::size_t kBlock = std::size_t{16} << 20; // below the size mapped on its own
     struct Case {
         const char* name;

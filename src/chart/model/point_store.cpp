@@ -1,899 +1,28 @@
 // SPDX-License-Identifier: MIT
+// The points of one line series as a few sorted segments: where each addition goes, the
+// schedule of the merges that keep the segments few, and the readings across the segments.
 #include "chart/model/point_store.h"
 
-#include <atomic>
-#include <emmintrin.h>
-#include <mutex>
 #include <new>
 #include <stdexcept>
-#include <sys/mman.h>
+#include <string>
 #include <utility>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace chart {
-
-void KeepFreedMemory() {
-#if defined(__GLIBC__)
-    // Blocks up to 32 MiB (the most the C library allows) from the heap rather than mapped one
-    // by one, among them the arrays of points below the size that the chart maps itself, and
-    // freed memory given back only beyond 1 GiB.
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-#endif
-}
 
 void ThrowListIndexError(std::size_t index) {
     throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
 }
 
-void TPointSummary::Join(const TPointSummary& later) {
-    if (later.empty) {
-        return;
-    }
-    if (empty) {
-        *this = later;
-        return;
-    }
-    if (later.first.x < first.x) {
-        first = later.first;
-    }
-    if (!(later.last.x < last.x)) {
-        last = later.last;
-    }
-    lowest = std::min(lowest, later.lowest);
-    highest = std::max(highest, later.highest);
-}
-
-namespace detail {
-
 namespace {
 
-// Arrays from this size on are mapped on their own, on huge pages.
-constexpr std::size_t kHugeArray = 2 * kHugePage;
-
-std::atomic<std::size_t> gMappedBytes{0};
-
-// A few pages of freed large arrays, kept for the first pages of the next merge, which would
-// otherwise be new ones that the system must clear first.
-struct SparePages {
-    static constexpr std::size_t kMost = 4; // the first two pages of X and of Y
-    std::mutex lock;
-    char* pages[kMost] = {};
-    std::size_t count = 0;
-};
-
-SparePages& Spares() {
-    static SparePages spares;
-    return spares;
-}
-
-// Moves the huge page at `from` to `to`, whose page, never filled, it replaces; the place it
-// leaves has no memory. `to` belongs to an array counted whole already.
-bool MovePage(char* from, char* to) noexcept {
-    if (mremap(from, kHugePage, kHugePage, MREMAP_MAYMOVE | MREMAP_FIXED, to) == MAP_FAILED) {
-        return false;
-    }
-    gMappedBytes.fetch_sub(kHugePage, std::memory_order_relaxed);
-    return true;
-}
-
-// Whether the page at p has memory behind it.
-bool Backed(char* p) noexcept {
-    unsigned char resident = 0;
-    return mincore(p, 1, &resident) == 0 && (resident & 1) != 0;
-}
-
-} // namespace
-
-void* AllocateArray(std::size_t bytes, TArrayFree& free) {
-    free = TArrayFree{};
-    if (bytes < kHugeArray) {
-        return ::operator new[](bytes);
-    }
-    // Whole huge pages at a huge page's address, so that the advice covers every byte, no other
-    // allocation shares them, and they can be moved one by one.
-    const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-    if (rounded < bytes || rounded > std::numeric_limits<std::size_t>::max() - kHugePage) {
-        throw std::bad_alloc();
-    }
-    void* const mapped = mmap(nullptr, rounded + kHugePage, PROT_READ | PROT_WRITE,
-                              MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED) {
-        throw std::bad_alloc();
-    }
-    const auto start = reinterpret_cast<std::uintptr_t>(mapped);
-    const std::uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
-    if (aligned > start) {
-        munmap(mapped, aligned - start);
-    }
-    munmap(reinterpret_cast<void*>(aligned + rounded), start + kHugePage - aligned);
-    void* const p = reinterpret_cast<void*>(aligned);
-#if defined(MADV_HUGEPAGE)
-    // Advice only: without huge pages the array works the same.
-    madvise(p, rounded, MADV_HUGEPAGE);
-#endif
-    gMappedBytes.fetch_add(rounded, std::memory_order_relaxed);
-    free.huge = true;
-    free.bytes = rounded;
-    return p;
-}
-
-void TArrayFree::operator()(void* p) const noexcept {
-    if (huge) {
-        // The pages given away are the first ones; the system may have mapped others in their
-        // place since. Of the others, those with memory behind them go to the spare pages while
-        // there is room.
-        char* const first = static_cast<char*>(p) + given;
-        char* const end = static_cast<char*>(p) + bytes;
-        SparePages& spares = Spares();
-        const std::lock_guard<std::mutex> hold(spares.lock);
-        std::size_t kept = 0;
-        // The pages from `page` to `unmapped` go, the spare ones stay where they are.
-        char* unmapped = end;
-        for (char* page = end; page > first && spares.count < SparePages::kMost;) {
-            page -= kHugePage;
-            if (Backed(page)) {
-                if (page + kHugePage < unmapped) {
-                    munmap(page + kHugePage, static_cast<std::size_t>(unmapped - page) - kHugePage);
-                }
-                unmapped = page;
-                spares.pages[spares.count++] = page;
-                ++kept;
-            }
-        }
-        if (first < unmapped) {
-            munmap(first, static_cast<std::size_t>(unmapped - first));
-        }
-        gMappedBytes.fetch_sub(bytes - given - kept * kHugePage, std::memory_order_relaxed);
-    } else {
-        ::operator delete[](p);
-    }
-}
-
-std::size_t TakeSparePages(TArray<double>& b, std::size_t count, std::size_t at) noexcept {
-    if (!b.get_deleter().huge) {
-        return 0;
-    }
-    const std::size_t pages = b.get_deleter().bytes / kHugePage;
-    SparePages& spares = Spares();
-    const std::lock_guard<std::mutex> hold(spares.lock);
-    std::size_t moved = 0;
-    for (; moved < count && at + moved < pages && spares.count > 0; ++moved) {
-        if (!MovePage(spares.pages[spares.count - 1],
-                      reinterpret_cast<char*>(b.get()) + (at + moved) * kHugePage)) {
-            break;
-        }
-        --spares.count;
-    }
-    return moved;
-}
-
-std::size_t MovePages(TArray<double>& a, std::size_t count, TArray<double>& b,
-                      std::size_t at) noexcept {
-    TArrayFree& from = a.get_deleter();
-    if (!from.huge || !b.get_deleter().huge) {
-        return 0;
-    }
-    const std::size_t pages = b.get_deleter().bytes / kHugePage;
-    count = std::min(
-        {count, from.bytes / kHugePage - from.given / kHugePage, pages - std::min(pages, at)});
-    char* const source = reinterpret_cast<char*>(a.get()) + from.given;
-    char* const target = reinterpret_cast<char*>(b.get()) + at * kHugePage;
-    std::size_t moved = 0;
-    for (; moved < count && MovePage(source + moved * kHugePage, target + moved * kHugePage);
-         ++moved) {
-        from.given += kHugePage;
-    }
-    return moved;
-}
-
-} // namespace detail
-
-std::size_t MappedArrayBytes() noexcept {
-    return detail::gMappedBytes.load(std::memory_order_relaxed);
-}
-
-namespace detail {
-
-namespace {
-
-constexpr std::size_t kMinCapacity = 64;
-// The pages at the front of a merge's X and Y taken from the spare pages: the two segments it
-// merges give up their first pages only once those are merged.
-constexpr std::size_t kSparePagesAhead = 2;
 constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr std::size_t kBlock = Segment::kBlock;
-constexpr std::size_t kFan = Segment::kFan;
+constexpr std::size_t kBlock = TSegment::kBlock;
 
 } // namespace
 
-// ---- Segment ----------------------------------------------------------------------------------
-
-Segment::Arrays Segment::Arrays::Make(std::size_t capacity, bool colours, bool labels) {
-    Arrays a;
-    a.capacity = capacity;
-    a.x = NewArray<double>(capacity);
-    a.y = NewArray<double>(capacity);
-    // Level 0 has a summary for every block of places, each level above one for every kFan
-    // blocks of the level below, up to a level of a single block.
-    std::size_t blocks = (capacity + kBlock - 1) / kBlock;
-    std::size_t total = 0;
-    a.levels.reserve(16);
-    for (;;) {
-        a.levels.push_back(total);
-        total += blocks;
-        if (blocks <= 1) {
-            break;
-        }
-        blocks = (blocks + kFan - 1) / kFan;
-    }
-    a.sums = NewArray<double>(2 * total);
-    a.shapes = NewArray<std::uint8_t>((capacity + kBlock - 1) / kBlock);
-    if (colours) {
-        a.colours = NewArray<TColor>(capacity);
-    }
-    if (labels) {
-        a.labels = std::make_unique<std::string[]>(capacity);
-    }
-    return a;
-}
-
-void Segment::MoveTo(Arrays& to, std::size_t at) noexcept {
-    auto labels = std::move(a_.labels);
-    CopyTo(to, at);
-    if (labels) {
-        for (std::size_t i = 0; i < n_; ++i) {
-            to.labels[at + i] = std::move(labels[head_ + i]);
-        }
-    }
-}
-
-void Segment::CopyTo(Arrays& to, std::size_t at) const {
-    std::copy_n(a_.x.get() + head_, n_, to.x.get() + at);
-    std::copy_n(a_.y.get() + head_, n_, to.y.get() + at);
-    if (to.colours) {
-        if (a_.colours) {
-            std::copy_n(a_.colours.get() + head_, n_, to.colours.get() + at);
-        } else {
-            std::fill_n(to.colours.get() + at, n_, colour_);
-        }
-    }
-    if (to.labels && a_.labels) {
-        for (std::size_t i = 0; i < n_; ++i) {
-            to.labels[at + i] = a_.labels[head_ + i];
-        }
-    }
-}
-
-namespace {
-
-// Joins the least and greatest finite Y of y[0, count) into lo and hi: two places at a time, a
-// Y being finite when Y - Y is zero. The earlier value stays on a tie, as std::min and
-// std::max keep it.
-void JoinFiniteY(const double* y, std::size_t count, double& lo, double& hi) {
-    const __m128d inf = _mm_set1_pd(kInf);
-    const __m128d minusInf = _mm_set1_pd(-kInf);
-    const __m128d zero = _mm_setzero_pd();
-    __m128d low = inf;
-    __m128d high = minusInf;
-    std::size_t s = 0;
-    for (; s + 2 <= count; s += 2) {
-        const __m128d v = _mm_loadu_pd(y + s);
-        const __m128d finite = _mm_cmpeq_pd(_mm_sub_pd(v, v), zero);
-        low = _mm_min_pd(_mm_or_pd(_mm_and_pd(finite, v), _mm_andnot_pd(finite, inf)), low);
-        high = _mm_max_pd(_mm_or_pd(_mm_and_pd(finite, v), _mm_andnot_pd(finite, minusInf)), high);
-    }
-    double l = _mm_cvtsd_f64(_mm_min_pd(low, _mm_unpackhi_pd(low, low)));
-    double h = _mm_cvtsd_f64(_mm_max_pd(high, _mm_unpackhi_pd(high, high)));
-    if (s < count && std::isfinite(y[s])) {
-        l = std::min(l, y[s]);
-        h = std::max(h, y[s]);
-    }
-    lo = std::min(lo, l);
-    hi = std::max(hi, h);
-}
-
-} // namespace
-
-Segment::Shape Segment::ShapeOf(const double* y) noexcept {
-    // Pairs of neighbours two at a time: (s, s + 1) and (s + 1, s + 2).
-    const __m128d zero = _mm_setzero_pd();
-    __m128d finite = _mm_cmpeq_pd(_mm_sub_pd(_mm_set1_pd(y[0]), _mm_set1_pd(y[0])), zero);
-    __m128d up = _mm_cmpeq_pd(zero, zero);
-    __m128d down = up;
-    for (std::size_t s = 0; s + 2 < kBlock; s += 2) {
-        const __m128d a = _mm_loadu_pd(y + s);
-        const __m128d b = _mm_loadu_pd(y + s + 1);
-        finite = _mm_and_pd(finite, _mm_cmpeq_pd(_mm_sub_pd(b, b), zero));
-        up = _mm_and_pd(up, _mm_cmple_pd(a, b));
-        down = _mm_and_pd(down, _mm_cmpge_pd(a, b));
-    }
-    const double a = y[kBlock - 2];
-    const double b = y[kBlock - 1];
-    if (_mm_movemask_pd(finite) != 3 || !std::isfinite(b)) {
-        return kAnyShape;
-    }
-    // A block of equal Y both rises and falls.
-    const int rising = _mm_movemask_pd(up) == 3 && a <= b ? kRising : kAnyShape;
-    const int falling = _mm_movemask_pd(down) == 3 && a >= b ? kFalling : kAnyShape;
-    return static_cast<Shape>(rising | falling);
-}
-
-void Segment::SummariseBlock(std::size_t b) noexcept {
-    const double* x = a_.x.get() + b * kBlock;
-    const double* y = a_.y.get() + b * kBlock;
-    double lo = kInf;
-    double hi = -kInf;
-    Shape shape = kAnyShape;
-    // In a sorted block the X between two finite ones are finite.
-    if (std::isfinite(x[0]) && std::isfinite(x[kBlock - 1])) {
-        JoinFiniteY(y, kBlock, lo, hi);
-        shape = ShapeOf(y);
-    } else {
-        Scan(b * kBlock, (b + 1) * kBlock, lo, hi);
-    }
-    a_.sums[2 * b] = lo;
-    a_.sums[2 * b + 1] = hi;
-    a_.shapes[b] = shape;
-}
-
-Segment::Shape Segment::Joined(Shape before, Shape after, double last, double first) noexcept {
-    const int rising = last <= first ? kRising : kAnyShape;
-    const int falling = last >= first ? kFalling : kAnyShape;
-    return static_cast<Shape>(before & after & (rising | falling));
-}
-
-void Segment::JoinPlaces(std::size_t from, std::size_t to, double& lo, double& hi) const {
-    const double* y = a_.y.get();
-    const double* sums = a_.sums.get();
-    while (from < to) {
-        const std::size_t b = from / kBlock;
-        const std::size_t end = std::min(to, (b + 1) * kBlock);
-        const Shape shape = Settled(b) ? static_cast<Shape>(a_.shapes[b]) : kAnyShape;
-        if (shape == kAnyShape) {
-            JoinFiniteY(y + from, end - from, lo, hi);
-        } else {
-            // The Y at the ends, those at the block's ends from its summary.
-            const bool rising = (shape & kRising) != 0;
-            const double a = from == b * kBlock ? sums[2 * b + (rising ? 0 : 1)] : y[from];
-            const double z = end == (b + 1) * kBlock ? sums[2 * b + (rising ? 1 : 0)] : y[end - 1];
-            lo = std::min(lo, rising ? a : z);
-            hi = std::max(hi, rising ? z : a);
-        }
-        from = end;
-    }
-}
-
-void Segment::Settle(std::size_t b) noexcept {
-    if (b * kBlock < head_ || (b + 1) * kBlock > head_ + n_) {
-        return;
-    }
-    // The full blocks always form one stretch, which grows by one block at either end. The
-    // stretch keeps one shape while each block has it and so do the places where they meet.
-    if (settledLo_ == settledHi_) {
-        settledLo_ = b;
-        settledHi_ = b + 1;
-    } else if (b == settledHi_) {
-        ++settledHi_;
-    } else if (b + 1 == settledLo_) {
-        --settledLo_;
-    } else {
-        return;
-    }
-    SummariseBlock(b);
-    const Shape shape = static_cast<Shape>(a_.shapes[b]);
-    const double* y = a_.y.get();
-    if (settledHi_ - settledLo_ == 1) {
-        settledShape_ = shape;
-    } else if (b + 1 == settledHi_) {
-        settledShape_ = Joined(settledShape_, shape, y[b * kBlock - 1], y[b * kBlock]);
-    } else {
-        settledShape_ = Joined(shape, settledShape_, y[(b + 1) * kBlock - 1], y[(b + 1) * kBlock]);
-    }
-    // The block above that it completes, level after level.
-    std::size_t span = 1; // blocks of places under one block of the level
-    for (std::size_t k = 1; k < a_.levels.size(); ++k) {
-        span *= kFan;
-        const std::size_t e = b / span;
-        if (e * span < settledLo_ || (e + 1) * span > settledHi_) {
-            return;
-        }
-        const double* below = a_.sums.get() + 2 * (a_.levels[k - 1] + e * kFan);
-        double lo = below[0];
-        double hi = below[1];
-        for (std::size_t c = 1; c < kFan; ++c) {
-            lo = std::min(lo, below[2 * c]);
-            hi = std::max(hi, below[2 * c + 1]);
-        }
-        double* sum = a_.sums.get() + 2 * (a_.levels[k] + e);
-        sum[0] = lo;
-        sum[1] = hi;
-    }
-}
-
-void Segment::SettleAll() noexcept {
-    settledLo_ = settledHi_ = 0;
-    settledShape_ = kAnyShape;
-    if (n_ == 0) {
-        return;
-    }
-    const std::size_t first = (head_ + kBlock - 1) / kBlock;
-    const std::size_t end = (head_ + n_) / kBlock;
-    for (std::size_t b = first; b < end; ++b) {
-        Settle(b);
-    }
-}
-
-void Segment::Scan(std::size_t from, std::size_t to, double& lo, double& hi) const {
-    const double* x = a_.x.get();
-    const double* y = a_.y.get();
-    for (std::size_t s = from; s < to; ++s) {
-        if (Drawable(x[s], y[s])) {
-            lo = std::min(lo, y[s]);
-            hi = std::max(hi, y[s]);
-        }
-    }
-}
-
-std::size_t Segment::FirstDrawableSlot(std::size_t from, std::size_t to) const {
-    std::size_t s = from;
-    while (s < to) {
-        const std::size_t b = s / kBlock;
-        if (s % kBlock == 0 && s + kBlock <= to && Settled(b) && !BlockHasDrawable(b)) {
-            s += kBlock;
-            continue;
-        }
-        if (Drawable(a_.x[s], a_.y[s])) {
-            return s;
-        }
-        ++s;
-    }
-    return to;
-}
-
-std::size_t Segment::LastDrawableEnd(std::size_t from, std::size_t to) const {
-    std::size_t s = to;
-    while (s > from) {
-        const std::size_t b = (s - 1) / kBlock;
-        if (s % kBlock == 0 && s >= from + kBlock && Settled(b) && !BlockHasDrawable(b)) {
-            s -= kBlock;
-            continue;
-        }
-        if (Drawable(a_.x[s - 1], a_.y[s - 1])) {
-            return s;
-        }
-        --s;
-    }
-    return from;
-}
-
-TPointSummary Segment::Summarise(std::size_t from, std::size_t to) const {
-    TPointSummary sum;
-    if (from >= to) {
-        return sum;
-    }
-    const std::size_t s = head_ + from;
-    const std::size_t e = head_ + to;
-    const double* y = a_.y.get();
-    if (settledShape_ != kAnyShape && s >= settledLo_ * kBlock && e <= settledHi_ * kBlock) {
-        // Places of full blocks of one shape, as is every stretch of one rising or falling
-        // curve: all can be drawn, the least and greatest Y are at the ends.
-        const std::size_t l = e - 1;
-        sum.empty = false;
-        sum.first = PointAt(s);
-        sum.last = PointAt(l);
-        const bool rising = (settledShape_ & kRising) != 0;
-        sum.lowest = rising ? y[s] : y[l];
-        sum.highest = rising ? y[l] : y[s];
-        return sum;
-    }
-    const std::size_t f = FirstDrawableSlot(s, e);
-    if (f == e) {
-        return sum;
-    }
-    const std::size_t l = LastDrawableEnd(f, e) - 1;
-    sum.empty = false;
-    sum.first = PointAt(f);
-    sum.last = PointAt(l);
-    double lo = kInf;
-    double hi = -kInf;
-    // The full blocks inside [f, l] from their summaries, the places around them block by block.
-    std::size_t b0 = std::max((f + kBlock - 1) / kBlock, settledLo_);
-    std::size_t b1 = std::min((l + 1) / kBlock, settledHi_);
-    // f and l can be drawn: every X between them is finite.
-    if (b0 >= b1) {
-        JoinPlaces(f, l + 1, lo, hi);
-    } else {
-        JoinPlaces(f, b0 * kBlock, lo, hi);
-        JoinPlaces(b1 * kBlock, l + 1, lo, hi);
-        const double* sums = a_.sums.get();
-        for (std::size_t k = 0; b0 < b1; ++k) {
-            const double* level = sums + 2 * a_.levels[k];
-            while (b0 < b1 && b0 % kFan != 0) {
-                lo = std::min(lo, level[2 * b0]);
-                hi = std::max(hi, level[2 * b0 + 1]);
-                ++b0;
-            }
-            while (b0 < b1 && b1 % kFan != 0) {
-                --b1;
-                lo = std::min(lo, level[2 * b1]);
-                hi = std::max(hi, level[2 * b1 + 1]);
-            }
-            b0 /= kFan;
-            b1 /= kFan;
-        }
-    }
-    sum.lowest = lo;
-    sum.highest = hi;
-    return sum;
-}
-
-bool Segment::LastDrawable(std::size_t to, TPoint& point) const {
-    const std::size_t end = LastDrawableEnd(head_, head_ + to);
-    if (end == head_) {
-        return false;
-    }
-    const std::size_t l = end - 1;
-    point = PointAt(l);
-    return true;
-}
-
-void Segment::Grow(bool front) {
-    const std::size_t capacity = std::max(kMinCapacity, 2 * n_ + 1);
-    const std::size_t room = capacity - n_;
-    // The growing side gets at least half of the room, the other keeps what it had up to the
-    // other half.
-    const std::size_t frontRoom =
-        front ? room - std::min(a_.capacity - head_ - n_, room / 2) : std::min(head_, room / 2);
-    MoveToNew(capacity, frontRoom);
-}
-
-void Segment::MoveToNew(std::size_t capacity, std::size_t frontRoom) {
-    Arrays grown = Arrays::Make(capacity, a_.colours != nullptr, a_.labels != nullptr);
-    // Nothing below throws: the labels are moved, not copied.
-    MoveTo(grown, frontRoom);
-    a_ = std::move(grown);
-    head_ = frontRoom;
-    front_ = 0;
-    pagesTaken_ = 0;
-    SettleAll();
-}
-
-void Segment::MakeRoom(bool front, TColor colour, std::string_view label) {
-    if (front ? head_ == front_ : head_ + n_ == a_.capacity) {
-        Grow(front);
-    }
-    if (!a_.colours && n_ > 0 && colour != colour_) {
-        auto colours = NewArray<TColor>(a_.capacity);
-        std::fill_n(colours.get(), a_.capacity, colour_);
-        a_.colours = std::move(colours);
-    }
-    if (!a_.labels && !label.empty()) {
-        a_.labels = std::make_unique<std::string[]>(a_.capacity);
-    }
-}
-
-void Segment::Store(std::size_t slot, double x, double y, TColor colour,
-                    std::string label) noexcept {
-    if (n_ == 0 && !a_.colours) {
-        colour_ = colour;
-    }
-    a_.x[slot] = x;
-    a_.y[slot] = y;
-    if (a_.colours) {
-        a_.colours[slot] = colour;
-    }
-    if (a_.labels) {
-        a_.labels[slot] = std::move(label);
-    }
-    ++n_;
-    Settle(slot / kBlock);
-}
-
-void Segment::Append(double x, double y, TColor colour, std::string_view label) {
-    std::string text(label);
-    MakeRoom(false, colour, label);
-    Store(head_ + n_, x, y, colour, std::move(text));
-}
-
-void Segment::Prepend(double x, double y, TColor colour, std::string_view label) {
-    std::string text(label);
-    MakeRoom(true, colour, label);
-    --head_;
-    Store(head_, x, y, colour, std::move(text));
-}
-
-void Segment::Reset() noexcept {
-    if (front_ > 0) {
-        // Pages of its front went to a merge: the room is not whole.
-        a_ = Arrays();
-    }
-    front_ = 0;
-    pagesTaken_ = 0;
-    a_.colours = nullptr;
-    a_.labels = nullptr;
-    head_ = 0;
-    n_ = 0;
-    colour_ = 0;
-    settledLo_ = settledHi_ = 0;
-    settledShape_ = kAnyShape;
-}
-
-std::size_t Segment::LowerBound(double x) const {
-    const double* begin = a_.x.get() + head_;
-    return static_cast<std::size_t>(std::lower_bound(begin, begin + n_, x) - begin);
-}
-
-std::size_t Segment::LowerBoundFrom(double x, std::size_t hint, std::size_t guess) const {
-    const double* b = a_.x.get() + head_;
-    if (hint > n_ || (hint > 0 && !(b[hint - 1] < x))) {
-        return LowerBound(x);
-    }
-    // Every point before lo is less than x, every point from hi on is not. Galloping out from
-    // the guess finds the place in a few steps when the guess is near it.
-    std::size_t lo = hint;
-    std::size_t hi = n_;
-    std::size_t g = std::clamp(guess, lo, hi);
-    if (g > lo && !(b[g - 1] < x)) {
-        // Back towards lo.
-        hi = g - 1;
-        std::size_t step = 1;
-        while (hi > lo + step && !(b[hi - step - 1] < x)) {
-            hi -= step;
-            step *= 2;
-        }
-        lo = hi > lo + step ? hi - step : lo;
-    } else {
-        lo = g;
-        std::size_t step = 1;
-        while (lo + step <= n_ && b[lo + step - 1] < x) {
-            lo += step;
-            step *= 2;
-        }
-        hi = std::min(lo + step, n_);
-    }
-    // The last steps without branches that depend on the data, whose outcomes no processor
-    // can predict.
-    const double* base = b + lo;
-    std::size_t len = hi - lo;
-    while (len > 1) {
-        const std::size_t half = len / 2;
-        base = base[half - 1] < x ? base + half : base;
-        len -= half;
-    }
-    return static_cast<std::size_t>(base - b) + (len == 1 && *base < x ? 1 : 0);
-}
-
-std::size_t Segment::UpperBound(double x) const {
-    const double* begin = a_.x.get() + head_;
-    return static_cast<std::size_t>(std::upper_bound(begin, begin + n_, x) - begin);
-}
-
-Segment Segment::WithRoom(std::size_t n, const Segment& from) {
-    Segment s;
-    s.a_ =
-        Arrays::Make(std::max(n, from.n_), from.a_.colours != nullptr, from.a_.labels != nullptr);
-    from.CopyTo(s.a_, 0);
-    s.n_ = from.n_;
-    s.colour_ = from.colour_;
-    s.SettleAll();
-    return s;
-}
-
-Segment Segment::MergeRoom(const Segment& older, const Segment& newer) {
-    const bool colours = older.a_.colours || newer.a_.colours ||
-                         (older.n_ > 0 && newer.n_ > 0 && older.colour_ != newer.colour_);
-    const bool labels = older.a_.labels || newer.a_.labels;
-    Segment out;
-    out.a_ = Arrays::Make(older.n_ + newer.n_, colours, labels);
-    out.colour_ = older.n_ > 0 ? older.colour_ : newer.colour_;
-    return out;
-}
-
-namespace {
-
-// The number of points of a in the first k points of the merge of a and b: a[0, i) and
-// b[0, k - i) are those points, the point of a first on equal X.
-std::size_t SplitAt(const double* a, std::size_t na, const double* b, std::size_t nb,
-                    std::size_t k) {
-    std::size_t lo = k > nb ? k - nb : 0;
-    std::size_t hi = std::min(k, na);
-    while (lo < hi) {
-        const std::size_t mid = lo + (hi - lo) / 2;
-        // a[mid] goes before b[k - mid - 1]: more of a belong to the first k.
-        if (!(b[k - mid - 1] < a[mid])) {
-            lo = mid + 1;
-        } else {
-            hi = mid;
-        }
-    }
-    return lo;
-}
-
-} // namespace
-
-bool Segment::MergeSome(Segment& older, Segment& newer, std::size_t count) {
-    const double* ax = older.a_.x.get() + older.head_;
-    const double* ay = older.a_.y.get() + older.head_;
-    const double* bx = newer.a_.x.get() + newer.head_;
-    const double* by = newer.a_.y.get() + newer.head_;
-    double* ox = a_.x.get();
-    double* oy = a_.y.get();
-    const std::size_t na = older.n_;
-    const std::size_t nb = newer.n_;
-    const std::size_t n = na + nb;
-    const std::size_t c = std::min(n, count);
-    // The merged points go to places k0 to k1; `taken` of them come from older.
-    const std::size_t k0 = n_;
-    const std::size_t k1 = k0 + c;
-    std::size_t taken = 0;
-    if (!a_.colours && !a_.labels) {
-        // One step, without a branch on the comparison: its result picks the places to copy.
-        auto step = [&](std::size_t& i, std::size_t& j, std::size_t& o) {
-            const bool takeNewer = bx[j] < ax[i];
-            const double* x = takeNewer ? bx + j : ax + i;
-            const double* y = takeNewer ? by + j : ay + i;
-            ox[o] = *x;
-            oy[o] = *y;
-            ++o;
-            j += takeNewer;
-            i += !takeNewer;
-        };
-        // Up to `to` from places i and j, which the merged order passes at o.
-        auto lane = [&](std::size_t& i, std::size_t& j, std::size_t& o, std::size_t to) {
-            while (o < to && i < na && j < nb) {
-                step(i, j, o);
-            }
-            const std::size_t restA = std::min(na - i, to - o);
-            std::copy_n(ax + i, restA, ox + o);
-            std::copy_n(ay + i, restA, oy + o);
-            i += restA;
-            o += restA;
-            const std::size_t restB = std::min(nb - j, to - o);
-            std::copy_n(bx + j, restB, ox + o);
-            std::copy_n(by + j, restB, oy + o);
-            j += restB;
-            o += restB;
-        };
-        constexpr std::size_t kLanes = 4;
-        if (c < 1024 * kLanes) {
-            std::size_t i = 0;
-            std::size_t j = 0;
-            std::size_t o = k0;
-            lane(i, j, o, k1);
-            taken = i;
-        } else {
-            // Each step waits for the comparison before it; a long slice is cut into four lanes
-            // of equal length, at the places where the merged order passes from one to the
-            // next, and the lanes are stepped side by side.
-            std::size_t i[kLanes], iEnd[kLanes], j[kLanes], jEnd[kLanes], o[kLanes];
-            std::size_t i0 = 0;
-            for (std::size_t q = 0; q < kLanes; ++q) {
-                const std::size_t from = c * q / kLanes;
-                const std::size_t to = c * (q + 1) / kLanes;
-                const std::size_t i1 = q + 1 == kLanes && c == n ? na : SplitAt(ax, na, bx, nb, to);
-                i[q] = i0;
-                iEnd[q] = i1;
-                j[q] = from - i0;
-                jEnd[q] = to - i1;
-                o[q] = k0 + from;
-                i0 = i1;
-            }
-            for (;;) {
-                // Steps that no lane can take past the end of either of its inputs.
-                std::size_t steps = n;
-                for (std::size_t q = 0; q < kLanes; ++q) {
-                    steps = std::min({steps, iEnd[q] - i[q], jEnd[q] - j[q]});
-                }
-                if (steps < 16) {
-                    // Too few to be worth stepping side by side: each lane finishes alone.
-                    break;
-                }
-                std::size_t i0 = i[0], i1 = i[1], i2 = i[2], i3 = i[3];
-                std::size_t j0 = j[0], j1 = j[1], j2 = j[2], j3 = j[3];
-                std::size_t o0 = o[0], o1 = o[1], o2 = o[2], o3 = o[3];
-                for (std::size_t s = 0; s < steps; ++s) {
-                    step(i0, j0, o0);
-                    step(i1, j1, o1);
-                    step(i2, j2, o2);
-                    step(i3, j3, o3);
-                }
-                i[0] = i0, i[1] = i1, i[2] = i2, i[3] = i3;
-                j[0] = j0, j[1] = j1, j[2] = j2, j[3] = j3;
-                o[0] = o0, o[1] = o1, o[2] = o2, o[3] = o3;
-            }
-            for (std::size_t q = 0; q < kLanes; ++q) {
-                while (i[q] < iEnd[q] && j[q] < jEnd[q]) {
-                    step(i[q], j[q], o[q]);
-                }
-                std::copy(ax + i[q], ax + iEnd[q], ox + o[q]);
-                std::copy(ay + i[q], ay + iEnd[q], oy + o[q]);
-                o[q] += iEnd[q] - i[q];
-                std::copy(bx + j[q], bx + jEnd[q], ox + o[q]);
-                std::copy(by + j[q], by + jEnd[q], oy + o[q]);
-            }
-            taken = iEnd[kLanes - 1];
-        }
-    } else {
-        std::size_t i = 0;
-        std::size_t j = 0;
-        for (std::size_t o = k0; o < k1; ++o) {
-            const bool takeNewer = i == na || (j < nb && bx[j] < ax[i]);
-            const Segment& s = takeNewer ? newer : older;
-            const std::size_t k = takeNewer ? j++ : i++;
-            ox[o] = s.X(k);
-            oy[o] = s.Y(k);
-            if (a_.colours) {
-                a_.colours[o] = s.Colour(k);
-            }
-            if (a_.labels) {
-                // A long label asks for memory: should there be none, this slice's points are
-                // not counted and the merge can be given up.
-                a_.labels[o] = s.Label(k);
-            }
-        }
-        taken = i;
-    }
-    n_ = k1;
-    // The blocks just filled, the one that the slice before left unfinished among them.
-    for (std::size_t b = k0 / kBlock; b < k1 / kBlock; ++b) {
-        Settle(b);
-    }
-    older.DropFront(taken);
-    newer.DropFront(c - taken);
-    return older.n_ == 0 && newer.n_ == 0;
-}
-
-void Segment::TakePages(Segment& older, Segment& newer) noexcept {
-    // The first page that no slice has written yet.
-    std::size_t at = std::max(pagesTaken_, (n_ + kPagePlaces - 1) / kPagePlaces);
-    if (at < kSparePagesAhead) {
-        // Those at the front: the two have given up none yet.
-        const std::size_t x = TakeSparePages(a_.x, kSparePagesAhead - at, at);
-        at += TakeSparePages(a_.y, x, at);
-    }
-    for (Segment* from : {&older, &newer}) {
-        // The pages wholly before the first point left that X and Y both still hold.
-        const std::size_t given = from->a_.x.get_deleter().given;
-        if (given != from->a_.y.get_deleter().given) {
-            continue;
-        }
-        const std::size_t dead = from->head_ / kPagePlaces;
-        const std::size_t want = dead - std::min(dead, given / kHugePage);
-        const std::size_t moved = MovePages(from->a_.x, want, a_.x, at);
-        const bool all = MovePages(from->a_.y, moved, a_.y, at) == moved;
-        // No point may go before these places again.
-        from->front_ = std::max(from->a_.x.get_deleter().given, from->a_.y.get_deleter().given) /
-                       sizeof(double);
-        if (!all) {
-            // The system refused: the pages that did not move are filled as new ones.
-            break;
-        }
-        at += moved;
-    }
-    pagesTaken_ = at;
-}
-
-void Segment::DropFront(std::size_t k) noexcept {
-    head_ += k;
-    n_ -= k;
-    // The full blocks that are left: those of the settled stretch from the first one that
-    // starts at or after the new first place.
-    const std::size_t first = (head_ + kBlock - 1) / kBlock;
-    if (n_ == 0 || first >= settledHi_) {
-        settledLo_ = settledHi_ = 0;
-        settledShape_ = kAnyShape;
-    } else {
-        settledLo_ = std::max(settledLo_, first);
-    }
-}
-
-// ---- PointStore -------------------------------------------------------------------------------
-
-void PointStore::Clear() noexcept {
-    frozen_ = Segment();
+void TPointStore::Clear() noexcept {
+    frozen_ = TSegment();
     merges_.clear();
     // A single segment keeps its room for the next run.
     if (segments_.size() > 1) {
@@ -905,14 +34,14 @@ void PointStore::Clear() noexcept {
     greatest_ = -kInf;
 }
 
-void PointStore::MergeAt(std::size_t k) {
-    Segment merged = Segment::MergeRoom(segments_[k], segments_[k + 1]);
-    merged.MergeSome(segments_[k], segments_[k + 1], segments_[k].Size() + segments_[k + 1].Size());
+void TPointStore::MergeNow(std::size_t k) {
+    TSegment merged = TSegment::ForMerge(segments_[k], segments_[k + 1]);
+    merged.Merge(segments_[k], segments_[k + 1], segments_[k].Size() + segments_[k + 1].Size());
     segments_[k] = std::move(merged);
     segments_.erase(segments_.begin() + static_cast<std::ptrdiff_t>(k) + 1);
 }
 
-void PointStore::EndMerge() noexcept {
+void TPointStore::EndMerge() noexcept {
     // The merged segment and what is left of the two it merges stay where they are, the empty
     // ones go.
     const std::size_t at = merges_.back().at;
@@ -924,12 +53,12 @@ void PointStore::EndMerge() noexcept {
     }
 }
 
-void PointStore::FinishMerges() noexcept {
+void TPointStore::FinishMerges() noexcept {
     while (Merging()) {
         try {
             // Slice by slice, each into the pages that the one before has freed: finishing asks
             // the system for no new memory but what labels need.
-            while (!MergeNext(kMergeSlice * kMergeRate)) {
+            while (!MoveSlice(kMergeSlice * kMergeRate)) {
             }
         } catch (const std::bad_alloc&) {
             // Labels without memory: the merge ends where it stands.
@@ -938,16 +67,16 @@ void PointStore::FinishMerges() noexcept {
     }
 }
 
-bool PointStore::MergeNext(std::size_t count) {
+bool TPointStore::MoveSlice(std::size_t count) {
     const std::size_t at = merges_.back().at;
     segments_[at].TakePages(segments_[at + 1], segments_[at + 2]);
-    return segments_[at].MergeSome(segments_[at + 1], segments_[at + 2], count);
+    return segments_[at].Merge(segments_[at + 1], segments_[at + 2], count);
 }
 
-void PointStore::MergeSlice(std::size_t count) noexcept {
+void TPointStore::StepMerge(std::size_t count) noexcept {
     // The newest merge first: the smaller ones keep the count of segments down.
     try {
-        if (!MergeNext(count)) {
+        if (!MoveSlice(count)) {
             return;
         }
     } catch (const std::bad_alloc&) {
@@ -960,7 +89,7 @@ void PointStore::MergeSlice(std::size_t count) noexcept {
     BeginMerge(segments_.size() - 1);
 }
 
-void PointStore::BeginMerge(std::size_t closed) noexcept {
+void TPointStore::BeginMerge(std::size_t closed) noexcept {
     if (segments_.size() >= kMaxSegments) {
         // The merged segment would be one too many; the neighbours merge at once instead.
         return;
@@ -975,7 +104,7 @@ void PointStore::BeginMerge(std::size_t closed) noexcept {
             if (merges_.capacity() == 0) {
                 merges_.reserve(kMaxSegments / 2);
             }
-            Segment out = Segment::MergeRoom(segments_[k - 2], segments_[k - 1]);
+            TSegment out = TSegment::ForMerge(segments_[k - 2], segments_[k - 1]);
             // Read as the oldest of the three: what it holds comes before the points left in
             // the two on equal X.
             segments_.insert(segments_.begin() + static_cast<std::ptrdiff_t>(k) - 2,
@@ -988,7 +117,7 @@ void PointStore::BeginMerge(std::size_t closed) noexcept {
     }
 }
 
-void PointStore::Settle() {
+void TPointStore::KeepSegmentsFew() {
     // The newest two neighbours of which the older is at most kMergeRatio times the newer
     // merge, at once when they are small, else a slice at a time beside the merges under way.
     const std::size_t oldest = merges_.empty() ? 0 : merges_.back().at + 3;
@@ -999,19 +128,19 @@ void PointStore::Settle() {
             continue;
         }
         if (older + newer <= kMergeLimit) {
-            MergeAt(k - 2);
+            MergeNow(k - 2);
         }
         break;
     }
     BeginMerge(segments_.size());
     if (Merging()) {
-        MergeSlice(kBlock * MergeRate());
+        StepMerge(kBlock * MergeRate());
     }
     // Room for one more, whatever it costs: never reached by any run of additions the merge
     // rate keeps up with.
     while (segments_.size() >= kMaxSegments) {
         if (Merging()) {
-            MergeSlice(std::numeric_limits<std::size_t>::max());
+            StepMerge(std::numeric_limits<std::size_t>::max());
             continue;
         }
         std::size_t best = 0;
@@ -1021,14 +150,14 @@ void PointStore::Settle() {
                 best = k;
             }
         }
-        MergeAt(best);
+        MergeNow(best);
     }
 }
 
-void PointStore::Place(double x, double y, TColor colour, std::string_view label, bool& appended) {
+void TPointStore::Place(double x, double y, TColor colour, std::string_view label, bool& appended) {
     appended = false;
     if (!segments_.empty()) {
-        Segment& open = segments_.back();
+        TSegment& open = segments_.back();
         if (label.empty() && open.TryAppend(x, y, colour)) {
             appended = true;
             return;
@@ -1045,19 +174,19 @@ void PointStore::Place(double x, double y, TColor colour, std::string_view label
     }
     // The new segment and the room for it first: once a merge has begun, the newest segment
     // may be one of its two and must take no more points.
-    Segment s;
+    TSegment s;
     s.Append(x, y, colour, label);
     // Room for it and for the segment of a merge that begins.
     if (segments_.size() + 2 > segments_.capacity()) {
         segments_.reserve(std::max<std::size_t>(4, 2 * segments_.size()));
     }
     if (!segments_.empty()) {
-        Settle();
+        KeepSegmentsFew();
     }
     segments_.push_back(std::move(s));
 }
 
-void PointStore::Freeze(double x, double y, TColor colour, std::string_view label) {
+void TPointStore::Freeze(double x, double y, TColor colour, std::string_view label) {
     if (segments_.empty()) {
         frozen_.Append(x, y, colour, label);
         return;
@@ -1065,11 +194,11 @@ void PointStore::Freeze(double x, double y, TColor colour, std::string_view labe
     // The frozen points, then the sorted ones in list order, then the NaN: built aside, so
     // that running out of memory on the way leaves everything as it was.
     std::size_t sorted = 0;
-    for (const Segment& s : segments_) {
+    for (const TSegment& s : segments_) {
         sorted += s.Size();
     }
-    Segment frozen = Segment::WithRoom(frozen_.Size() + sorted + 1, frozen_);
-    Walk(-kInf, [&frozen](const Segment& s, std::size_t i) {
+    TSegment frozen = TSegment::WithRoom(frozen_.Size() + sorted + 1, frozen_);
+    Walk(-kInf, [&frozen](const TSegment& s, std::size_t i) {
         frozen.Append(s.X(i), s.Y(i), s.Colour(i), s.Label(i));
         return true;
     });
@@ -1081,7 +210,7 @@ void PointStore::Freeze(double x, double y, TColor colour, std::string_view labe
 }
 
 template <class F>
-void PointStore::WithMemory(F f) {
+void TPointStore::WithMemory(F f) {
     try {
         f();
     } catch (const std::bad_alloc&) {
@@ -1096,7 +225,7 @@ void PointStore::WithMemory(F f) {
     }
 }
 
-std::size_t PointStore::Insert(double x, double y, TColor colour, std::string_view label) {
+std::size_t TPointStore::Insert(double x, double y, TColor colour, std::string_view label) {
     if (std::isnan(x)) {
         WithMemory([&] { Freeze(x, y, colour, label); });
         return size_++;
@@ -1116,17 +245,17 @@ std::size_t PointStore::Insert(double x, double y, TColor colour, std::string_vi
     } else {
         greatest_ = x;
     }
-    MergeOn();
+    StepWhenDue();
     return at;
 }
 
-void PointStore::MergeOn() noexcept {
+void TPointStore::StepWhenDue() noexcept {
     if (Merging() && size_ % kMergeSlice == 0) {
-        MergeSlice(kMergeSlice * MergeRate());
+        StepMerge(kMergeSlice * MergeRate());
     }
 }
 
-void PointStore::AddSlow(double x, double y, TColor colour) {
+void TPointStore::AddSlow(double x, double y, TColor colour) {
     if (std::isnan(x)) [[unlikely]] {
         WithMemory([&] { Freeze(x, y, colour, {}); });
     } else {
@@ -1135,20 +264,20 @@ void PointStore::AddSlow(double x, double y, TColor colour) {
         greatest_ = std::max(greatest_, x);
     }
     ++size_;
-    MergeOn();
+    StepWhenDue();
 }
 
-std::size_t PointStore::LowerBound(double x) const {
+std::size_t TPointStore::LowerBound(double x) const {
     std::size_t r = frozen_.Size();
-    for (const Segment& s : segments_) {
+    for (const TSegment& s : segments_) {
         r += s.LowerBound(x);
     }
     return r;
 }
 
-double PointStore::FirstXAtOrAfter(double x) const {
+double TPointStore::FirstXAtOrAfter(double x) const {
     double best = kInf;
-    for (const Segment& s : segments_) {
+    for (const TSegment& s : segments_) {
         const std::size_t p = s.LowerBound(x);
         if (p < s.Size()) {
             best = std::min(best, s.X(p));
@@ -1157,9 +286,9 @@ double PointStore::FirstXAtOrAfter(double x) const {
     return best;
 }
 
-bool PointStore::LastBefore(double x, TPoint& point) const {
+bool TPointStore::LastBefore(double x, TPoint& point) const {
     bool found = false;
-    for (const Segment& s : segments_) {
+    for (const TSegment& s : segments_) {
         TPoint p;
         // On equal X the newer segment's point is the later one.
         if (s.LastDrawable(s.LowerBound(x), p) && (!found || !(p.x < point.x))) {
@@ -1170,11 +299,11 @@ bool PointStore::LastBefore(double x, TPoint& point) const {
     return found;
 }
 
-bool PointStore::LastAt(double x, TPoint& point) const {
+bool TPointStore::LastAt(double x, TPoint& point) const {
     // On equal X the newer segment's points come later: the newest segment that has x holds
     // the newest point.
     for (std::size_t k = segments_.size(); k-- > 0;) {
-        const Segment& s = segments_[k];
+        const TSegment& s = segments_[k];
         const std::size_t p = s.UpperBound(x);
         if (p > 0 && s.X(p - 1) == x) {
             point = TPoint{x, s.Y(p - 1), s.Colour(p - 1)};
@@ -1184,26 +313,26 @@ bool PointStore::LastAt(double x, TPoint& point) const {
     return false;
 }
 
-TPointSummary PointStore::Summarise(double from, double to) const {
+TPointSummary TPointStore::Summarise(double from, double to) const {
     TPointSummary sum;
     if (!(from < to)) {
         return sum;
     }
     // Segments oldest first: on equal X the first point is the older one's, the last the
     // newer one's.
-    for (const Segment& s : segments_) {
+    for (const TSegment& s : segments_) {
         const std::size_t i = s.LowerBound(from);
         sum.Join(s.Summarise(i, s.LowerBoundFrom(to, i, i)));
     }
     return sum;
 }
 
-void PointStore::Summarise(std::span<const double> edges, std::span<TPointSummary> out) const {
+void TPointStore::Summarise(std::span<const double> edges, std::span<TPointSummary> out) const {
     std::fill(out.begin(), out.end(), TPointSummary{});
     if (edges.size() < out.size() + 1) {
         return;
     }
-    for (const Segment& s : segments_) {
+    for (const TSegment& s : segments_) {
         std::size_t i = s.LowerBound(edges[0]);
         std::size_t step = 0; // points in the last stretch that held any
         for (std::size_t k = 0; k < out.size() && i < s.Size(); ++k) {
@@ -1221,9 +350,9 @@ void PointStore::Summarise(std::span<const double> edges, std::span<TPointSummar
     }
 }
 
-bool PointStore::UniformColour(TColor& colour) const {
+bool TPointStore::UniformColour(TColor& colour) const {
     bool any = false;
-    auto same = [&](const Segment& s) {
+    auto same = [&](const TSegment& s) {
         if (s.Size() == 0) {
             return true;
         }
@@ -1237,7 +366,7 @@ bool PointStore::UniformColour(TColor& colour) const {
     if (!same(frozen_)) {
         return false;
     }
-    for (const Segment& s : segments_) {
+    for (const TSegment& s : segments_) {
         if (!same(s)) {
             return false;
         }
@@ -1245,13 +374,13 @@ bool PointStore::UniformColour(TColor& colour) const {
     return any;
 }
 
-const Segment& PointStore::Select(std::size_t i, std::size_t& at) const {
+const TSegment& TPointStore::Select(std::size_t i, std::size_t& at) const {
     // The point of sorted position i is the one of its segment k and place p that has i
     // points before it: p of its own, the points not greater of the older segments and the
     // points less of the newer ones. Along the places of one segment that count rises.
     const std::size_t count = segments_.size();
     for (std::size_t k = 0; k < count; ++k) {
-        const Segment& s = segments_[k];
+        const TSegment& s = segments_[k];
         auto before = [&](std::size_t p) {
             const double x = s.X(p);
             std::size_t r = p;
@@ -1283,7 +412,7 @@ const Segment& PointStore::Select(std::size_t i, std::size_t& at) const {
     ThrowListIndexError(i);
 }
 
-const Segment& PointStore::Locate(std::size_t i, std::size_t& at) const {
+const TSegment& TPointStore::Locate(std::size_t i, std::size_t& at) const {
     if (i >= size_) {
         ThrowListIndexError(i);
     }
@@ -1299,25 +428,24 @@ const Segment& PointStore::Locate(std::size_t i, std::size_t& at) const {
     return Select(i, at);
 }
 
-double PointStore::X(std::size_t i) const {
+double TPointStore::X(std::size_t i) const {
     std::size_t at = 0;
     return Locate(i, at).X(at);
 }
 
-double PointStore::Y(std::size_t i) const {
+double TPointStore::Y(std::size_t i) const {
     std::size_t at = 0;
     return Locate(i, at).Y(at);
 }
 
-TColor PointStore::Colour(std::size_t i) const {
+TColor TPointStore::Colour(std::size_t i) const {
     std::size_t at = 0;
     return Locate(i, at).Colour(at);
 }
 
-std::string_view PointStore::Label(std::size_t i) const {
+std::string_view TPointStore::Label(std::size_t i) const {
     std::size_t at = 0;
     return Locate(i, at).Label(at);
 }
 
-} // namespace detail
 } // namespace chart

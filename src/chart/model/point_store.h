@@ -1,92 +1,19 @@
 // SPDX-License-Identifier: MIT
-// The points of one line series: X, Y, colour and label, in list order.
-//
-// The list is kept as a few sorted segments. A segment holds the points of a stretch of
-// consecutive additions in ascending X, the older of two equal X first; a later segment holds
-// later additions. The list is the merge of the segments, taking from the older segment on
-// equal X: ascending X with the newest last among equal X.
-//
-// The newest segment takes every addition that goes after its last point or before its first
-// one: a solve run, rising or falling, is one segment, and its additions cost O(1) amortised.
-// Any other addition starts a new segment. Before it, the newest two neighbouring segments of
-// which the older holds at most kMergeRatio times the points of the newer merge: the sizes grow
-// about fourfold from the newest segment to the oldest, so that there are about log4 of the
-// number of runs segments, and each point is moved about twice for every fourfold growth. A
-// merge of up to kMergeLimit points is made at once; a larger one is made a slice at a time,
-// kMergeRate points for every point added (more while there are many segments), taken once
-// every kMergeSlice additions, and begins as soon as the one before it ends: no addition pays
-// for more than a slice of a large merge. Meanwhile the merged segment stands before the two in
-// the list of segments, and each slice moves points from the fronts of the two to its end, so
-// that all three are read as they are.
-//
-// Each segment keeps summaries of its points, the least and greatest Y of those that can be
-// drawn, over blocks of kBlock places and over blocks of kFan blocks level after level, and
-// the shape of every block of places: whether its points can all be drawn and their Y never
-// fall, or never rise. A block's summary is made once its last place is filled, so an
-// addition costs a store and, once per block, the summary of the block. A range of places is
-// summarised from at most 2 * (kFan - 1) summaries a level and the places of its two
-// unfinished blocks, of which a block of one shape gives its least and greatest Y at its ends:
-// the painter reads a bounded number of values per pixel column, whatever the number of
-// points.
-//
-// A NaN X is never greater than anything: it is appended after everything, and the walk of
-// every later addition stops at it. The points up to the last NaN then stand in their order in
-// the frozen part, and the sorted segments follow them. This is the only place that knows of
-// NaN X.
-//
-// Every addition gives the strong guarantee: when memory runs out the store is as it was (a
-// merge that cannot get its memory is left for later, and the merges under way are finished at
-// once, freeing the arrays of the segments they merge, before an addition fails for the lack of
-// it). Reading never allocates and never changes the store.
+// The points of one line series: X, Y, colour and label, in list order, kept as a few sorted
+// segments that merge as they grow (README.md, "How the chart keeps its points").
 #pragma once
+
+#include "chart/model/segment.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <cstdint>
 #include <limits>
-#include <memory>
 #include <span>
-#include <string>
 #include <string_view>
 #include <vector>
 
 namespace chart {
-
-using TColor = std::uint32_t;
-
-// A point that can be drawn: its X and Y are finite.
-struct TPoint {
-    double x = 0;
-    double y = 0;
-    TColor colour = 0;
-};
-
-// The points that can be drawn of a stretch of the list: the first and the last in list
-// order, and the least and greatest Y; `empty` when there is none.
-struct TPointSummary {
-    bool empty = true;
-    TPoint first;
-    TPoint last;
-    double lowest = 0;
-    double highest = 0;
-
-    // Takes in the summary of points that come after these on a greater X, or on an equal X
-    // from a newer segment; `first` stays on equal X and `last` moves.
-    void Join(const TPointSummary& later);
-};
-
-// The points come and go in arrays of up to megabytes; the chart maps the largest itself, the
-// others come from the C library. By default the C library gives such memory back to the
-// system as soon as it is freed and takes fresh pages for the next array, each page then
-// costing a fault on its first use; a run into a fresh chart spends more time in those faults
-// than in its arithmetic. Called once at start-up, this keeps freed memory in the process for
-// the arrays that follow.
-void KeepFreedMemory();
-
-// The memory of the large arrays of points, which are mapped on their own rather than taken
-// from the C library's heap.
-std::size_t MappedArrayBytes() noexcept;
 
 // Least and greatest of the finite values met.
 struct TValueRange {
@@ -110,210 +37,9 @@ struct TValueRange {
 // Throws std::out_of_range for a position beyond a list's end.
 [[noreturn]] void ThrowListIndexError(std::size_t index);
 
-namespace detail {
-
-// Arrays of plain values, left unset. Large ones are mapped on their own, on whole huge pages,
-// which the system is asked to back as such: an array of millions of points then costs a few
-// page faults instead of one for every 4 KiB, and reading across it misses the address cache
-// far less often. A merge moves the pages of such arrays from the points it has merged to the
-// array it merges into, so that the pages it fills are not new ones that the system must clear
-// first.
-struct TArrayFree {
-    bool huge = false;
-    std::size_t bytes = 0; // of the mapping of a large array
-    std::size_t given = 0; // of its pages moved to another array
-    void operator()(void* p) const noexcept;
-};
-template <class T>
-using TArray = std::unique_ptr<T[], TArrayFree>;
-void* AllocateArray(std::size_t bytes, TArrayFree& free);
-template <class T>
-TArray<T> NewArray(std::size_t n) {
-    TArrayFree free;
-    void* p = AllocateArray(n * sizeof(T), free);
-    return TArray<T>(static_cast<T*>(p), free);
-}
-// The huge pages of a large array, and the places of a double in one.
-inline constexpr std::size_t kHugePage = std::size_t{2} << 20;
-inline constexpr std::size_t kPagePlaces = kHugePage / sizeof(double);
-// Moves up to `count` of the spare pages, which freed large arrays leave, to the pages of large
-// array b from `at` on; returns how many moved.
-std::size_t TakeSparePages(TArray<double>& b, std::size_t count, std::size_t at) noexcept;
-// Moves up to `count` pages of large array a, the first ones it still holds, to the pages of
-// large array b from `at` on, which then hold what a's held; the pages are gone from a. Returns
-// how many moved: none unless both are large, fewer should the system refuse.
-std::size_t MovePages(TArray<double>& a, std::size_t count, TArray<double>& b,
-                      std::size_t at) noexcept;
-
-inline bool Drawable(double x, double y) {
-    return std::isfinite(x) && std::isfinite(y);
-}
-
-// Points in arrays with room at both ends; the colours only once they differ, the labels only
-// once there is one; and the summaries of the blocks whose places are all filled.
-class Segment {
-public:
-    static constexpr std::size_t kBlock = 32;
-    static constexpr std::size_t kFan = 8;
-
-    Segment() = default;
-    Segment(Segment&&) noexcept = default;
-    Segment& operator=(Segment&&) noexcept = default;
-
-    std::size_t Size() const { return n_; }
-    double X(std::size_t i) const { return a_.x[head_ + i]; }
-    double Y(std::size_t i) const { return a_.y[head_ + i]; }
-    TColor Colour(std::size_t i) const { return a_.colours ? a_.colours[head_ + i] : colour_; }
-    std::string_view Label(std::size_t i) const {
-        return a_.labels ? std::string_view(a_.labels[head_ + i]) : std::string_view();
-    }
-    bool Uniform() const { return !a_.colours; }
-    TColor UniformColour() const { return colour_; }
-
-    // Appends a point without a label when it keeps the order and fits without any new
-    // memory; false, and nothing changed, otherwise.
-    [[gnu::always_inline]] bool TryAppend(double x, double y, TColor colour) noexcept {
-        const std::size_t slot = head_ + n_;
-        if (n_ == 0 || slot == a_.capacity || !(x >= a_.x[slot - 1]) || a_.labels ||
-            (!a_.colours && colour != colour_)) {
-            return false;
-        }
-        a_.x[slot] = x;
-        a_.y[slot] = y;
-        if (a_.colours) {
-            a_.colours[slot] = colour;
-        }
-        ++n_;
-        if ((slot + 1) % kBlock == 0) [[unlikely]] {
-            Settle(slot / kBlock);
-        }
-        return true;
-    }
-    // The same before the first point.
-    [[gnu::always_inline]] bool TryPrepend(double x, double y, TColor colour) noexcept {
-        if (n_ == 0 || head_ == front_ || !(x < a_.x[head_]) || a_.labels ||
-            (!a_.colours && colour != colour_)) {
-            return false;
-        }
-        --head_;
-        a_.x[head_] = x;
-        a_.y[head_] = y;
-        if (a_.colours) {
-            a_.colours[head_] = colour;
-        }
-        ++n_;
-        if (head_ % kBlock == 0) [[unlikely]] {
-            Settle(head_ / kBlock);
-        }
-        return true;
-    }
-    // Strong guarantee.
-    void Append(double x, double y, TColor colour, std::string_view label);
-    void Prepend(double x, double y, TColor colour, std::string_view label);
-    // Empties the segment, keeping the room for its X and Y.
-    void Reset() noexcept;
-
-    // Sorted segments only.
-    std::size_t LowerBound(double x) const;
-    // The same when every point before `hint` is known to be less than x; searched outwards
-    // from `guess` on.
-    std::size_t LowerBoundFrom(double x, std::size_t hint, std::size_t guess) const;
-    std::size_t UpperBound(double x) const;
-
-    // The points in [from, to) that can be drawn.
-    TPointSummary Summarise(std::size_t from, std::size_t to) const;
-    // The last point before `to` that can be drawn; false when there is none.
-    bool LastDrawable(std::size_t to, TPoint& point) const;
-
-    // Room for n points; the points of `from` copied in order to its front.
-    static Segment WithRoom(std::size_t n, const Segment& from);
-    // Room for the merge of two sorted segments, made by MergeSome.
-    static Segment MergeRoom(const Segment& older, const Segment& newer);
-    // Moves the first `count` points of the merge of older and newer, the older one's point
-    // first on equal X, from the fronts of the two to the end of this one; true once both are
-    // empty. Throws std::bad_alloc only for a long label; nothing then moves.
-    bool MergeSome(Segment& older, Segment& newer, std::size_t count);
-    // Gives up the first k points, which are no longer read.
-    void DropFront(std::size_t k) noexcept;
-    // Before a slice of a merge into this segment: the whole pages of X and Y that the two
-    // have given up go to the pages of this one that are still to be filled.
-    void TakePages(Segment& older, Segment& newer) noexcept;
-
-private:
-    struct Arrays {
-        std::size_t capacity = 0;
-        TArray<double> x, y;
-        TArray<TColor> colours;
-        std::unique_ptr<std::string[]> labels;
-        // The least and greatest Y of every block, level by level from the blocks of places
-        // up: pairs (least, greatest), level k from levels[k] on.
-        TArray<double> sums;
-        std::vector<std::size_t> levels;
-        // The shape of every full block of places (a Shape), set once it is summarised.
-        TArray<std::uint8_t> shapes;
-
-        static Arrays Make(std::size_t capacity, bool colours, bool labels);
-    };
-
-    // Of a full block of places, or a stretch of them: all of its points can be drawn, and
-    // their Y never fall, or never rise (or both, when they are all equal). Its least and
-    // greatest Y are then those at its ends.
-    enum Shape : std::uint8_t { kAnyShape = 0, kRising = 1, kFalling = 2 };
-    static Shape ShapeOf(const double* y) noexcept;
-    // The shape of two neighbouring stretches of places of the shapes given, the last Y of the
-    // first and the first Y of the second.
-    static Shape Joined(Shape before, Shape after, double last, double first) noexcept;
-
-    // The block of places b has just had its last place filled: its summary, and those of the
-    // blocks above it that it completes.
-    void Settle(std::size_t b) noexcept;
-    // The summaries of every block that is full.
-    void SettleAll() noexcept;
-    void SummariseBlock(std::size_t b) noexcept;
-    // Least and greatest Y of the places [from, to) that can be drawn, into lo and hi.
-    void Scan(std::size_t from, std::size_t to, double& lo, double& hi) const;
-    // The same for places whose X are all finite, block by block: a summarised block of one
-    // shape from the Y at the ends of the places in it.
-    void JoinPlaces(std::size_t from, std::size_t to, double& lo, double& hi) const;
-    // The first place in [from, to) that can be drawn, `to` when none; the place after the
-    // last one, `from` when none.
-    std::size_t FirstDrawableSlot(std::size_t from, std::size_t to) const;
-    std::size_t LastDrawableEnd(std::size_t from, std::size_t to) const;
-    bool BlockHasDrawable(std::size_t b) const { return a_.sums[2 * b] <= a_.sums[2 * b + 1]; }
-    // Whether block of places b is one of the full ones, summarised.
-    bool Settled(std::size_t b) const { return b >= settledLo_ && b < settledHi_; }
-    // The point at place slot.
-    TPoint PointAt(std::size_t slot) const {
-        return TPoint{a_.x[slot], a_.y[slot], a_.colours ? a_.colours[slot] : colour_};
-    }
-
-    // Moves the points to arrays with at least one free place at the front or the back.
-    void Grow(bool front);
-    // Moves the points to arrays of the given capacity with frontRoom free places before them.
-    void MoveToNew(std::size_t capacity, std::size_t frontRoom);
-    void MakeRoom(bool front, TColor colour, std::string_view label);
-    void Store(std::size_t slot, double x, double y, TColor colour, std::string label) noexcept;
-    // Copies the points to `to`, from its place `at` on.
-    void CopyTo(Arrays& to, std::size_t at) const;
-    // The same, moving the labels, which cannot fail.
-    void MoveTo(Arrays& to, std::size_t at) noexcept;
-
-    Arrays a_;
-    std::size_t head_ = 0;  // place of the first point
-    std::size_t front_ = 0; // the places before it have no memory: their pages went to a merge
-    std::size_t n_ = 0;
-    TColor colour_ = 0; // of every point while there is no colours array
-    // The blocks of places [settledLo_, settledHi_) are full and summarised.
-    std::size_t settledLo_ = 0;
-    std::size_t settledHi_ = 0;
-    // The shape of all of those blocks together.
-    Shape settledShape_ = kAnyShape;
-    // The huge pages of X and Y, from the front, that slices of a merge have filled or taken
-    // from the segments they merge.
-    std::size_t pagesTaken_ = 0;
-};
-
-class PointStore {
+// The points of a series in list order, as a frozen part up to the last NaN X and sorted
+// segments after it: the additions, the merges that keep the segments few, and the readings.
+class TPointStore {
 public:
     // Merges of up to this many points are made at once, larger ones a slice at a time.
     static constexpr std::size_t kMergeLimit = std::size_t{1} << 16;
@@ -326,9 +52,9 @@ public:
     // before its next load.
     static constexpr std::size_t kMergeSlice = 1024;
 
-    PointStore() = default;
-    PointStore(PointStore&&) noexcept = default;
-    PointStore& operator=(PointStore&&) noexcept = default;
+    TPointStore() = default;
+    TPointStore(TPointStore&&) noexcept = default;
+    TPointStore& operator=(TPointStore&&) noexcept = default;
 
     std::size_t Size() const { return size_; }
 
@@ -342,7 +68,7 @@ public:
             greatest_ = std::max(greatest_, x);
             ++size_;
             if (Merging() && size_ % kMergeSlice == 0) [[unlikely]] {
-                MergeOn();
+                StepWhenDue();
             }
             return;
         }
@@ -378,7 +104,7 @@ public:
         for (std::size_t i = 0; i < frozen_.Size(); ++i) {
             f(frozen_.X(i), frozen_.Y(i), frozen_.Colour(i));
         }
-        Walk(-std::numeric_limits<double>::infinity(), [&f](const Segment& s, std::size_t i) {
+        Walk(-std::numeric_limits<double>::infinity(), [&f](const TSegment& s, std::size_t i) {
             f(s.X(i), s.Y(i), s.Colour(i));
             return true;
         });
@@ -387,7 +113,7 @@ public:
     // until f returns false.
     template <class F>
     void VisitFrom(double x, F f) const {
-        Walk(x, [&f](const Segment& s, std::size_t i) { return f(s.X(i), s.Y(i), s.Colour(i)); });
+        Walk(x, [&f](const TSegment& s, std::size_t i) { return f(s.X(i), s.Y(i), s.Colour(i)); });
     }
 
     // The number of sorted segments, and whether a merge is under way.
@@ -416,35 +142,44 @@ private:
     void WithMemory(F f);
     // Appends a point with a NaN X: every point before it is frozen in its place.
     void Freeze(double x, double y, TColor colour, std::string_view label);
-    // Before a new segment: the merge of the newest neighbours whose sizes ask for one, if any.
-    void Settle();
-    void MergeAt(std::size_t k);
+    // Before a new segment: the newest neighbours whose sizes ask for a merge merge at once
+    // when they are small, else a merge of them a slice at a time begins; and the segments
+    // stay fewer than kMaxSegments.
+    void KeepSegmentsFew();
+    // Segments k and k + 1 become one, at once.
+    void MergeNow(std::size_t k);
+
+    // A merge a slice at a time, of which several can be under way on disjoint neighbours.
+    //
+    // Begins the merge of the newest neighbours whose sizes ask for one among the first
+    // `closed` segments, if there is one newer than the merges under way.
+    void BeginMerge(std::size_t closed) noexcept;
     // The next count points of the newest merge under way, into the pages its two segments
     // have given up; true once it is complete. Throws std::bad_alloc only for a long label.
-    bool MergeNext(std::size_t count);
-    // The same slice; the two segments give way to the merged one once it is complete.
-    void MergeSlice(std::size_t count) noexcept;
+    bool MoveSlice(std::size_t count);
+    // The same slice, which cannot fail: once the merge is complete the two segments give way
+    // to the merged one and the next merge begins; should a label find no memory, the merge
+    // ends where it stands.
+    void StepMerge(std::size_t count) noexcept;
+    // After an addition: a step of the newest merge under way once every kMergeSlice
+    // additions.
+    void StepWhenDue() noexcept;
     // Ends the newest merge under way where it stands: of its three segments, the empty ones
     // go.
     void EndMerge() noexcept;
     // Finishes every merge under way at once, or ends it where it stands should labels find no
     // memory; begins none.
     void FinishMerges() noexcept;
-    // After an addition: a slice of the newest merge under way once every kMergeSlice additions.
-    void MergeOn() noexcept;
-    // Begins the merge of the newest neighbours whose sizes ask for one among the first
-    // `closed` segments, if there is one newer than the merges under way.
-    void BeginMerge(std::size_t closed) noexcept;
     std::size_t MergeRate() const {
         const std::size_t s = segments_.size();
         return kMergeRate * (s > kCalmSegments ? s - kCalmSegments + 1 : 1);
     }
     // The segment and place of the sorted point at position i of the sorted points.
-    const Segment& Select(std::size_t i, std::size_t& at) const;
-    const Segment& Locate(std::size_t i, std::size_t& at) const;
+    const TSegment& Select(std::size_t i, std::size_t& at) const;
+    const TSegment& Locate(std::size_t i, std::size_t& at) const;
 
-    Segment frozen_;
-    std::vector<Segment> segments_; // oldest first; the last one takes the additions
+    TSegment frozen_;
+    std::vector<TSegment> segments_; // oldest first; the last one takes the additions
     std::size_t size_ = 0;
     double greatest_ = -std::numeric_limits<double>::infinity(); // of the sorted points
     // The merges under way, each of segments at + 1 and at + 2 into segment at, on disjoint
@@ -458,10 +193,10 @@ private:
 };
 
 template <class F>
-void PointStore::Walk(double from, F f) const {
+void TPointStore::Walk(double from, F f) const {
     const std::size_t count = segments_.size();
     if (count == 1) {
-        const Segment& s = segments_[0];
+        const TSegment& s = segments_[0];
         for (std::size_t i = s.LowerBound(from); i < s.Size(); ++i) {
             if (!f(s, i)) {
                 return;
@@ -477,7 +212,7 @@ void PointStore::Walk(double from, F f) const {
         std::size_t best = count;
         double bestX = 0;
         for (std::size_t k = 0; k < count; ++k) {
-            const Segment& s = segments_[k];
+            const TSegment& s = segments_[k];
             if (heads[k] < s.Size() && (best == count || s.X(heads[k]) < bestX)) {
                 best = k;
                 bestX = s.X(heads[k]);
@@ -489,5 +224,4 @@ void PointStore::Walk(double from, F f) const {
     }
 }
 
-} // namespace detail
 } // namespace chart

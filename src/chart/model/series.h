@@ -171,7 +171,7 @@ public:
     bool UniformColour(TColor& colour) const { return points_.UniformColour(colour); }
 
     // The storage, for tests of its structure.
-    const detail::PointStore& Points() const { return points_; }
+    const TPointStore& Points() const { return points_; }
 
     // The finite X and Y values held since the series was last emptied.
     const TValueRange& XRange() const { return xRange_; }
@@ -182,7 +182,7 @@ private:
 
     std::string name_;
     TChart* chart_ = nullptr;
-    detail::PointStore points_;
+    TPointStore points_;
     TValueRange xRange_;
     TValueRange yRange_;
 };

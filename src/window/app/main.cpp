@@ -2,7 +2,7 @@
 // The entry point: starts the floating-point environment and Qt, reads the program's options,
 // creates Form1 and runs the message loop until the window is closed.
 
-#include "chart/model/point_store.h"
+#include "chart/model/large_arrays.h"
 #include "runtime/fpu.h"
 #include "window/app/application.h"
 #include "window/app/application_title.h"
@@ -37,9 +37,10 @@ void NameApplication() {
 
 int main(int argc, char** argv) {
     rt::fpu::Initialise();
-    // A run's points land in large arrays: kept in the heap once freed, a later run reuses
-    // them instead of faulting in fresh pages.
-    chart::KeepFreedMemory();
+    // Before any thread: one heap for every thread, and a run's points, which land in large
+    // arrays, kept in the heap once freed, so that a later run reuses them instead of faulting
+    // in fresh pages.
+    chart::TuneHeap();
     // Room for what follows a failed allocation.
     window::PrepareForOutOfMemory();
 

@@ -28,9 +28,6 @@ TReserve& TheReserve() noexcept {
 } // namespace
 
 void PrepareForOutOfMemory() {
-#if defined(__GLIBC__)
-    mallopt(M_ARENA_MAX, 1);
-#endif
     RetakeMemoryReserve();
 }
 
@@ -58,7 +55,7 @@ bool RetakeMemoryReserve() noexcept {
     void* at = map();
 #if defined(__GLIBC__)
     // Memory freed into the heap stays there, kept on purpose for the chart's next arrays
-    // (chart::KeepFreedMemory): it is given back only when the reserve cannot be had without it.
+    // (chart::TuneHeap): it is given back only when the reserve cannot be had without it.
     if (at == MAP_FAILED) {
         malloc_trim(0);
         at = map();

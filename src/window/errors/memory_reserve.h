@@ -30,8 +30,8 @@ public:
 // Qt allocates for it.
 inline constexpr std::size_t kMemoryReserveSize = std::size_t{64} << 20;
 
-// At the start, before any thread: every thread's allocations come from the one heap (a new
-// heap per thread would take 64 MiB of address space of its own), and the reserve is taken.
+// At the start, once chart::TuneHeap has made every thread's allocations come from the one heap
+// (a new heap per thread would take 64 MiB of address space of its own): the reserve is taken.
 void PrepareForOutOfMemory();
 
 // Whether the reserve is held now.

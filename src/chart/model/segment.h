@@ -1,0 +1,204 @@
+// SPDX-License-Identifier: MIT
+// One sorted segment of a series' points: the points of consecutive additions in ascending X,
+// with the summaries of their blocks, and the merge of two segments into a third.
+#pragma once
+
+#include "chart/model/large_arrays.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace chart {
+
+using TColor = std::uint32_t;
+
+// A point that can be drawn: its X and Y are finite.
+struct TPoint {
+    double x = 0;
+    double y = 0;
+    TColor colour = 0;
+};
+
+// The points that can be drawn of a stretch of the list: the first and the last in list
+// order, and the least and greatest Y; `empty` when there is none.
+struct TPointSummary {
+    bool empty = true;
+    TPoint first;
+    TPoint last;
+    double lowest = 0;
+    double highest = 0;
+
+    // Takes in the summary of points that come after these on a greater X, or on an equal X
+    // from a newer segment; `first` stays on equal X and `last` moves.
+    void Join(const TPointSummary& later);
+};
+
+// Points in arrays with room at both ends; the colours only once they differ, the labels only
+// once there is one; and the summaries of the blocks whose places are all filled.
+class TSegment {
+public:
+    static constexpr std::size_t kBlock = 32;
+    static constexpr std::size_t kFan = 8;
+
+    TSegment() = default;
+    TSegment(TSegment&&) noexcept = default;
+    TSegment& operator=(TSegment&&) noexcept = default;
+
+    std::size_t Size() const { return n_; }
+    double X(std::size_t i) const { return a_.x[head_ + i]; }
+    double Y(std::size_t i) const { return a_.y[head_ + i]; }
+    TColor Colour(std::size_t i) const { return a_.colours ? a_.colours[head_ + i] : colour_; }
+    std::string_view Label(std::size_t i) const {
+        return a_.labels ? std::string_view(a_.labels[head_ + i]) : std::string_view();
+    }
+    bool Uniform() const { return !a_.colours; }
+    TColor UniformColour() const { return colour_; }
+
+    // Appends a point without a label when it keeps the order and fits without any new
+    // memory; false, and nothing changed, otherwise.
+    [[gnu::always_inline]] bool TryAppend(double x, double y, TColor colour) noexcept {
+        const std::size_t slot = head_ + n_;
+        if (n_ == 0 || slot == a_.capacity || !(x >= a_.x[slot - 1]) || a_.labels ||
+            (!a_.colours && colour != colour_)) {
+            return false;
+        }
+        a_.x[slot] = x;
+        a_.y[slot] = y;
+        if (a_.colours) {
+            a_.colours[slot] = colour;
+        }
+        ++n_;
+        if ((slot + 1) % kBlock == 0) [[unlikely]] {
+            Settle(slot / kBlock);
+        }
+        return true;
+    }
+    // The same before the first point.
+    [[gnu::always_inline]] bool TryPrepend(double x, double y, TColor colour) noexcept {
+        if (n_ == 0 || head_ == front_ || !(x < a_.x[head_]) || a_.labels ||
+            (!a_.colours && colour != colour_)) {
+            return false;
+        }
+        --head_;
+        a_.x[head_] = x;
+        a_.y[head_] = y;
+        if (a_.colours) {
+            a_.colours[head_] = colour;
+        }
+        ++n_;
+        if (head_ % kBlock == 0) [[unlikely]] {
+            Settle(head_ / kBlock);
+        }
+        return true;
+    }
+    // Strong guarantee.
+    void Append(double x, double y, TColor colour, std::string_view label);
+    void Prepend(double x, double y, TColor colour, std::string_view label);
+    // Empties the segment, keeping the room for its X and Y.
+    void Reset() noexcept;
+
+    // Sorted segments only.
+    std::size_t LowerBound(double x) const;
+    // The same when every point before `hint` is known to be less than x; searched outwards
+    // from `guess` on.
+    std::size_t LowerBoundFrom(double x, std::size_t hint, std::size_t guess) const;
+    std::size_t UpperBound(double x) const;
+
+    // The points in [from, to) that can be drawn.
+    TPointSummary Summarise(std::size_t from, std::size_t to) const;
+    // The last point before `to` that can be drawn; false when there is none.
+    bool LastDrawable(std::size_t to, TPoint& point) const;
+
+    // Room for n points; the points of `from` copied in order to its front.
+    static TSegment WithRoom(std::size_t n, const TSegment& from);
+    // Room for the merge of two sorted segments, made by Merge.
+    static TSegment ForMerge(const TSegment& older, const TSegment& newer);
+    // Moves the first `count` points of the merge of older and newer, the older one's point
+    // first on equal X, from the fronts of the two to the end of this one; true once both are
+    // empty. Throws std::bad_alloc only for a long label; nothing then moves.
+    bool Merge(TSegment& older, TSegment& newer, std::size_t count);
+    // Gives up the first k points, which are no longer read.
+    void DropFront(std::size_t k) noexcept;
+    // Before a slice of a merge into this segment: the whole pages of X and Y that the two
+    // have given up go to the pages of this one that are still to be filled.
+    void TakePages(TSegment& older, TSegment& newer) noexcept;
+
+private:
+    struct Arrays {
+        std::size_t capacity = 0;
+        TArray<double> x, y;
+        TArray<TColor> colours;
+        std::unique_ptr<std::string[]> labels;
+        // The least and greatest Y of every block, level by level from the blocks of places
+        // up: pairs (least, greatest), level k from levels[k] on.
+        TArray<double> sums;
+        std::vector<std::size_t> levels;
+        // The shape of every full block of places (a Shape), set once it is summarised.
+        TArray<std::uint8_t> shapes;
+
+        static Arrays Make(std::size_t capacity, bool colours, bool labels);
+    };
+
+    // Of a full block of places, or a stretch of them: all of its points can be drawn, and
+    // their Y never fall, or never rise (or both, when they are all equal). Its least and
+    // greatest Y are then those at its ends.
+    enum Shape : std::uint8_t { kAnyShape = 0, kRising = 1, kFalling = 2 };
+    static Shape ShapeOf(const double* y) noexcept;
+    // The shape of two neighbouring stretches of places of the shapes given, the last Y of the
+    // first and the first Y of the second.
+    static Shape Joined(Shape before, Shape after, double last, double first) noexcept;
+
+    // The block of places b has just had its last place filled: its summary, and those of the
+    // blocks above it that it completes.
+    void Settle(std::size_t b) noexcept;
+    // The summaries of every block that is full.
+    void SettleAll() noexcept;
+    void SummariseBlock(std::size_t b) noexcept;
+    // Least and greatest Y of the places [from, to) that can be drawn, into lo and hi.
+    void Scan(std::size_t from, std::size_t to, double& lo, double& hi) const;
+    // The same for places whose X are all finite, block by block: a summarised block of one
+    // shape from the Y at the ends of the places in it.
+    void JoinPlaces(std::size_t from, std::size_t to, double& lo, double& hi) const;
+    // The first place in [from, to) that can be drawn, `to` when none; the place after the
+    // last one, `from` when none.
+    std::size_t FirstDrawableSlot(std::size_t from, std::size_t to) const;
+    std::size_t LastDrawableEnd(std::size_t from, std::size_t to) const;
+    bool BlockHasDrawable(std::size_t b) const { return a_.sums[2 * b] <= a_.sums[2 * b + 1]; }
+    // Whether block of places b is one of the full ones, summarised.
+    bool Settled(std::size_t b) const { return b >= settledLo_ && b < settledHi_; }
+    // The point at place slot.
+    TPoint PointAt(std::size_t slot) const {
+        return TPoint{a_.x[slot], a_.y[slot], a_.colours ? a_.colours[slot] : colour_};
+    }
+
+    // Moves the points to arrays with at least one free place at the front or the back.
+    void Grow(bool front);
+    // Moves the points to arrays of the given capacity with frontRoom free places before them.
+    void MoveToNew(std::size_t capacity, std::size_t frontRoom);
+    void MakeRoom(bool front, TColor colour, std::string_view label);
+    void Store(std::size_t slot, double x, double y, TColor colour, std::string label) noexcept;
+    // Copies the points to `to`, from its place `at` on.
+    void CopyTo(Arrays& to, std::size_t at) const;
+    // The same, moving the labels, which cannot fail.
+    void MoveTo(Arrays& to, std::size_t at) noexcept;
+
+    Arrays a_;
+    std::size_t head_ = 0;  // place of the first point
+    std::size_t front_ = 0; // the places before it have no memory: their pages went to a merge
+    std::size_t n_ = 0;
+    TColor colour_ = 0; // of every point while there is no colours array
+    // The blocks of places [settledLo_, settledHi_) are full and summarised.
+    std::size_t settledLo_ = 0;
+    std::size_t settledHi_ = 0;
+    // The shape of all of those blocks together.
+    Shape settledShape_ = kAnyShape;
+    // The huge pages of X and Y, from the front, that slices of a merge have filled or taken
+    // from the segments they merge.
+    std::size_t pagesTaken_ = 0;
+};
+
+} // namespace chart
