@@ -4,6 +4,7 @@
 
 #include "window/app/application_title.h"
 #include "window/app/minimise_on_map.h"
+#include "window/app/paint_threads.h"
 #include "window/app/terminate_signals.h"
 #include "window/errors/error_box.h"
 #include "window/errors/error_display.h"
@@ -23,6 +24,9 @@ int RunApplication(const TMainWindowFactory& create, const QString& location,
     const QString programFile = QCoreApplication::applicationFilePath();
     QCoreApplication::setApplicationName(ApplicationTitle(programFile));
     QApplication::setWindowIcon(MainIcon());
+    // Before memory can run out: a painting that waited on a thread the system can no longer
+    // start would hang the window for good.
+    StartPaintThreads();
 
     std::unique_ptr<QWidget> mainWindow;
     try {
