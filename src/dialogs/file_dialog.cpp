@@ -62,6 +62,9 @@ QString AskSaveFileName(QWidget* parent, const QString& title, const QString& fi
     dialog->setIconProvider(&icons);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
+    // A name typed without a suffix takes the proposed name's one before the dialog looks
+    // for the file, so that it asks before replacing the very file that is then written.
+    dialog->setDefaultSuffix(QFileInfo(proposed).suffix());
     dialog->selectFile(proposed);
     if (dialog->exec() != QDialog::Accepted || !dialog) {
         return QString();

@@ -9,8 +9,10 @@ class QWidget;
 namespace dialogs {
 
 // Asks for the file to save into: Qt's own file dialog over parent, with the title, the
-// filter and the file name it proposes; an empty text when the user cancels. The dialog tells
-// files apart by their names and kinds only and never opens one to guess its type, so that a
+// filter and the file name it proposes; an empty text when the user cancels. A name typed
+// without a suffix takes the proposed name's suffix before the dialog checks whether the file
+// exists and asks before replacing it, so the name returned is the one asked about. The dialog
+// tells files apart by their names and kinds only and never opens one to guess its type, so that a
 // special file (in /proc or /dev, a FIFO) cannot hold it up. When it closes, the focus goes
 // back to the control that had it (TFocusReturn).
 QString AskSaveFileName(QWidget* parent, const QString& title, const QString& filter,

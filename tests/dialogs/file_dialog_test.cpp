@@ -4,6 +4,7 @@
 // may be destroyed while it is up.
 #include "dialogs/file_dialog.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -11,6 +12,7 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeDatabase>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -150,6 +152,77 @@ TEST_F(FileDialog, GivesTheNameTypedAndTheFocusBackAfterASaveOrEscape) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == &second; }, 2000));
         EXPECT_EQ(QApplication::activeWindow(), &window);
     }
+}
+
+// A name typed without a suffix takes the format's suffix before the dialog looks for the file:
+// the question "replace?" is asked of the file that would be written, and No keeps it.
+TEST_F(FileDialog, ANameWithoutItsSuffixIsAskedAboutAsTheFileWritten) {
+    QTemporaryDir dir;
+    const QByteArray old = "series,x,y\nold,1,2\n";
+    {
+        QFile file(dir.filePath("report.csv"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(old), old.size());
+    }
+    ASSERT_EQ(mkfifo(QDir(dir.path()).filePath("pipe.csv").toLocal8Bit().constData(), 0600), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.csv"));
+
+    const Watchdog watchdog(std::chrono::seconds(60));
+    struct TCase {
+        const char* typed;
+        QMessageBox::StandardButton answer; // NoButton: no question is to come
+        QString chosen;
+    };
+    const TCase cases[] = {
+        {"report", QMessageBox::No, QString()},
+        {"report", QMessageBox::Yes, dir.filePath("report.csv")},
+        {"pipe", QMessageBox::Yes, dir.filePath("pipe.csv")},
+        {"new", QMessageBox::NoButton, dir.filePath("new.csv")},
+        // A folder of that name is opened, and the dialog stays until Escape.
+        {"folder", QMessageBox::NoButton, QString()},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + (c.answer == QMessageBox::Yes  ? " yes"
+                                             : c.answer == QMessageBox::No ? " no"
+                                                                           : ""));
+        bool asked = false;
+        bool stayed = false;
+        WithNextDialog([&](QFileDialog& dialog) {
+            QLineEdit* name = FileNameBox(dialog);
+            ASSERT_TRUE(name);
+            name->setText(c.typed);
+            // The question comes as a box with a loop of its own, over the dialog: it is
+            // answered from a timer while the key press waits for it.
+            auto* answer = new QTimer(&dialog);
+            answer->setInterval(10);
+            QObject::connect(answer, &QTimer::timeout, answer, [&, answer] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!box || !box->isVisible()) {
+                    return;
+                }
+                asked = true;
+                answer->stop();
+                box->button(c.answer == QMessageBox::NoButton ? QMessageBox::No : c.answer)
+                    ->click();
+            });
+            answer->start();
+            QTest::keyClick(name, Qt::Key_Return);
+            delete answer;
+            if (dialog.isVisible() && !QTest::qWaitFor([&] { return !dialog.isVisible(); }, 500)) {
+                stayed = true;
+                QTest::keyClick(FileNameBox(dialog), Qt::Key_Escape);
+            }
+        });
+        const QString chosen = dialogs::AskSaveFileName(&window, "Save", "CSV table (*.csv)",
+                                                        dir.filePath("chart.csv"));
+        EXPECT_EQ(asked, c.answer != QMessageBox::NoButton);
+        EXPECT_EQ(chosen, c.chosen);
+        EXPECT_EQ(stayed, c.chosen.isEmpty());
+    }
+    QFile file(dir.filePath("report.csv"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), old);
+    EXPECT_FALSE(QFile::exists(dir.filePath("report")));
 }
 
 TEST_F(FileDialog, TellsTypesByNameNotByContent) {
