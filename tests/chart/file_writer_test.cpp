@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPageSize>
 #include <QPainter>
@@ -23,6 +24,7 @@
 #include <stdexcept>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -212,6 +214,38 @@ TEST(WriteFile, AProducerThatFailsOrThrowsLeavesTheOldFileWhole) {
                  std::bad_alloc);
     EXPECT_EQ(ReadAll(path), old);
     EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("data.csv")});
+}
+
+// A target that is not a regular file is refused with its reason and stays as it was; nothing
+// is left beside it.
+TEST(WriteFile, ATargetThatIsNoRegularFileIsRefused) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("pipe.csv"));
+    ASSERT_EQ(mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    const QString folder = dir.filePath(QStringLiteral("folder.csv"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.csv")));
+    for (const QString& path : {fifo, folder, QStringLiteral("/dev/null")}) {
+        SCOPED_TRACE(path.toStdString());
+        bool produced = false;
+        try {
+            chart::WriteFile(path, [&produced](QIODevice& device) {
+                produced = true;
+                return device.write("bytes") == 5;
+            });
+            ADD_FAILURE() << "no error";
+        } catch (const chart::EWriteError& e) {
+            EXPECT_EQ(e.Message(),
+                      "Cannot write the file \"" + path.toStdString() + "\": not a regular file");
+        }
+        EXPECT_FALSE(produced);
+    }
+    QFileInfo pipe(fifo);
+    EXPECT_FALSE(pipe.isFile());
+    EXPECT_TRUE(pipe.exists());
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_EQ(QDir(dir.path())
+                  .entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System | QDir::Hidden),
+              (QStringList{QStringLiteral("folder.csv"), QStringLiteral("pipe.csv")}));
 }
 
 // The bytes reach the file in the order they were written: a producer cannot seek back to

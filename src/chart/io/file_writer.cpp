@@ -2,6 +2,7 @@
 #include "chart/io/file_writer.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QSaveFile>
 #include <cerrno>
@@ -75,6 +76,12 @@ private:
 void WriteFile(const QString& path, const TProducer& produce) {
     if (path.isEmpty()) {
         Fail(path, QStringLiteral("no file name"));
+    }
+    // Only a regular file is replaced: the new file would take the name of a FIFO, a device
+    // or a folder, and what stood there would be gone.
+    const QFileInfo target(path);
+    if (target.exists() && !target.isFile()) {
+        Fail(path, QStringLiteral("not a regular file"));
     }
     // Until commit() renames it, the bytes are in a temporary file, which the save file
     // removes when it is cancelled or destroyed (also when produce throws).

@@ -3,8 +3,9 @@
 //
 // Every file the chart gives out goes through WriteFile: the bytes go into a temporary file
 // beside the target, every write and every final step is checked, and only a complete file
-// takes the target's name. A format is one producer: a function that puts its bytes into a
-// device.
+// takes the target's name; a target that exists and is not a regular file (a FIFO, a device, a
+// folder) is refused and stays as it is. A format is one producer: a function that puts its bytes
+// into a device.
 #pragma once
 
 #include "runtime/exceptions.h"
