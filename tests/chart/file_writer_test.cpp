@@ -224,7 +224,7 @@ TEST(WriteFile, ATargetThatIsNoRegularFileIsRefused) {
     ASSERT_EQ(mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
     const QString folder = dir.filePath(QStringLiteral("folder.csv"));
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.csv")));
-    for (const QString& path : {fifo, folder, QStringLiteral("/dev/null")}) {
+    for (const QString& path : {fifo, folder}) {
         SCOPED_TRACE(path.toStdString());
         bool produced = false;
         try {

@@ -112,3 +112,62 @@ expect_readout() {
     set -- "$1" $(count_client_colours 200 150 420 270)
     [ "$6" -ge $((before + 2000)) ] || fail "no readout beside the cursor ($before, then $6 white pixels)"
 }
+
+# The error box of the program, titled with the application title.
+has_box() {
+    has_window Euler
+}
+
+# The state of the program's main thread: S while it sleeps, R while it runs or could, Z or
+# nothing once the program has ended.
+main_thread_state() {
+    sed 's/.*) //' "/proc/$APP_PID/task/$APP_PID/stat" 2>/dev/null | cut -d' ' -f1
+}
+
+# Whether the program waits for input, in its own loop or a box's, rather than works: its
+# main thread found sleeping at three looks a tenth of a second apart. A run, which holds the
+# main thread until it ends, shows as running (or as runnable, on a busy machine) throughout.
+# Also true once the program has ended.
+program_waits() {
+    for look in 1 2 3; do
+        case $(main_thread_state) in
+            S) ;;
+            Z | "") return 0 ;;
+            *) return 1 ;;
+        esac
+        [ "$look" -eq 3 ] || sleep 0.1
+    done
+}
+
+# Waits up to a minute for the program to wait for input again after what was asked of it
+# ($1); fails when it does not, or when it has ended.
+wait_until_waiting() {
+    wait_for 600 program_waits || fail "$1: the program did not come back to its loop"
+    case $(main_thread_state) in
+        Z | "") fail "$1: the program ended: $(cat "$WORK/program.log")" ;;
+    esac
+}
+
+# Presses Down $1 times.
+press_down() {
+    i=0
+    while [ "$i" -lt "$1" ]; do
+        xdotool key Down
+        i=$((i + 1))
+    done
+}
+
+# Opens the chart's menu with a right click and picks entry $1 (1 = the first) by keys; with
+# $2, entry $2 of the submenu that entry $1 opens.
+chart_menu() {
+    xdotool mousemove $(at 400 250) click 3
+    wait_until_waiting "the chart's menu"
+    press_down "$1"
+    xdotool key Return
+    if [ $# -ge 2 ]; then
+        # The submenu opens with its first entry chosen.
+        wait_until_waiting "the chart's submenu"
+        press_down $(($2 - 1))
+        xdotool key Return
+    fi
+}

@@ -40,8 +40,8 @@ public:
         EXPECT_EQ(setrlimit(RLIMIT_AS, &limit), 0);
         constexpr std::size_t kChunk = std::size_t{1} << 20;
         for (;;) {
-            void* p = mmap(nullptr, kChunk, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
-                           -1, 0);
+            void* p =
+                mmap(nullptr, kChunk, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
             if (p == MAP_FAILED) {
                 break;
             }

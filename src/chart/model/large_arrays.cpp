@@ -6,10 +6,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <fcntl.h>
 #include <limits>
 #include <mutex>
 #include <new>
 #include <sys/mman.h>
+#include <sys/resource.h>
+#include <unistd.h>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -37,15 +40,15 @@ std::atomic<std::size_t> gMappedBytes{0};
 
 // A few pages of freed large arrays, kept for the first pages of the next merge, which would
 // otherwise be new ones that the system must clear first.
-struct SparePages {
+struct TSparePages {
     static constexpr std::size_t kMost = 4; // the first two pages of X and of Y
     std::mutex lock;
     char* pages[kMost] = {};
     std::size_t count = 0;
 };
 
-SparePages& Spares() {
-    static SparePages spares;
+TSparePages& Spares() {
+    static TSparePages spares;
     return spares;
 }
 
@@ -65,13 +68,79 @@ bool Backed(char* p) noexcept {
     return mincore(p, 1, &resident) == 0 && (resident & 1) != 0;
 }
 
-} // namespace
+// Arrays from this size on are checked against the limits of the process.
+constexpr std::size_t kCheckedArray = std::size_t{64} << 10;
 
-void* AllocateArray(std::size_t bytes, TArrayFree& free) {
-    free = TArrayFree{};
-    if (bytes < kHugeArray) {
-        return ::operator new[](bytes);
+// The address space and the data that the process may have, each the most when unlimited.
+struct TLimits {
+    std::size_t space = std::numeric_limits<std::size_t>::max();
+    std::size_t data = std::numeric_limits<std::size_t>::max();
+    bool Any() const noexcept {
+        return space != std::numeric_limits<std::size_t>::max() ||
+               data != std::numeric_limits<std::size_t>::max();
     }
+};
+
+TLimits Limits() noexcept {
+    TLimits limits;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+        limits.space = static_cast<std::size_t>(limit.rlim_cur);
+    }
+    if (getrlimit(RLIMIT_DATA, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+        limits.data = static_cast<std::size_t>(limit.rlim_cur);
+    }
+    return limits;
+}
+
+// The address space and the data that the process has now, as the system counts them against
+// its limits; zeros when the system does not say. Read without the heap, which may be full.
+struct TUsage {
+    std::size_t space = 0;
+    std::size_t data = 0;
+};
+
+TUsage Usage() noexcept {
+    TUsage usage;
+    const int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return usage;
+    }
+    char text[160];
+    const ssize_t n = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (n <= 0) {
+        return usage;
+    }
+    text[n] = '\0';
+    // Pages: size, resident, shared, text, library, data (with the stack), dirty.
+    std::size_t fields[6] = {};
+    const char* c = text;
+    for (std::size_t& field : fields) {
+        while (*c == ' ') {
+            ++c;
+        }
+        while (*c >= '0' && *c <= '9') {
+            field = field * 10 + static_cast<std::size_t>(*c++ - '0');
+        }
+    }
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    usage.space = fields[0] * page;
+    usage.data = fields[5] * page;
+    return usage;
+}
+
+// Whether the process, with what it has now and `bytes` more, stays the margin below each of
+// its limits.
+bool LeavesMargin(const TLimits& limits, const TUsage& usage, std::size_t bytes) noexcept {
+    const auto within = [bytes](std::size_t used, std::size_t limit) {
+        return limit < kMemoryMargin ||
+               (used <= limit - kMemoryMargin && bytes <= limit - kMemoryMargin - used);
+    };
+    return within(usage.space, limits.space) && within(usage.data, limits.data);
+}
+
+void* MapArray(std::size_t bytes, TArrayFree& free) {
     // Whole huge pages at a huge page's address, so that the advice covers every byte, no other
     // allocation shares them, and they can be moved one by one.
     const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
@@ -100,6 +169,21 @@ void* AllocateArray(std::size_t bytes, TArrayFree& free) {
     return p;
 }
 
+} // namespace
+
+void* AllocateArray(std::size_t bytes, TArrayFree& free) {
+    free = TArrayFree{};
+    if (bytes >= kCheckedArray) {
+        // Counted as new address space even where the heap has the bytes free: near the
+        // margin, the chart takes no more large arrays either way.
+        const TLimits limits = Limits();
+        if (limits.Any() && !LeavesMargin(limits, Usage(), bytes)) {
+            throw std::bad_alloc();
+        }
+    }
+    return bytes < kHugeArray ? ::operator new[](bytes) : MapArray(bytes, free);
+}
+
 void TArrayFree::operator()(void* p) const noexcept {
     if (huge) {
         // The pages given away are the first ones; the system may have mapped others in their
@@ -107,12 +191,12 @@ void TArrayFree::operator()(void* p) const noexcept {
         // there is room.
         char* const first = static_cast<char*>(p) + given;
         char* const end = static_cast<char*>(p) + bytes;
-        SparePages& spares = Spares();
+        TSparePages& spares = Spares();
         const std::lock_guard<std::mutex> hold(spares.lock);
         std::size_t kept = 0;
         // The pages from `page` to `unmapped` go, the spare ones stay where they are.
         char* unmapped = end;
-        for (char* page = end; page > first && spares.count < SparePages::kMost;) {
+        for (char* page = end; page > first && spares.count < TSparePages::kMost;) {
             page -= kHugePage;
             if (Backed(page)) {
                 if (page + kHugePage < unmapped) {
@@ -137,7 +221,7 @@ std::size_t TakeSparePages(TArray<double>& b, std::size_t count, std::size_t at)
         return 0;
     }
     const std::size_t pages = b.get_deleter().bytes / kHugePage;
-    SparePages& spares = Spares();
+    TSparePages& spares = Spares();
     const std::lock_guard<std::mutex> hold(spares.lock);
     std::size_t moved = 0;
     for (; moved < count && at + moved < pages && spares.count > 0; ++moved) {

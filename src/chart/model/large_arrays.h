@@ -20,6 +20,11 @@ namespace chart {
 // of address space of its own, which a limit on address space counts like any other memory.
 void TuneHeap();
 
+// The address space that the chart leaves free below the process's limits of address space and
+// of data (ulimit -v, ulimit -d), for the window to go on working: an array that would take the
+// process closer to a limit is refused with std::bad_alloc, as if the system had no more.
+inline constexpr std::size_t kMemoryMargin = std::size_t{64} << 20;
+
 // The memory of the large arrays of points, which are mapped on their own rather than taken
 // from the C library's heap.
 std::size_t MappedArrayBytes() noexcept;
@@ -38,6 +43,8 @@ struct TArrayFree {
 };
 template <class T>
 using TArray = std::unique_ptr<T[], TArrayFree>;
+// An array of at least `bytes`, which `free` gives back; std::bad_alloc when the system has no
+// memory for it, or when it would leave less than kMemoryMargin below a limit.
 void* AllocateArray(std::size_t bytes, TArrayFree& free);
 template <class T>
 TArray<T> NewArray(std::size_t n) {

@@ -1,0 +1,142 @@
+#!/bin/sh
+# SPDX-License-Identifier: MIT
+# End-to-end test of the real program at the end of its address space, under its own Xvfb
+# without a window manager: under a limit of address space (ulimit -v) runs of 65535 steps
+# until "Out of memory.", then hovering, a zoom drag, the chart's menu, an arrow key, a save
+# from the menu and a small run each answered within a few seconds, and SIGTERM ending the
+# program with exit code 0.
+#
+# Usage: oom_e2e.sh PROGRAM [OUTPUT_DIR]   (screenshots are left in OUTPUT_DIR)
+# EULER_OOM_LIMIT_KIB sets the limit; by default the program's address space at rest and
+# 240 MiB more.
+set -eu
+
+PROGRAM=$1
+OUT=${2:-$(mktemp -d)}
+mkdir -p "$OUT"
+
+. "$(dirname "$0")/x_session.sh"
+start_x
+
+# The chart's area of the screen (Chart1 at 16, 104, 825 x 353 of the client area).
+CHART="825x353+$((192 + 16))+$((114 + 104))"
+shoot_chart() {
+    import -window root -crop "$CHART" "$1"
+}
+# Whether the chart's area now differs from the picture $1 in more than 50 pixels.
+chart_differs_from() {
+    import -window root -crop "$CHART" "$WORK/now.png"
+    n=$(compare -metric AE "$1" "$WORK/now.png" null: 2>&1 || true)
+    [ "${n%%.*}" -gt 50 ] 2>/dev/null
+}
+# Fails unless the chart's area changes from the picture $2 within $3 tenths of a second ($1
+# says after what).
+expect_change() {
+    wait_for "$3" chart_differs_from "$2" || {
+        import -window root "$OUT/no_answer.png"
+        fail "$1: no answer within $(($3 / 10)) s: $(tail -n 3 "$WORK/program.log")"
+    }
+}
+# The program still paints what follows the mouse: the readout moves with the cursor, to
+# places of the plot that no other step of the test uses.
+HOVER_AT=350
+expect_hover() {
+    shoot_chart "$WORK/before.png"
+    HOVER_AT=$((HOVER_AT == 350 ? 550 : 350))
+    xdotool mousemove $(at "$HOVER_AT" 230)
+    expect_change "hover after $1" "$WORK/before.png" 50
+}
+
+# The address space of the program at rest.
+"$PROGRAM" >"$WORK/program.log" 2>&1 &
+APP_PID=$!
+wait_for 100 has_window || fail "no window Form1"
+wait_until_waiting "the start"
+REST=$(awk '/^VmSize/ { print $2 }' "/proc/$APP_PID/status")
+kill "$APP_PID"
+wait "$APP_PID" 2>/dev/null || true
+APP_PID=""
+wait_for 50 has_no_window || fail "the first program did not end"
+LIMIT=${EULER_OOM_LIMIT_KIB:-$((REST + 240 * 1024))}
+echo "address space at rest $REST KiB, limit $LIMIT KiB"
+
+(ulimit -v "$LIMIT" && exec "$PROGRAM") >"$WORK/program.log" 2>&1 &
+APP_PID=$!
+wait_for 100 has_window || fail "no window Form1 under the limit"
+wait_until_waiting "the start under the limit"
+xdotool mousemove $(at 680 66) click 1
+xdotool key ctrl+a type 65535
+# The first run by a click, which leaves the focus on the button; each further run by one
+# Space, once the run before has ended without the box.
+xdotool mousemove $(at 136 500) click 1
+tries=1
+while :; do
+    wait_until_waiting "run $tries"
+    wait_for 3 has_box && break
+    tries=$((tries + 1))
+    [ "$tries" -le 400 ] || fail "no \"Out of memory.\" after 400 runs"
+    xdotool key space
+done
+echo "\"Out of memory.\" after $tries runs"
+import -window root "$OUT/out_of_memory.png"
+xdotool key Return
+wait_for 50 has_no_window Euler || fail "the box did not close"
+wait_until_waiting "the box"
+
+expect_hover "the end of memory"
+import -window root "$OUT/hover.png"
+
+# A zoom drag, then a double click back to the automatic axes.
+shoot_chart "$WORK/before.png"
+xdotool mousemove $(at 300 150) mousedown 1 mousemove $(at 350 200) mousemove $(at 500 300) mouseup 1
+expect_change "a zoom drag" "$WORK/before.png" 50
+import -window root "$OUT/zoomed.png"
+xdotool mousemove $(at 400 250) click --repeat 2 1
+expect_hover "the double click"
+
+# The menu, closed by Escape.
+shoot_chart "$WORK/before.png"
+xdotool mousemove $(at 400 250) click 3
+expect_change "a right click" "$WORK/before.png" 50
+import -window root "$OUT/menu.png"
+xdotool key Escape
+expect_hover "the menu"
+
+# An arrow key from the button leads to the chart, which shows the focus frame.
+xdotool key Up
+expect_hover "an arrow key"
+
+# A save from the menu: the dialog, or the box that says there is no memory for it.
+chart_menu 5
+dialog_or_box() {
+    has_window "Save data as CSV" || has_box
+}
+wait_for 50 dialog_or_box || fail "neither the save dialog nor a box after the end of memory"
+import -window root "$OUT/save.png"
+if has_box; then
+    xdotool key Return
+    wait_for 50 has_no_window Euler || fail "the box about the dialog did not close"
+else
+    xdotool key Escape
+    wait_for 50 has_no_window "Save data as CSV" || fail "Escape did not close the dialog"
+fi
+wait_until_waiting "the save"
+expect_hover "the save"
+
+# A small run: it either works or says why not.
+xdotool mousemove $(at 680 66) click 1
+xdotool key ctrl+a type 10
+xdotool mousemove $(at 136 500) click 1
+wait_until_waiting "the small run"
+wait_for 3 has_box || true
+import -window root "$OUT/small_run.png"
+if has_box; then
+    xdotool key Return
+    wait_for 50 has_no_window Euler || fail "the box after the small run did not close"
+fi
+expect_hover "the small run"
+
+kill -TERM "$APP_PID"
+wait_for_exit 50 "at the end of memory, SIGTERM did not end the program"
+[ "$APP_STATUS" -eq 0 ] || fail "exit code $APP_STATUS after SIGTERM"
+echo "PASS (screenshots in $OUT)"
