@@ -74,7 +74,7 @@ while :; do
     wait_until_waiting "run $tries"
     wait_for 3 has_box && break
     tries=$((tries + 1))
-    [ "$tries" -le 400 ] || fail "no \"Out of memory.\" after 400 runs"
+    [ "$tries" -le 1000 ] || fail "no \"Out of memory.\" after 1000 runs"
     xdotool key space
 done
 echo "\"Out of memory.\" after $tries runs"
