@@ -47,41 +47,10 @@ expect_hover() {
     expect_change "hover after $1" "$WORK/before.png" 50
 }
 
-# The address space of the program at rest.
-"$PROGRAM" >"$WORK/program.log" 2>&1 &
-APP_PID=$!
-wait_for 100 has_window || fail "no window Form1"
-wait_until_waiting "the start"
-REST=$(awk '/^VmSize/ { print $2 }' "/proc/$APP_PID/status")
-kill "$APP_PID"
-wait "$APP_PID" 2>/dev/null || true
-APP_PID=""
-wait_for 50 has_no_window || fail "the first program did not end"
+measure_rest "$PROGRAM"
 LIMIT=${EULER_OOM_LIMIT_KIB:-$((REST + 240 * 1024))}
 echo "address space at rest $REST KiB, limit $LIMIT KiB"
-
-(ulimit -v "$LIMIT" && exec "$PROGRAM") >"$WORK/program.log" 2>&1 &
-APP_PID=$!
-wait_for 100 has_window || fail "no window Form1 under the limit"
-wait_until_waiting "the start under the limit"
-xdotool mousemove $(at 680 66) click 1
-xdotool key ctrl+a type 65535
-# The first run by a click, which leaves the focus on the button; each further run by one
-# Space, once the run before has ended without the box.
-xdotool mousemove $(at 136 500) click 1
-tries=1
-while :; do
-    wait_until_waiting "run $tries"
-    wait_for 3 has_box && break
-    tries=$((tries + 1))
-    [ "$tries" -le 1000 ] || fail "no \"Out of memory.\" after 1000 runs"
-    xdotool key space
-done
-echo "\"Out of memory.\" after $tries runs"
-import -window root "$OUT/out_of_memory.png"
-xdotool key Return
-wait_for 50 has_no_window Euler || fail "the box did not close"
-wait_until_waiting "the box"
+run_until_out_of_memory "$PROGRAM" "$LIMIT" 1000 "$OUT/out_of_memory.png"
 
 expect_hover "the end of memory"
 import -window root "$OUT/hover.png"

@@ -100,39 +100,8 @@ wait_for_exit 50 "after the dialogs, Alt+C did not reach the program"
 [ "$APP_STATUS" -eq 0 ] || fail "exit code $APP_STATUS"
 
 # The end of memory: the program's address space at rest, and a limit some 160 MiB above it.
-"$PROGRAM" >"$WORK/program.log" 2>&1 &
-APP_PID=$!
-wait_for 100 has_window || fail "no window Form1"
-wait_until_waiting "the start"
-REST=$(awk '/^VmSize/ { print $2 }' "/proc/$APP_PID/status")
-kill "$APP_PID"
-wait "$APP_PID" 2>/dev/null || true
-APP_PID=""
-wait_for 50 has_no_window || fail "the first program did not end"
-
-(ulimit -v $((REST + 160 * 1024)) && exec "$PROGRAM") >"$WORK/program.log" 2>&1 &
-APP_PID=$!
-wait_for 100 has_window || fail "no window Form1 under the limit"
-wait_until_waiting "the start under the limit"
-xdotool mousemove $(at 680 66) click 1
-xdotool key ctrl+a type 65535
-# The first run by a click, which leaves the focus on the button; each further run by one
-# Space, once the run before has ended without the box. A key pressed while a run is under way
-# would wait in the queue and start another run, or close the box, once it is over.
-xdotool mousemove $(at 136 500) click 1
-tries=1
-while :; do
-    wait_until_waiting "run $tries"
-    # A box is mapped before its loop waits: a little time for the X server to show it.
-    wait_for 3 has_box && break
-    tries=$((tries + 1))
-    [ "$tries" -le 200 ] || fail "no \"Out of memory.\" after 200 runs"
-    xdotool key space
-done
-echo "\"Out of memory.\" after $tries runs"
-import -window root "$OUT/out_of_memory.png"
-xdotool key Return
-wait_for 30 has_no_window Euler || fail "the box did not close"
+measure_rest "$PROGRAM"
+run_until_out_of_memory "$PROGRAM" $((REST + 160 * 1024)) 200 "$OUT/out_of_memory.png"
 
 chart_menu 2 1
 # The dialog, or the box that says there is no memory left for one (the points of the runs may

@@ -171,3 +171,46 @@ chart_menu() {
         xdotool key Return
     fi
 }
+
+# The address space of the program $1 at rest, in KiB, into REST: the program is started, and
+# ended once its window waits for input.
+measure_rest() {
+    "$1" >"$WORK/program.log" 2>&1 &
+    APP_PID=$!
+    wait_for 100 has_window || fail "no window Form1"
+    wait_until_waiting "the start"
+    REST=$(awk '/^VmSize/ { print $2 }' "/proc/$APP_PID/status")
+    kill "$APP_PID"
+    wait "$APP_PID" 2>/dev/null || true
+    APP_PID=""
+    wait_for 50 has_no_window || fail "the first program did not end"
+}
+
+# Starts the program $1 under a limit of address space of $2 KiB and runs the system with
+# 65535 steps until "Out of memory." (at most $3 runs), whose box is left in $4 and closed.
+# The first run by a click, which leaves the focus on the button; each further run by one
+# Space, once the run before has ended without the box. A key pressed while a run is under way
+# would wait in the queue and start another run, or close the box, once it is over.
+run_until_out_of_memory() {
+    (ulimit -v "$2" && exec "$1") >"$WORK/program.log" 2>&1 &
+    APP_PID=$!
+    wait_for 100 has_window || fail "no window Form1 under the limit"
+    wait_until_waiting "the start under the limit"
+    xdotool mousemove $(at 680 66) click 1
+    xdotool key ctrl+a type 65535
+    xdotool mousemove $(at 136 500) click 1
+    tries=1
+    while :; do
+        wait_until_waiting "run $tries"
+        # A box is mapped before its loop waits: a little time for the X server to show it.
+        wait_for 3 has_box && break
+        tries=$((tries + 1))
+        [ "$tries" -le "$3" ] || fail "no \"Out of memory.\" after $3 runs"
+        xdotool key space
+    done
+    echo "\"Out of memory.\" after $tries runs"
+    import -window root "$4"
+    xdotool key Return
+    wait_for 50 has_no_window Euler || fail "the box did not close"
+    wait_until_waiting "the box"
+}
