@@ -2,6 +2,7 @@
 // The chart's margin below the process's limit of address space: points are refused while the
 // margin is still free, the series keeps what it had, and the memory left serves the rest of
 // the program. A binary of its own, as it lowers the process's limit.
+#include "address_space.h"
 #include "chart/model/large_arrays.h"
 #include "chart/model/series.h"
 
@@ -13,18 +14,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::size_t MappedBytes() {
-    unsigned long pages = 0;
-    FILE* statm = std::fopen("/proc/self/statm", "r");
-    if (statm) {
-        if (std::fscanf(statm, "%lu", &pages) != 1) {
-            pages = 0;
-        }
-        std::fclose(statm);
-    }
-    return static_cast<std::size_t>(pages) * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-}
 
 // While it lives, the process may map `room` bytes more than it has.
 class TAddressSpaceLimit {

@@ -2,6 +2,7 @@
 // Painting at the end of the address space: the raster engine's large translucent fills, which
 // it splits among the threads of Qt's global pool, still finish once no new thread can start.
 // A binary of its own, as it lowers the process's limit of address space and fills it up.
+#include "address_space.h"
 #include "window/app/paint_threads.h"
 
 #include <QGuiApplication>
@@ -15,19 +16,6 @@
 #include <vector>
 
 namespace {
-
-// The address space the process has mapped, in bytes.
-std::size_t MappedBytes() {
-    unsigned long pages = 0;
-    FILE* statm = std::fopen("/proc/self/statm", "r");
-    if (statm) {
-        if (std::fscanf(statm, "%lu", &pages) != 1) {
-            pages = 0;
-        }
-        std::fclose(statm);
-    }
-    return static_cast<std::size_t>(pages) * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-}
 
 // While it lives, the process may map only a few MiB more: its limit of address space stands
 // just above what it has, and what lies between is mapped here.
