@@ -92,17 +92,7 @@ fi
 wait_until_waiting "the save"
 expect_hover "the save"
 
-# A small run: it either works or says why not.
-xdotool mousemove $(at 680 66) click 1
-xdotool key ctrl+a type 10
-xdotool mousemove $(at 136 500) click 1
-wait_until_waiting "the small run"
-wait_for 3 has_box || true
-import -window root "$OUT/small_run.png"
-if has_box; then
-    xdotool key Return
-    wait_for 50 has_no_window Euler || fail "the box after the small run did not close"
-fi
+small_run "$OUT/small_run.png"
 expect_hover "the small run"
 
 kill -TERM "$APP_PID"

@@ -127,17 +127,7 @@ else
     file "$WORK/after.png" | grep -q "PNG image data, 825 x 353" || fail "no whole PNG: $(file "$WORK/after.png")"
 fi
 
-# A small run: it either works or says why not.
-xdotool mousemove $(at 680 66) click 1
-xdotool key ctrl+a type 10
-xdotool mousemove $(at 136 500) click 1
-wait_until_waiting "the small run"
-wait_for 3 has_box || true
-import -window root "$OUT/small_run.png"
-if has_box; then
-    xdotool key Return
-    wait_for 30 has_no_window Euler || fail "the box after the small run did not close"
-fi
+small_run "$OUT/small_run.png"
 kill -0 "$APP_PID" 2>/dev/null || fail "the program ended after the small run"
 xdotool key alt+c
 wait_for_exit 50 "at the end of memory, Alt+C did not end the program"

@@ -214,3 +214,18 @@ run_until_out_of_memory() {
     wait_for 50 has_no_window Euler || fail "the box did not close"
     wait_until_waiting "the box"
 }
+
+# A run of 10 steps after the end of memory, which either works or says why not: the screen
+# is left in $1, and the box, if one came, is closed.
+small_run() {
+    xdotool mousemove $(at 680 66) click 1
+    xdotool key ctrl+a type 10
+    xdotool mousemove $(at 136 500) click 1
+    wait_until_waiting "the small run"
+    wait_for 3 has_box || true
+    import -window root "$1"
+    if has_box; then
+        xdotool key Return
+        wait_for 30 has_no_window Euler || fail "the box after the small run did not close"
+    fi
+}
