@@ -15,4 +15,4 @@ fi
 tools/setup.sh
 cmake --preset default >/dev/null
 cmake --build --preset default --target euler
-exec build/default/Euler "$@"
+exec build/default/euler-ode "$@"

@@ -35,7 +35,7 @@ protected:
 TEST_P(Options, StartTheWindowOrEndWithTheirExitCode) {
     const OptionCase& c = GetParam();
     const window::TStartRequest request =
-        window::ReadCommandLine(QStringList{QStringLiteral("/usr/bin/Euler")} + c.arguments);
+        window::ReadCommandLine(QStringList{QStringLiteral("/usr/bin/euler-ode")} + c.arguments);
     EXPECT_EQ(request.run, c.run);
     EXPECT_EQ(request.exitCode, c.exitCode);
     if (c.run) {
@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
                    false,
                    Qt::WindowNoState,
                    2,
-                   "window_tests: Unknown option 'bogus'."},
+                   "euler-ode: Unknown option 'bogus'.\nTry 'euler-ode --help'"},
         OptionCase{"UnknownAfterKnown",
                    {"--maximized", "-x"},
                    false,

@@ -29,14 +29,17 @@ TStartRequest ReadCommandLine(const QStringList& arguments) {
     parser.addOption(minimized);
 
     TStartRequest request;
-    const QString program = QCoreApplication::applicationName();
+    // A refusal names the command, as the usage line does; --version names the title.
+    const QString command = arguments.isEmpty() || arguments.constFirst().isEmpty()
+                                ? QCoreApplication::applicationName()
+                                : QFileInfo(arguments.constFirst()).fileName();
     const auto refuse = [&](const QString& why) {
         request.run = false;
         request.exitCode = 2;
         request.standardError =
             StartupText(QT_TRANSLATE_NOOP("window::Startup",
                                           "%1: %2\nTry '%1 --help' for more information.\n"))
-                .arg(program, why);
+                .arg(command, why);
         return request;
     };
     if (!parser.parse(arguments)) {
@@ -62,8 +65,8 @@ TStartRequest ReadCommandLine(const QStringList& arguments) {
     }
     if (parser.isSet(versionOption)) {
         request.run = false;
-        request.standardOutput =
-            QStringLiteral("%1 %2\n").arg(program, QCoreApplication::applicationVersion());
+        request.standardOutput = QStringLiteral("%1 %2\n").arg(
+            QCoreApplication::applicationName(), QCoreApplication::applicationVersion());
         return request;
     }
     if (parser.isSet(maximized) && parser.isSet(minimized)) {

@@ -21,8 +21,9 @@ struct TStartRequest {
 // Reads the program's own options from arguments (the program's name first, Qt's own
 // options already taken out by the application object): --maximized, --minimized, --help
 // and --version. Anything else, a value or an unknown option, ends the program with exit
-// code 2 and a message; --help and --version end it with exit code 0. Needs the application
-// name and version to be set.
+// code 2 and a message that names the command (the file name of the first argument); --help
+// and --version end it with exit code 0, the version named with the application title. Needs
+// the application name and version to be set.
 TStartRequest ReadCommandLine(const QStringList& arguments);
 
 } // namespace window

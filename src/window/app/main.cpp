@@ -28,8 +28,7 @@ int Finish(const window::TStartRequest& request) {
 }
 
 void NameApplication() {
-    QCoreApplication::setApplicationName(
-        window::ApplicationTitle(QCoreApplication::applicationFilePath()));
+    QCoreApplication::setApplicationName(QString::fromUtf16(window::kProgramTitle));
     QCoreApplication::setApplicationVersion(QStringLiteral(EULER_VERSION));
 }
 

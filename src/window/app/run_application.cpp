@@ -22,7 +22,6 @@ namespace window {
 int RunApplication(const TMainWindowFactory& create, const QString& location,
                    Qt::WindowState state) {
     const QString programFile = QCoreApplication::applicationFilePath();
-    QCoreApplication::setApplicationName(ApplicationTitle(programFile));
     QApplication::setWindowIcon(MainIcon());
     // Before memory can run out: a painting that waited on a thread the system can no longer
     // start would hang the window for good.

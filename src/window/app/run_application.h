@@ -14,10 +14,10 @@ namespace window {
 
 using TMainWindowFactory = std::function<std::unique_ptr<QWidget>()>;
 
-// Everything after the application object exists: names the application after its file
-// (ApplicationTitle), gives it its icon, creates the main window with create, shows it in the
-// given state (its taskbar entry named with the title), asks the window system to give it the
-// keyboard unless it starts minimised, and runs the message loop until the window is closed or
+// Everything after the application object exists and has its name (the application title):
+// gives it its icon, creates the main window with create, shows it in the given state (its
+// taskbar entry named with the title), asks the window system to give it the keyboard unless
+// it starts minimised, and runs the message loop until the window is closed or
 // the program is told to end (TEndLoopOnTerminate); gives the loop's exit code, 0 after a normal
 // close. When create throws, the "Application Error" box names the error's class, the module,
 // location (where the window was being created) and its message, and the result is 1.
