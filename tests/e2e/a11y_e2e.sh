@@ -18,7 +18,6 @@ fi
 PROGRAM=$1
 OUT=${2:-$(mktemp -d)}
 mkdir -p "$OUT"
-NAME=$(basename "$PROGRAM")
 
 . "$(dirname "$0")/x_session.sh"
 BUS_PID=""
@@ -48,7 +47,7 @@ read_tree() {
         "$PROGRAM" >"$WORK/program.log" 2>&1 &
     APP_PID=$!
     wait_for 100 has_window Form1 || fail "no window Form1 under $1: $(cat "$WORK/program.log")"
-    /usr/bin/python3 "$(dirname "$0")/a11y_tree.py" "$NAME" 20 \
+    /usr/bin/python3 "$(dirname "$0")/a11y_tree.py" "$APP_TITLE" 20 \
         "press:$SOLVE" "chart:after_defaults" \
         "set:Интервал, начало=700" "set:Интервал, конец=720" "press:$SOLVE" "chart:after_failure" \
         >"$2" 2>"$WORK/reader.log" ||

@@ -84,7 +84,7 @@ wait_for 50 dialog_or_box || fail "neither the save dialog nor a box after the e
 import -window root "$OUT/save.png"
 if has_box; then
     xdotool key Return
-    wait_for 50 has_no_window Euler || fail "the box about the dialog did not close"
+    wait_for 50 has_no_window "$APP_TITLE" || fail "the box about the dialog did not close"
 else
     xdotool key Escape
     wait_for 50 has_no_window "Save data as CSV" || fail "Escape did not close the dialog"

@@ -82,7 +82,7 @@ for entry in "2.1 png Save picture as PNG" "3 svg Save picture as SVG" \
     sleep 0.3
     import -window root "$OUT/full_disk_$suffix.png"
     xdotool key Return
-    wait_for 30 has_no_window Euler || fail "$suffix: the error box did not close on Enter"
+    wait_for 30 has_no_window "$APP_TITLE" || fail "$suffix: the error box did not close on Enter"
     [ "$(cat "$DISK/chart.$suffix")" = "$OLD" ] || fail "$suffix: the existing file was changed"
     [ "$(ls -A "$DISK" | sort | tr '\n' ' ')" = "chart.$suffix filler " ] ||
         fail "$suffix: left on the disk: $(ls -A "$DISK")"
@@ -113,7 +113,7 @@ wait_for 50 dialog_or_box || fail "neither the save dialog nor a box after the e
 if has_box; then
     import -window root "$OUT/no_memory_for_the_dialog.png"
     xdotool key Return
-    wait_for 30 has_no_window Euler || fail "the box about the dialog did not close"
+    wait_for 30 has_no_window "$APP_TITLE" || fail "the box about the dialog did not close"
     wait_until_waiting "the box about the dialog"
 else
     save_as "Save picture as PNG" "$WORK/after.png"

@@ -12,9 +12,9 @@ set -eu
 PROGRAM=$1
 OUT=${2:-$(mktemp -d)}
 mkdir -p "$OUT"
-TITLE=$(basename "$PROGRAM" | sed 's/\..*//' | awk '{ print substr($0, 1, 1) tolower(substr($0, 2)) }')
 
 . "$(dirname "$0")/x_session.sh"
+TITLE=$APP_TITLE
 start_x
 
 # Qt's own options work beside the program's: here the display, named once more.

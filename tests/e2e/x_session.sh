@@ -6,6 +6,9 @@
 # Processes started here or by the script (APP_PID, WM_PID, XVFB_PID) are ended on exit.
 
 WORK=$(mktemp -d)
+# The application title: the error boxes' title, the taskbar entry and the window class. The
+# command's file name (euler-ode) is another.
+APP_TITLE=Euler
 XVFB_PID=""
 WM_PID=""
 APP_PID=""
@@ -115,7 +118,7 @@ expect_readout() {
 
 # The error box of the program, titled with the application title.
 has_box() {
-    has_window Euler
+    has_window "$APP_TITLE"
 }
 
 # The state of the program's main thread: S while it sleeps, R while it runs or could, Z or
@@ -211,7 +214,7 @@ run_until_out_of_memory() {
     echo "\"Out of memory.\" after $tries runs"
     import -window root "$4"
     xdotool key Return
-    wait_for 50 has_no_window Euler || fail "the box did not close"
+    wait_for 50 has_no_window "$APP_TITLE" || fail "the box did not close"
     wait_until_waiting "the box"
 }
 
@@ -226,6 +229,6 @@ small_run() {
     import -window root "$1"
     if has_box; then
         xdotool key Return
-        wait_for 30 has_no_window Euler || fail "the box after the small run did not close"
+        wait_for 30 has_no_window "$APP_TITLE" || fail "the box after the small run did not close"
     fi
 }
