@@ -3,9 +3,12 @@
 # Builds the Debian package from a build directory and checks what it installs: the files it
 # holds, its dependencies, the menu entry and the metainfo (validated), the manual pages, the
 # copyright file and the changelog, the distribution's hardening of the programs, lintian's
-# verdict, the same files from `cmake --install`, and that the installed program starts under
-# an X server of its own, shows the window class that the menu entry names and ends on Alt+C
-# with exit code 0. When the program answers --version, the answer must be "Euler VERSION".
+# verdict, the same files from `cmake --install`, that a second package of the same build is
+# the same bytes, and that the installed program starts under an X server of its own, shows
+# the window class that the menu entry names and ends on Alt+C with exit code 0. When the
+# program answers --version, the answer must be "Euler VERSION". As root it also installs the
+# package and checks the installed command and manual page and that the archive is asked
+# alone, then removes the package again unless it was installed before.
 #   EULER_PACKAGE_BUILD_DIR  the configured build directory (build/default)
 set -eu
 cd "$(dirname "$0")/.."
@@ -16,25 +19,40 @@ FAIL_PREFIX="package-check: "
 step() {
     echo "package-check: $*"
 }
+# The package installed by this check, removed again at the end.
+INSTALLED=""
+remove_installed() {
+    [ -z "$INSTALLED" ] ||
+        apt-get remove -y -qq -o DPkg::Lock::Timeout=300 "$INSTALLED" >"$WORK/remove.log" 2>&1 ||
+        echo "package-check: could not remove $INSTALLED: $(cat "$WORK/remove.log")" >&2
+    INSTALLED=""
+}
+trap 'remove_installed; cleanup' EXIT INT TERM
 
 tools/setup.sh
 cmake --build "$build" -j2
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 [ -n "$version" ] || fail "no project version in $build/CMakeCache.txt"
 
+# The package made by cpack in the build directory into the folder $1.
+make_package() {
+    (cd "$build" && cpack -G DEB -B "$1" >"$WORK/cpack.log" 2>&1) ||
+        fail "cpack failed: $(tail -n 20 "$WORK/cpack.log")"
+}
+
 step "building the package"
-(cd "$build" && cpack -G DEB -B "$WORK/package" >"$WORK/cpack.log" 2>&1) ||
-    fail "cpack failed: $(tail -n 20 "$WORK/cpack.log")"
+make_package "$WORK/package"
 package=euler-ode
+command=euler-ode
 id=org.example.euler_ode
 deb=$(ls "$WORK"/package/*.deb)
 [ "$(basename "$deb")" = "${package}_${version}_amd64.deb" ] || fail "unexpected package $deb"
 
 step "checking the package's contents and dependencies"
 dpkg-deb -c "$deb" | awk '{ print $NF }' | sed 's|^\./|/|' | sort >"$WORK/contents"
-for path in /usr/bin/Euler /usr/bin/euler-trace /usr/share/applications/$id.desktop \
+for path in /usr/bin/$command /usr/bin/euler-trace /usr/share/applications/$id.desktop \
     /usr/share/metainfo/$id.metainfo.xml /usr/share/icons/hicolor/scalable/apps/$id.svg \
-    /usr/share/man/man1/Euler.1.gz /usr/share/man/man1/euler-trace.1.gz \
+    /usr/share/man/man1/$command.1.gz /usr/share/man/man1/euler-trace.1.gz \
     /usr/share/doc/$package/copyright /usr/share/doc/$package/changelog.gz; do
     grep -qx "$path" "$WORK/contents" || fail "the package lacks $path"
 done
@@ -47,12 +65,49 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for library in libqt6core6 libqt6gui6 libqt6widgets6 libc6 libstdc++6; do
     echo "$depends" | grep -q "\\b$library\\b" || fail "Depends lacks $library: $depends"
 done
+# Whatever else it recommends, a Wayland-only desktop needs Qt's Wayland platform.
+recommends=$(dpkg-deb -f "$deb" Recommends)
+for recommended in fonts-liberation qt6-wayland; do
+    echo "$recommends" | grep -q "\\b$recommended\\b" ||
+        fail "Recommends lacks $recommended: $recommends"
+done
 apt-get install -s "$deb" >"$WORK/apt.log" 2>&1 ||
     fail "the package's dependencies cannot be met: $(cat "$WORK/apt.log")"
-# The archive knows no package of this name, so that no upgrade replaces ours; and where it
-# knows Debian's euler, the two install side by side.
-[ -z "$(apt-cache policy "$package" 2>/dev/null)" ] ||
-    fail "the archive has a package named $package: $(apt-cache policy "$package")"
+# The archive knows no package of this name, so that no upgrade replaces ours. Only the
+# archive's package lists are asked (apt with an empty dpkg status): a copy of the package
+# installed here is not the archive's.
+: >"$WORK/empty-status"
+check_archive() {
+    apt-cache -o Dir::State::status="$WORK/empty-status" policy "$package" \
+        >"$WORK/policy" 2>"$WORK/policy.log" ||
+        fail "apt-cache cannot read the package lists: $(cat "$WORK/policy.log")"
+    [ ! -s "$WORK/policy" ] || fail "the archive has a package named $package: $(cat "$WORK/policy")"
+}
+check_archive
+# With the package installed here (as root, until the end of the check), the archive is still
+# asked alone, the command and its manual page are found by their names, and the rest of the
+# check runs beside the installed copy.
+if [ "$(id -u)" -eq 0 ]; then
+    step "installing the package"
+    before=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+    apt-get install -y -qq --no-install-recommends -o DPkg::Lock::Timeout=300 "$deb" \
+        >"$WORK/install.log" 2>&1 || fail "the package does not install: $(cat "$WORK/install.log")"
+    case "$before" in
+    *"install ok installed"*) step "the package was installed before: it stays, from this build" ;;
+    *) INSTALLED=$package ;;
+    esac
+    check_archive
+    [ "$(command -v "$command")" = "/usr/bin/$command" ] ||
+        fail "the command $command is '$(command -v "$command")', not /usr/bin/$command"
+    [ "$(man -w "$command")" = "/usr/share/man/man1/$command.1.gz" ] ||
+        fail "man $command opens '$(man -w "$command" 2>&1)'"
+    [ "$(QT_QPA_PLATFORM=offscreen "/usr/bin/$command" --version)" = "Euler $version" ] ||
+        fail "the installed $command --version does not print Euler $version"
+else
+    step "not root: the check with the package installed is left out"
+fi
+
+# Where the archive knows Debian's euler, the two install side by side.
 if apt-cache show euler >/dev/null 2>&1; then
     apt-get install -s "$deb" euler >"$WORK/apt-both.log" 2>&1 ||
         fail "the package does not install beside Debian's euler: $(cat "$WORK/apt-both.log")"
@@ -86,7 +141,14 @@ appstreamcli validate --no-net --pedantic "$metainfo" >"$WORK/appstream.log" 2>&
 entry() {
     sed -n "s/^$1=//p" "$desktop"
 }
-[ "$(entry Exec)" = "Euler" ] || fail "the menu entry runs $(entry Exec), not Euler"
+[ "$(entry Exec)" = "$command" ] || fail "the menu entry runs $(entry Exec), not $command"
+# A name of its own in the menu, in both languages, beside Debian's euler ("Euler", "Эйлер").
+for key in 'Name' 'Name\[ru\]'; do
+    case "$(entry "$key")" in
+    "" | Euler | Эйлер) fail "the menu entry's $key is '$(entry "$key")', not a name of its own" ;;
+    esac
+done
+grep -q "<binary>$command</binary>" "$metainfo" || fail "the metainfo does not name $command"
 [ "$(entry Icon)" = "$id" ] || fail "the menu entry's icon is $(entry Icon), not $id"
 [ "$(entry Categories)" = "Science;Math;" ] ||
     fail "the menu entry's categories are $(entry Categories), not one main category and Math"
@@ -103,7 +165,7 @@ done
 
 step "checking the manual pages, the copyright file, the changelog and the hardening"
 # Each page renders without a warning of man's and shows the program's options.
-for page in Euler:--maximized euler-trace:--sep; do
+for page in $command:--maximized euler-trace:--sep; do
     name=${page%%:*}
     man_file=$stage/usr/share/man/man1/$name.1.gz
     MANWIDTH=80 man --warnings -E UTF-8 -l "$man_file" >"$WORK/man.txt" 2>"$WORK/man.log" ||
@@ -124,12 +186,46 @@ zcat "$stage/usr/share/doc/$package/changelog.gz" >"$WORK/changelog"
 # What the distribution's flags give on Debian 12: position independence, stack protector,
 # fortified calls, read-only relocations, immediate binding (control flow protection and the
 # stack clash protection came later to its defaults).
-hardening-check --nocfprotection "$stage/usr/bin/Euler" "$stage/usr/bin/euler-trace" \
+hardening-check --nocfprotection "$stage/usr/bin/$command" "$stage/usr/bin/euler-trace" \
     >"$WORK/hardening.log" 2>&1 ||
     fail "the programs lack the distribution's hardening: $(cat "$WORK/hardening.log")"
 
+step "building the package again: the same bytes"
+# Every file and member bears the date of the sources, the caller's SOURCE_DATE_EPOCH or the
+# commit's, and so do the manual pages; the compressed files hold no time of their own.
+epoch=${SOURCE_DATE_EPOCH:-$(cat "$build/source_date_epoch")}
+stamp=$(date -u -d "@$epoch" '+%Y-%m-%d %H:%M:%S')
+{
+    dpkg-deb --ctrl-tarfile "$deb" | TZ=UTC tar -tv --full-time
+    dpkg-deb --fsys-tarfile "$deb" | TZ=UTC tar -tv --full-time
+} | awk '{ print $4 " " $5 }' | sort -u >"$WORK/times"
+[ "$(cat "$WORK/times")" = "$stamp" ] ||
+    fail "the package's files are not all dated $stamp: $(tr '\n' ' ' <"$WORK/times")"
+TZ=UTC LC_ALL=C ar tv "$deb" | awk '{ print $4, $5, $6, $7 }' | sort -u >"$WORK/ar-times"
+[ "$(cat "$WORK/ar-times")" = "$(TZ=UTC LC_ALL=C date -u -d "@$epoch" '+%b %-d %H:%M %Y')" ] ||
+    fail "the package's members are not all dated $stamp: $(tr '\n' ' ' <"$WORK/ar-times")"
+month=$(LC_ALL=C date -u -d "@$epoch" '+%B %Y')
+for gz in "$stage"/usr/share/man/man1/*.gz "$stage/usr/share/doc/$package/changelog.gz"; do
+    [ "$(od -An -tx1 -j4 -N4 "$gz" | tr -d ' ')" = 00000000 ] ||
+        fail "$(basename "$gz") holds the time it was compressed"
+done
+for name in $command euler-trace; do
+    zcat "$stage/usr/share/man/man1/$name.1.gz" | grep '^\.TH' | grep -q "\"$month\"" ||
+        fail "$name.1 is not dated $month: $(zcat "$stage/usr/share/man/man1/$name.1.gz" | grep '^\.TH')"
+done
+# A second package after the generated files were made anew and the programs touched, a
+# second later: only the dates inside decide.
+rm -f "$build"/desktop/*.1 "$build"/desktop/*.gz "$build"/desktop/*.png "$build"/desktop/*.svg
+cmake --build "$build" --target euler-desktop-files -j2 >"$WORK/regenerate.log" 2>&1 ||
+    fail "the generated files could not be made again: $(tail -n 20 "$WORK/regenerate.log")"
+sleep 1
+touch "$build/$command" "$build/tools/euler-trace"
+make_package "$WORK/package-again"
+cmp "$deb" "$WORK/package-again/$(basename "$deb")" >"$WORK/cmp.log" 2>&1 ||
+    fail "two packages of one build differ: $(cat "$WORK/cmp.log")"
+
 step "starting the installed program"
-program=$stage/usr/bin/Euler
+program=$stage/usr/bin/$command
 start_x
 XDG_RUNTIME_DIR=$WORK/runtime
 export XDG_RUNTIME_DIR
@@ -158,8 +254,9 @@ if [ "$status" -eq 124 ] && [ ! -s "$WORK/version" ]; then
     step "the installed program does not answer --version yet"
 else
     [ "$status" -eq 0 ] && [ "$(head -n 1 "$WORK/version")" = "Euler $version" ] ||
-        fail "Euler --version gave exit code $status and '$(cat "$WORK/version" "$WORK/version.log")'"
-    step "Euler --version: $(head -n 1 "$WORK/version")"
+        fail "$command --version gave exit code $status and '$(cat "$WORK/version" "$WORK/version.log")'"
+    step "$command --version: $(head -n 1 "$WORK/version")"
 fi
 
+remove_installed
 step "PASS ($(basename "$deb"), $(wc -l <"$WORK/from-package") files)"
