@@ -39,8 +39,8 @@ TStudyRow RunRow(const std::string& aText, const std::string& bText, const std::
     row.nText = nText;
     try {
         const std::string* texts[4] = {&aText, &bText, &mText, &nText};
-        const core::TRunValues v = core::ConvertRunTexts(
-            [&texts](int k) { return *texts[k - 1]; }, decimalSeparator);
+        const core::TRunValues v =
+            core::ConvertRunTexts([&texts](int k) { return *texts[k - 1]; }, decimalSeparator);
         row.n = v.n;
         solver::CheckEquationCount(v.m);
         rt::fpu::ClearFlags();
