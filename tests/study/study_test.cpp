@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The convergence study against a computation of its own, and its orders.
-#include "study/study.h"
-
 #include "runtime/fpu.h"
+#include "study/study.h"
 
 #include <cmath>
 #include <cstdint>
