@@ -79,9 +79,8 @@ std::optional<double> TNodeTableModel::Value(int row, int column) const {
 }
 
 QVariant TNodeTableModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() ||
-        (role != Qt::DisplayRole && role != Qt::AccessibleTextRole && role != Qt::ToolTipRole &&
-         role != Qt::TextAlignmentRole)) {
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole &&
+                             role != Qt::ToolTipRole && role != Qt::TextAlignmentRole)) {
         return QVariant();
     }
     if (role == Qt::TextAlignmentRole) {
@@ -101,8 +100,8 @@ QVariant TNodeTableModel::headerData(int section, Qt::Orientation orientation, i
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
         return QAbstractTableModel::headerData(section, orientation, role);
     }
-    static const char* const kNames[kColumns] = {
-        "k", "x", "y1", "y2", "2x", "e^x", "y1 \u2212 2x", "y2 \u2212 e^x"};
+    static const char* const kNames[kColumns] = {"k",  "x",   "y1",           "y2",
+                                                 "2x", "e^x", "y1 \u2212 2x", "y2 \u2212 e^x"};
     return section >= 0 && section < kColumns ? QString::fromUtf8(kNames[section]) : QVariant();
 }
 

@@ -21,8 +21,8 @@
 
 namespace study_windows {
 
-TNodeTableWindow::TNodeTableWindow(const chart::TChart& chart,
-                                   std::function<char32_t()> separator, QWidget* parent)
+TNodeTableWindow::TNodeTableWindow(const chart::TChart& chart, std::function<char32_t()> separator,
+                                   QWidget* parent)
     : QWidget(parent, Qt::Window), separator_(std::move(separator)) {
     setObjectName(QStringLiteral("NodeTableWindow"));
     auto* layout = new QVBoxLayout(this);
@@ -55,9 +55,8 @@ TNodeTableWindow::TNodeTableWindow(const chart::TChart& chart,
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     table_->horizontalHeader()->setDefaultSectionSize(
         table_->fontMetrics().horizontalAdvance(QStringLiteral("-0.00000000000000000e-300")));
-    table_->horizontalHeader()->resizeSection(TNodeTableModel::K,
-                                              table_->fontMetrics().horizontalAdvance(
-                                                  QStringLiteral("000000000")));
+    table_->horizontalHeader()->resizeSection(
+        TNodeTableModel::K, table_->fontMetrics().horizontalAdvance(QStringLiteral("000000000")));
     EnableCopy(*table_);
     layout->addWidget(table_, 1);
     setTabOrder(goTo_, table_);

@@ -145,11 +145,10 @@ void TStudyWindow::changeEvent(QEvent* event) {
 void TStudyWindow::runStudy() {
     const std::vector<std::string> counts = SplitCounts(counts_->text());
     if (counts.empty() || counts.size() > study::kMaxNodeCounts) {
-        problem_->setText(counts.empty()
-                              ? tr("Give at least one node count.")
-                              : tr("At most %1 node counts, not %2.")
-                                    .arg(study::kMaxNodeCounts)
-                                    .arg(counts.size()));
+        problem_->setText(counts.empty() ? tr("Give at least one node count.")
+                                         : tr("At most %1 node counts, not %2.")
+                                               .arg(study::kMaxNodeCounts)
+                                               .arg(counts.size()));
         problem_->show();
         return;
     }
@@ -188,8 +187,8 @@ void TStudyWindow::showStudy() {
             for (int c = 1; c < 8; ++c) {
                 cell(r, c, QString());
             }
-            table_->item(r, 1)->setText(QString::fromStdString(row.errorClass + ": " +
-                                                               row.errorMessage));
+            table_->item(r, 1)->setText(
+                QString::fromStdString(row.errorClass + ": " + row.errorMessage));
             table_->item(r, 1)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
             table_->setSpan(r, 1, 1, 7);
             continue;
