@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The table of nodes: its rows and cells from the chart's doubles, copy, reaching an X, and
 // following a new run.
-#include "study_windows/node_table_window.h"
-
 #include "chart/model/number_text.h"
 #include "study_windows/node_table_model.h"
+#include "study_windows/node_table_window.h"
 #include "study_windows/table_copy.h"
 #include "view_test_support.h"
 

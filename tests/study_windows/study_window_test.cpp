@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The convergence study's window: its rows, cells, orders, copy, list and chart with exports.
-#include "study_windows/study_window.h"
-
 #include "chart/widget/chart_view.h"
 #include "runtime/fpu.h"
 #include "study_windows/study_chart.h"
+#include "study_windows/study_window.h"
 #include "study_windows/table_copy.h"
 #include "view_test_support.h"
 
