@@ -49,7 +49,6 @@ BENCHMARK(BM_NodeTableOpen65535)->Unit(benchmark::kMillisecond)->Repetitions(3);
 int main(int argc, char** argv) {
     return bench::RunChartBenchmarks(argc, argv, [](const bench::TFigureReporter& reporter) {
         bench::PrintFigure("study_ms_default", reporter.Ns("BM_StudyDefault") / 1e6);
-        bench::PrintFigure("node_table_open_ms_65535",
-                           reporter.Ns("BM_NodeTableOpen65535") / 1e6);
+        bench::PrintFigure("node_table_open_ms_65535", reporter.Ns("BM_NodeTableOpen65535") / 1e6);
     });
 }
