@@ -49,8 +49,8 @@ TEST_F(StudyView, LogarithmicXAxisSpacesDecadesEvenly) {
     EXPECT_NEAR(std::log10(layout.XValue(static_cast<double>(b))), -2, 0.01);
     // The line goes through the points' columns.
     const QImage image = Render(view);
-    EXPECT_GT(Count(image, QRect(static_cast<int>(b) - 1, layout.plot.top(), 3,
-                                 layout.plot.height()),
+    EXPECT_GT(Count(image,
+                    QRect(static_cast<int>(b) - 1, layout.plot.top(), 3, layout.plot.height()),
                     kRed),
               0);
     EXPECT_TRUE(chart::DescribeChart(chart, layout, false, {}).contains("X axis logarithmic"));
