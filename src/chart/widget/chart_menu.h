@@ -48,9 +48,10 @@ struct TMenuState {
     bool errorView = false; // "Show errors" ticked
     bool logarithmicY = false;
     bool grid = false;
-    bool zoomed = false;               // "Reset zoom" enabled
-    std::vector<TMenuSeries> series;   // the series of the picture, in order
-    std::vector<QString> ownerEntries; // the texts of the owner's entries, in order
+    bool zoomed = false;             // "Reset zoom" enabled
+    std::vector<TMenuSeries> series; // the series of the picture, in order
+    // The texts of the entries of the view's owner, in order.
+    std::vector<QString> ownerEntries;
 };
 
 // Fills an empty menu with the entries, and names it and its submenus ("ChartMenu",
