@@ -2,6 +2,7 @@
 // A headless trace of solve runs, for scripts and tests that check a run bit for bit.
 //
 //   euler-trace [--sep C] T1 T2 T3 T4 [-- T1 T2 T3 T4 ...]
+//   euler-trace [--sep C] --study T1 T2 T3 [N ...]
 //
 // Each group of four texts is one click of "Решить систему" against one chart, so Series3
 // and Series4 accumulate as in the window. --sep sets the decimal separator, otherwise the
@@ -13,6 +14,11 @@
 // and after all runs, for each series in list order:
 //   SeriesK COUNT
 //   X Y COLOUR                (the doubles as %a, COLOUR six upper-case hex digits, 0x00BBGGRR)
+// With --study, the convergence study of T1 T2 T3 with each node count N in order (the default
+// list 8, 16, ..., 32768, 65535 when none is given), one line a row, then the fitted orders:
+//   study N H E1 E2 M1 M2     (N as given, the extended values as %La)
+//   study N error CLASS: MESSAGE
+//   order P1 P2               (each %.4f, or - where there is none)
 // Exits 0 when the runs were made, whatever their outcome; 2 with a usage line on bad use.
 // --help or --version, as the only argument, prints the help or the version and exits 0.
 #include "chart/model/series.h"
@@ -23,12 +29,14 @@
 #include "runtime/exceptions.h"
 #include "runtime/fpu.h"
 #include "runtime/type_name.h"
+#include "study/study.h"
 
 #include <QList>
 #include <QString>
 #include <cstdio>
 #include <exception>
 #include <new>
+#include <optional>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -36,14 +44,17 @@
 namespace {
 
 #define EULER_TRACE_SYNOPSIS "euler-trace [--sep C] T1 T2 T3 T4 [-- T1 T2 T3 T4 ...]"
+#define EULER_STUDY_SYNOPSIS "euler-trace [--sep C] --study T1 T2 T3 [N ...]"
 
 int Usage() {
-    std::fprintf(stderr, "usage: " EULER_TRACE_SYNOPSIS "\n");
+    std::fprintf(stderr, "usage: " EULER_TRACE_SYNOPSIS "\n"
+                         "       " EULER_STUDY_SYNOPSIS "\n");
     return 2;
 }
 
 int Help() {
     std::fputs("Usage: " EULER_TRACE_SYNOPSIS "\n"
+               "  or:  " EULER_STUDY_SYNOPSIS "\n"
                "Traces solve runs of the Euler program without a window. Each group of four\n"
                "texts (the interval start and end, the number of equations and the number of\n"
                "grid nodes) is one click of the solve button against one chart.\n"
@@ -53,9 +64,17 @@ int Help() {
                "each series, 'SeriesK COUNT' followed by its points as 'X Y COLOUR' (%a, and\n"
                "six hexadecimal digits of the 0x00BBGGRR colour).\n"
                "\n"
+               "With --study it makes the convergence study of the texts T1 T2 T3 with each\n"
+               "node count N in order (8, 16, 32, ..., 32768, 65535 when none is given): for\n"
+               "each a line 'study N H E1 E2 M1 M2' (N as given; the step, the errors\n"
+               "y1 - 2x and y2 - e^x at the last node and their largest magnitudes, as %La)\n"
+               "or 'study N error CLASS: MESSAGE', then the fitted orders 'order P1 P2'\n"
+               "(each %.4f, or - with fewer than two rows to fit).\n"
+               "\n"
                "Options:\n"
                "  --sep C        the decimal separator of the texts (otherwise that of the\n"
                "                 regional settings)\n"
+               "  --study        the convergence study in place of solve runs\n"
                "  --help         print this help and end\n"
                "  --version      print the version and end\n"
                "\n"
@@ -73,6 +92,38 @@ char32_t SingleCharacter(const std::string& text) {
         return 0;
     }
     return static_cast<char32_t>(characters.front());
+}
+
+void PrintOrder(const std::optional<double>& order) {
+    if (order) {
+        std::printf(" %.4f", *order);
+    } else {
+        std::printf(" -");
+    }
+}
+
+// The convergence study of the three texts with the node counts given (the default list when
+// there are none).
+int Study(const std::vector<std::string>& texts, char32_t separator) {
+    std::vector<std::string> counts(texts.begin() + 3, texts.end());
+    if (counts.empty()) {
+        counts = study::DefaultNodeCounts();
+    }
+    const study::TStudy result = study::RunStudy(texts[0], texts[1], texts[2], counts, separator);
+    for (const study::TStudyRow& row : result.rows) {
+        if (row.ok) {
+            std::printf("study %s %La %La %La %La %La\n", row.nText.c_str(), row.h, row.e1, row.e2,
+                        row.m1, row.m2);
+        } else {
+            std::printf("study %s error %s: %s\n", row.nText.c_str(), row.errorClass.c_str(),
+                        row.errorMessage.c_str());
+        }
+    }
+    std::printf("order");
+    PrintOrder(result.fitted1);
+    PrintOrder(result.fitted2);
+    std::printf("\n");
+    return 0;
 }
 
 } // namespace
@@ -94,6 +145,14 @@ int main(int argc, char** argv) {
             return Usage();
         }
         next += 2;
+    }
+    if (next < args.size() && args[next] == "--study") {
+        const std::vector<std::string> texts(args.begin() + static_cast<std::ptrdiff_t>(next + 1),
+                                             args.end());
+        if (texts.size() < 3) {
+            return Usage();
+        }
+        return Study(texts, separator != 0 ? separator : regional::SystemDecimalSeparator());
     }
     std::vector<std::vector<std::string>> groups;
     while (true) {

@@ -18,4 +18,14 @@
         </translation>
     </message>
 </context>
+<context>
+    <name>study_windows::TNodeTableWindow</name>
+    <message numerus="yes">
+        <source>%n node(s)</source>
+        <translation>
+            <numerusform>%n node</numerusform>
+            <numerusform>%n nodes</numerusform>
+        </translation>
+    </message>
+</context>
 </TS>

@@ -162,6 +162,108 @@
         <source>Values ≤ 0 are not shown</source>
         <translation>Значения ≤ 0 не показаны</translation>
     </message>
+    <message>
+        <source>X axis logarithmic</source>
+        <translation>Ось X логарифмическая</translation>
+    </message>
+</context>
+<context>
+    <name>study_windows::TNodeTableWindow</name>
+    <message>
+        <source>Table of nodes</source>
+        <translation>Таблица узлов</translation>
+    </message>
+    <message>
+        <source>&amp;Go to X:</source>
+        <translation>&amp;Перейти к X:</translation>
+    </message>
+    <message>
+        <source>Go to X</source>
+        <translation>Перейти к X</translation>
+    </message>
+    <message>
+        <source>Nodes of the run shown</source>
+        <translation>Узлы показанного расчёта</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n node(s)</source>
+        <translation>
+            <numerusform>%n узел</numerusform>
+            <numerusform>%n узла</numerusform>
+            <numerusform>%n узлов</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>There are no nodes.</source>
+        <translation>Узлов нет.</translation>
+    </message>
+</context>
+<context>
+    <name>study_windows::TStudyWindow</name>
+    <message>
+        <source>Convergence study</source>
+        <translation>Исследование сходимости</translation>
+    </message>
+    <message>
+        <source>&amp;Node counts:</source>
+        <translation>Числа &amp;узлов:</translation>
+    </message>
+    <message>
+        <source>Node counts</source>
+        <translation>Числа узлов</translation>
+    </message>
+    <message>
+        <source>&amp;Run study</source>
+        <translation>&amp;Исследовать</translation>
+    </message>
+    <message>
+        <source>Rows of the study</source>
+        <translation>Строки исследования</translation>
+    </message>
+    <message>
+        <source>y1 − 2x at b</source>
+        <translation>y1 − 2x в b</translation>
+    </message>
+    <message>
+        <source>y2 − e^x at b</source>
+        <translation>y2 − e^x в b</translation>
+    </message>
+    <message>
+        <source>order y1</source>
+        <translation>порядок y1</translation>
+    </message>
+    <message>
+        <source>order y2</source>
+        <translation>порядок y2</translation>
+    </message>
+    <message>
+        <source>Largest error against the step</source>
+        <translation>Наибольшая погрешность в зависимости от шага</translation>
+    </message>
+    <message>
+        <source>Give at least one node count.</source>
+        <translation>Укажите хотя бы одно число узлов.</translation>
+    </message>
+    <message>
+        <source>At most %1 node counts, not %2.</source>
+        <translation>Не более %1 чисел узлов, а не %2.</translation>
+    </message>
+    <message>
+        <source>a = %1, b = %2, m = %3</source>
+        <translation>a = %1, b = %2, m = %3</translation>
+    </message>
+    <message>
+        <source>Fitted order (least squares of ln M against ln |h|): y1 %1, y2 %2</source>
+        <translation>Порядок по методу наименьших квадратов (ln M от ln |h|): y1 %1, y2 %2</translation>
+    </message>
+    <message>
+        <source>Largest error against the step |h|</source>
+        <translation>Наибольшая погрешность в зависимости от шага |h|</translation>
+    </message>
+    <message>
+        <source>slope 1</source>
+        <translation>наклон 1</translation>
+    </message>
 </context>
 <context>
     <name>window::ErrorDisplay</name>
@@ -254,6 +356,17 @@ Try &apos;%1 --help&apos; for more information.
     <message>
         <source>Application Error</source>
         <translation>Ошибка приложения</translation>
+    </message>
+</context>
+<context>
+    <name>window::TForm1</name>
+    <message>
+        <source>Con&amp;vergence study…</source>
+        <translation>Исследование с&amp;ходимости…</translation>
+    </message>
+    <message>
+        <source>&amp;Table of nodes…</source>
+        <translation>&amp;Таблица узлов…</translation>
     </message>
 </context>
 </TS>

@@ -25,8 +25,8 @@ struct TPlotNode {
         NarrowDeferred(x, nodeX);
         NarrowDeferred(y[1], y1);
         NarrowDeferred(y[2], y2);
-        NarrowDeferred(ar.Mul(2.0L, x), twoX);
-        NarrowDeferred(ar.Exp(x), e);
+        NarrowDeferred(solver::ExactY1(ar, x), twoX);
+        NarrowDeferred(solver::ExactY2(ar, x), e);
         if (ar.Faulted()) [[unlikely]] {
             PlotAfterFault(y, chart, x);
             return;

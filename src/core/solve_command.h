@@ -23,6 +23,26 @@ inline std::uint16_t LowWord(std::int32_t value) {
     return static_cast<std::uint16_t>(static_cast<std::uint32_t>(value) & 0xFFFFu);
 }
 
+// The four texts of a click converted: the interval ends a and b, the counts m and n.
+struct TRunValues {
+    long double a = 0;
+    long double b = 0;
+    std::uint16_t m = 0;
+    std::uint16_t n = 0;
+};
+
+// Steps 1 to 4 of the command below: each text is read and converted before the next is read,
+// Edit1 and Edit2 to the extended a and b, Edit3 and Edit4 to 32-bit integers whose low 16 bits
+// are m and n. The first text that is not a number throws its EConvertError.
+inline TRunValues ConvertRunTexts(const TEditReader& readEdit, char32_t decimalSeparator) {
+    TRunValues v;
+    v.a = rt::TextToExtended(readEdit(1), decimalSeparator);
+    v.b = rt::TextToExtended(readEdit(2), decimalSeparator);
+    v.m = LowWord(rt::TextToInteger(readEdit(3)));
+    v.n = LowWord(rt::TextToInteger(readEdit(4)));
+    return v;
+}
+
 // Steps 5 to 8 of the command below from the converted interval ends a, b and counts m, n:
 // what one click of "Решить систему" does once its texts are read.
 template <class NodeReport>
@@ -60,11 +80,8 @@ template <class NodeReport>
 void SolveCommandWith(const TEditReader& readEdit, char32_t decimalSeparator, chart::TChart& chart1,
                       chart::TLineSeries& series1, chart::TLineSeries& series2,
                       NodeReport&& report) {
-    const long double a = rt::TextToExtended(readEdit(1), decimalSeparator);
-    const long double b = rt::TextToExtended(readEdit(2), decimalSeparator);
-    const std::uint16_t m = LowWord(rt::TextToInteger(readEdit(3)));
-    const std::uint16_t n = LowWord(rt::TextToInteger(readEdit(4)));
-    SolveConverted(a, b, m, n, chart1, series1, series2, report);
+    const TRunValues v = ConvertRunTexts(readEdit, decimalSeparator);
+    SolveConverted(v.a, v.b, v.m, v.n, chart1, series1, series2, report);
 }
 
 void SolveCommand(const TEditReader& readEdit, char32_t decimalSeparator, chart::TChart& chart1,

@@ -100,6 +100,12 @@ namespace detail {
 
 } // namespace detail
 
+// The step of a run: h = (b - a) / n, the difference rounded first, n converted exactly.
+// n = 0 is a division by zero (an invalid operation when a = b).
+inline long double Step(long double a, long double b, std::uint16_t n) {
+    return rt::fpu::Div(rt::fpu::Sub(b, a), static_cast<long double>(n));
+}
+
 // Integrates the model from a towards b in n equal steps h = (b - a) / n, advancing
 // components 1 to m of y, and reports each of the n + 1 nodes as report(y, m, chart, x):
 // node 0 at a with the initial state, node k with the state after k steps. x is accumulated
@@ -115,7 +121,7 @@ void EulerSolve(TVector& y, TVector& f, std::uint16_t m, long double a, long dou
     CheckEquationCount(m);
     ClearFlags();
 
-    const long double h = Div(Sub(b, a), static_cast<long double>(n));
+    const long double h = Step(a, b, n);
     long double x = a;
     bool eKnown = false;
     long double e = detail::ExpAhead(x, eKnown);

@@ -72,12 +72,26 @@ inline void SetInitialState(TVector& y, long double a) {
     y[2] = Exp(a);
 }
 
-// The exact solution, drawn as the two reference curves.
+// The exact solution y1 = 2x and y2 = e^x in the arithmetic ar (checked or deferred): the
+// reference curves that the node plotter draws and the errors that the convergence study
+// measures, computed the one way.
+template <class Arithmetic>
+inline long double ExactY1(Arithmetic& ar, long double x) {
+    return ar.Mul(2.0L, x);
+}
+template <class Arithmetic>
+inline long double ExactY2(Arithmetic& ar, long double x) {
+    return ar.Exp(x);
+}
+
+// The same, each operation checked.
 inline long double ExactY1(long double x) {
-    return rt::fpu::Mul(2.0L, x);
+    rt::fpu::TCheckedArithmetic checked;
+    return ExactY1(checked, x);
 }
 inline long double ExactY2(long double x) {
-    return Exp(x);
+    rt::fpu::TCheckedArithmetic checked;
+    return ExactY2(checked, x);
 }
 
 } // namespace solver

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sstream>
@@ -126,12 +127,78 @@ TEST(Trace, SeparatorFromTheRegionalSettings) {
         point.lines.size());
 }
 
+TEST(TraceStudy, OneLineARowThenTheOrders) {
+    const Output out = Trace("--sep . --study 1 4 2 8 abc 0 016");
+    ASSERT_EQ(out.exitCode, 0);
+    ASSERT_EQ(out.lines.size(), 5u);
+    // The first row: h = 3/8, and the errors at the last node as the node lines of the same
+    // run give them (below).
+    std::istringstream first(out.lines[0]);
+    std::string word, n, h, e1, e2, m1, m2, rest;
+    first >> word >> n >> h >> e1 >> e2 >> m1 >> m2;
+    EXPECT_EQ(word, "study");
+    EXPECT_EQ(n, "8");
+    EXPECT_EQ(h, Hex(3.0L / 8));
+    EXPECT_FALSE(first >> rest);
+    EXPECT_EQ(out.lines[1], "study abc error EConvertError: 'abc' is not a valid integer value");
+    EXPECT_EQ(out.lines[2], "study 0 error EZeroDivide: Floating point division by zero");
+    // N as given, leading zero kept.
+    EXPECT_EQ(out.lines[3].substr(0, 10), "study 016 ");
+    const std::string order = out.lines[4];
+    ASSERT_EQ(order.substr(0, 6), "order ");
+    double p1 = 0, p2 = 0;
+    ASSERT_EQ(std::sscanf(order.c_str(), "order %lf %lf", &p1, &p2), 2);
+    EXPECT_NEAR(p1, 1.0, 0.3);
+    EXPECT_NEAR(p2, 1.0, 0.3);
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "order %.4f %.4f", p1, p2);
+    EXPECT_EQ(order, expected); // four decimals each
+
+    // The last node's errors are those of the node line of the same run.
+    const Output run = Trace("--sep . 1 4 2 8");
+    std::istringstream last(run.lines[8]);
+    std::string node, r, k, x, y1, y2;
+    last >> node >> r >> k >> x >> y1 >> y2;
+    long double lx = std::strtold(x.c_str(), nullptr);
+    long double ly1 = std::strtold(y1.c_str(), nullptr);
+    long double ly2 = std::strtold(y2.c_str(), nullptr);
+    EXPECT_EQ(e1, Hex(ly1 - 2 * lx));
+    EXPECT_EQ(e2, Hex(ly2 - solver::Exp(lx)));
+}
+
+TEST(TraceStudy, DefaultListAndNoOrder) {
+    const Output defaults = Trace("--sep . --study 1 4 2");
+    ASSERT_EQ(defaults.exitCode, 0);
+    ASSERT_EQ(defaults.lines.size(), 15u);
+    EXPECT_EQ(defaults.lines[0].substr(0, 8), "study 8 ");
+    EXPECT_EQ(defaults.lines[13].substr(0, 12), "study 65535 ");
+    EXPECT_EQ(defaults.lines[14].substr(0, 8), "order 0.");
+
+    // Fewer than two rows to fit: a dash for each; every row failing still exits 0.
+    const Output none = Trace("--sep . --study 0 1 2 8 16");
+    ASSERT_EQ(none.exitCode, 0);
+    EXPECT_EQ(none.lines,
+              (std::vector<std::string>{
+                  "study 8 error EInvalidOp: Invalid floating point operation",
+                  "study 16 error EInvalidOp: Invalid floating point operation", "order - -"}));
+    const Output one = Trace("--sep . --study 2 2 2 8");
+    ASSERT_EQ(one.lines.size(), 2u);
+    EXPECT_EQ(one.lines[0], "study 8 0x0p+0 0x0p+0 0x0p+0 0x0p+0 0x0p+0");
+    EXPECT_EQ(one.lines[1], "order - -");
+
+    // The regional separator where --sep is not given.
+    const Output comma = Trace("--study 1,5 2 2 8", "LC_ALL=de_DE.UTF-8");
+    EXPECT_EQ(comma.lines[0].substr(0, 8 + Hex(0.5L / 8).size()), "study 8 " + Hex(0.5L / 8));
+}
+
 TEST(Trace, HelpAndVersionEndWithExitCodeZero) {
     const Output help = Trace("--help");
     EXPECT_EQ(help.exitCode, 0);
     ASSERT_FALSE(help.lines.empty());
     EXPECT_EQ(help.lines[0], "Usage: euler-trace [--sep C] T1 T2 T3 T4 [-- T1 T2 T3 T4 ...]");
     EXPECT_LT(IndexOf(help, "  --version      print the version and end"), help.lines.size());
+    EXPECT_LT(IndexOf(help, "  or:  euler-trace [--sep C] --study T1 T2 T3 [N ...]"),
+              help.lines.size());
 
     const Output version = Trace("--version");
     EXPECT_EQ(version.exitCode, 0);
@@ -143,10 +210,11 @@ TEST(Trace, BadUse) {
          {"", "1 4 2", "1 4 2 500 --", "1 4 2 500 -- 1", "--sep", "--sep ab 1 4 2 500",
           "--sep \"$(printf '\\300\\256')\" 1 4 2 500", "1 4 2 500 x 1 4 2 500",
           // Only alone are they options; among texts they are texts that make a bad group.
-          "--help 1 4 2 500", "1 4 2 500 -- --version"}) {
+          "--help 1 4 2 500", "1 4 2 500 -- --version", "--study", "--study 1 4",
+          "--sep . --study 1 4"}) {
         const Output out = Trace(arguments);
         EXPECT_EQ(out.exitCode, 2) << arguments;
-        ASSERT_EQ(out.lines.size(), 1u) << arguments;
+        ASSERT_EQ(out.lines.size(), 2u) << arguments;
         EXPECT_EQ(out.lines[0].substr(0, 7), "usage: ") << arguments;
     }
 }

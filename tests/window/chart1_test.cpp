@@ -3,6 +3,9 @@
 // the numerical solution with the exact one, and a file that cannot be written from the
 // chart's menu gives the program's error box.
 #include "chart/widget/chart_view.h"
+#include "study_windows/node_table_model.h"
+#include "study_windows/node_table_window.h"
+#include "study_windows/study_window.h"
 #include "test_support.h"
 #include "view_test_support.h"
 #include "window/form/unit1.h"
@@ -11,6 +14,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -111,6 +116,53 @@ TEST_F(Chart1Test, AFileThatCannotBeWrittenGivesTheErrorBoxAndNothingElseChanges
     EXPECT_EQ(chart->chartLayout().x.Span().min, zoomed.min);
     EXPECT_EQ(form->Series1->Count(), 501u);
     EXPECT_FALSE(!form->isVisible());
+}
+
+// The two entries of the window's at the end of the chart's menu open the study of Edit1 to
+// Edit3 and the table of the run shown, which follows the next run.
+TEST_F(Chart1Test, TheMenuOpensTheStudyAndTheTableOfNodes) {
+    chart::TChartView* chart = form->Chart1;
+    const QPoint at = chart->chartLayout().plot.center();
+    form->Edit2->setText("2");
+    {
+        MenuAnswer pick(chart::OwnerEntry);
+        chart->openContextMenu(at);
+    }
+    study_windows::TStudyWindow* study = form->studyWindow();
+    ASSERT_NE(study, nullptr);
+    EXPECT_TRUE(study->isVisible());
+    EXPECT_TRUE(study->isWindow());
+    EXPECT_FALSE(study->isModal());
+    ASSERT_EQ(study->table()->rowCount(), 14);
+    EXPECT_EQ(study->table()->item(0, 1)->text(), "0.125"); // h = (2 - 1) / 8
+    EXPECT_EQ(study->windowTitle(), "Convergence study");
+
+    {
+        MenuAnswer pick(chart::OwnerEntry + 1);
+        chart->openContextMenu(at);
+    }
+    study_windows::TNodeTableWindow* nodes = form->nodeTableWindow();
+    ASSERT_NE(nodes, nullptr);
+    EXPECT_TRUE(nodes->isVisible());
+    EXPECT_EQ(nodes->windowTitle(), "Table of nodes");
+    EXPECT_EQ(nodes->model()->rowCount(), 501);
+    form->Edit4->setText("20");
+    form->Button1->click();
+    EXPECT_EQ(nodes->model()->rowCount(), 21);
+    // A run that fails still shows what the chart holds: the node at 0, then 0/0.
+    form->Edit1->setText("0");
+    form->Button1->click();
+    EXPECT_EQ(nodes->model()->rowCount(), 1);
+
+    // Opened again: the same windows, the study run anew with the texts of now.
+    form->Edit1->setText("1");
+    form->Edit2->setText("4");
+    {
+        MenuAnswer pick(chart::OwnerEntry);
+        chart->openContextMenu(at);
+    }
+    EXPECT_EQ(form->studyWindow(), study);
+    EXPECT_EQ(study->table()->item(0, 1)->text(), "0.375");
 }
 
 } // namespace

@@ -69,6 +69,13 @@ struct TSeriesPointer {
 
 enum TBrushStyle { bsSolid, bsClear };
 
+// How a series' line is drawn: solid, dashed or dotted.
+enum TPenStyle { psSolid, psDash, psDot };
+
+struct TChartPen {
+    TPenStyle Style = psSolid;
+};
+
 struct TBrush {
     TColor Color = clWhite;
     TBrushStyle Style = bsSolid;
@@ -111,6 +118,7 @@ public:
     TChartValueList YValues{"Y", 1.0, loNone, false};
     TSeriesMarks Marks;
     TSeriesPointer Pointer;
+    TChartPen LinePen;
 
     std::size_t Count() const { return points_.Size(); }
 

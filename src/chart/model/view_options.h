@@ -18,6 +18,9 @@ struct TViewOptions {
     std::vector<bool> hidden;
     // Y drawn on a logarithmic scale; points whose Y is not above zero are left out.
     bool logY = false;
+    // The same for X (for short series such as a convergence study's: the lines are then
+    // drawn point by point).
+    bool logX = false;
     // Light lines across the plot at the ticks.
     bool grid = false;
     // A line across the plot at Y = 0 (on a linear Y axis).

@@ -58,11 +58,17 @@ QString DescribeChart(const TChart& chart, const TChartLayout& layout, bool zoom
                               Span(s.YRange().min, s.YRange().max));
         }
     }
+    if (layout.options.logX) {
+        parts << Tr(QT_TRANSLATE_NOOP("chart", "X axis logarithmic"));
+    }
     if (layout.options.logY) {
         parts << Tr(QT_TRANSLATE_NOOP("chart", "Y axis logarithmic"));
     }
     if (zoomed && layout.hasData) {
-        const TAxisSpan x = layout.x.Span();
+        TAxisSpan x = layout.x.Span();
+        if (layout.options.logX) {
+            x = TAxisSpan{std::pow(10.0, x.min), std::pow(10.0, x.max)};
+        }
         TAxisSpan y = layout.y.Span();
         if (layout.options.logY) {
             // The values, not their logarithms.

@@ -20,7 +20,7 @@ std::optional<TAxisSpan> Union(const TChart& chart, const TViewOptions& options,
         }
         const TValueRange& r = x ? s.XRange() : s.YRange();
         TAxisSpan add{r.min, r.max};
-        if (!x && options.logY) {
+        if (x ? options.logX : options.logY) {
             if (!(r.leastPositive <= r.max)) {
                 continue;
             }
@@ -38,10 +38,10 @@ std::optional<TAxisSpan> Union(const TChart& chart, const TViewOptions& options,
     return span;
 }
 
-// Whether a series in the picture holds a finite Y not above zero.
-bool AnyNotPositive(const TChart& chart, const TViewOptions& options) {
+// Whether a series in the picture holds a finite Y (or X) not above zero.
+bool AnyNotPositive(const TChart& chart, const TViewOptions& options, bool x) {
     for (std::size_t i = 0; i < chart.SeriesCount(); ++i) {
-        const TValueRange& r = chart.Series(i).YRange();
+        const TValueRange& r = x ? chart.Series(i).XRange() : chart.Series(i).YRange();
         if (options.Shown(chart, i) && chart.Series(i).Count() != 0 && !r.Empty() && r.min <= 0) {
             return true;
         }
@@ -73,7 +73,8 @@ TChartLayout LayOut(const TChart& chart, QSize size, const QFontMetrics& metrics
                     const TViewOptions& options) {
     TChartLayout layout;
     layout.options = options;
-    layout.leftOut = options.logY && AnyNotPositive(chart, options);
+    layout.leftOut = (options.logY && AnyNotPositive(chart, options, false)) ||
+                     (options.logX && AnyNotPositive(chart, options, true));
     const int lineHeight = metrics.height();
     int top = M::kOuter;
     if (chart.Title.Visible && !chart.Title.Text.empty()) {
@@ -138,10 +139,13 @@ TChartLayout LayOut(const TChart& chart, QSize size, const QFontMetrics& metrics
     layout.x = TAxisMap(xs, plotLeft, plotRight);
     if (layout.hasData || xSpan) {
         // A label's box is two pixels wider than its text (see the painter).
-        layout.xTicks = Ticks(
-            layout.x, layout.plot.width(), M::kXLabelSpacing,
-            [&metrics](const QString& text) { return metrics.horizontalAdvance(text) + 2; },
-            M::kXLabelGap);
+        layout.xTicks = options.logX ? LogTicks(layout.x, layout.plot.width(), M::kXLabelSpacing)
+                                     : Ticks(
+                                           layout.x, layout.plot.width(), M::kXLabelSpacing,
+                                           [&metrics](const QString& text) {
+                                               return metrics.horizontalAdvance(text) + 2;
+                                           },
+                                           M::kXLabelGap);
     }
     return layout;
 }

@@ -36,8 +36,8 @@ struct TChartMargins {
 };
 
 // The span of the automatic axes: the least to the greatest value of all series in the
-// picture that hold points, or nothing when none does. On a logarithmic Y axis the span is
-// of the common logarithms of the values above zero.
+// picture that hold points, or nothing when none does. On a logarithmic axis the span is of
+// the common logarithms of the values above zero.
 std::optional<TAxisSpan> AutomaticXSpan(const TChart& chart, const TViewOptions& options = {});
 std::optional<TAxisSpan> AutomaticYSpan(const TChart& chart, const TViewOptions& options = {});
 
@@ -53,28 +53,35 @@ struct TChartLayout {
     std::vector<TLegendRow> legendRows;
     QRect plot; // the plot area; its edges are the axes
     bool hasData = false;
-    // On a logarithmic Y axis, y maps the common logarithm of a value.
+    // On a logarithmic axis, x or y maps the common logarithm of a value.
     TAxisMap x;
     TAxisMap y;
     std::vector<TTick> xTicks; // empty without data or a given span
     std::vector<TTick> yTicks;
     TViewOptions options;
-    // On a logarithmic Y axis: some series in the picture holds a finite Y not above zero,
-    // which the picture leaves out.
+    // On a logarithmic axis: some series in the picture holds a finite value not above zero
+    // on it, which the picture leaves out.
     bool leftOut = false;
 
     // The row of Y: its logarithm's on a logarithmic axis, where Y must be above zero.
     std::int64_t YPixel(double v) const { return y.Pixel(options.logY ? std::log10(v) : v); }
-    // Whether the point is in the picture: finite, and on a logarithmic axis Y above zero.
+    // The column of X, the same way.
+    std::int64_t XPixel(double v) const { return x.Pixel(options.logX ? std::log10(v) : v); }
+    // The X at a column.
+    double XValue(double pixel) const {
+        return options.logX ? std::pow(10.0, x.Value(pixel)) : x.Value(pixel);
+    }
+    // Whether the point is in the picture: finite, and on a logarithmic axis above zero.
     bool Drawable(double px, double py) const {
-        return std::isfinite(px) && std::isfinite(py) && (!options.logY || py > 0);
+        return std::isfinite(px) && std::isfinite(py) && (!options.logY || py > 0) &&
+               (!options.logX || px > 0);
     }
     // The series of the legend row at a point, if there is one.
     std::optional<std::size_t> LegendRowAt(QPoint at) const;
 };
 
 // Lays the chart out; `xSpan` and `ySpan` replace the automatic spans when given (on a
-// logarithmic Y axis, `ySpan` is of logarithms).
+// logarithmic axis, of logarithms).
 TChartLayout LayOut(const TChart& chart, QSize size, const QFontMetrics& metrics,
                     std::optional<TAxisSpan> xSpan = {}, std::optional<TAxisSpan> ySpan = {},
                     const TViewOptions& options = {});

@@ -23,6 +23,17 @@ using M = TChartMargins;
 
 const QColor kPanel(0xF0, 0xF0, 0xF0);
 
+Qt::PenStyle PenStyle(TPenStyle style) {
+    switch (style) {
+    case psDash:
+        return Qt::DashLine;
+    case psDot:
+        return Qt::DotLine;
+    default:
+        return Qt::SolidLine;
+    }
+}
+
 void DrawLinesOf(QPainter& painter, const TLineSeries& series, const TChartLayout& layout,
                  bool reduce, int fineness);
 
@@ -57,7 +68,7 @@ void DrawColumns(TLineReducer& line, const TLineSeries& series, const TChartLayo
                     return false;
                 }
                 if (layout.Drawable(x, y)) {
-                    line.AddPoint(mx.Pixel(x), layout.YPixel(y), c);
+                    line.AddPoint(layout.XPixel(x), layout.YPixel(y), c);
                 }
                 return true;
             });
@@ -205,7 +216,14 @@ void DrawLegend(QPainter& painter, const TChart& chart, const TChartLayout& layo
         if (hidden) {
             colour.setAlpha(70);
         }
-        painter.fillRect(QRect(box.left() + M::kLegendPadding, mid - 1, M::kLegendLine, 2), colour);
+        if (s.LinePen.Style == psSolid) {
+            painter.fillRect(QRect(box.left() + M::kLegendPadding, mid - 1, M::kLegendLine, 2),
+                             colour);
+        } else {
+            painter.setPen(QPen(colour, 2, PenStyle(s.LinePen.Style), Qt::FlatCap));
+            painter.drawLine(box.left() + M::kLegendPadding, mid,
+                             box.left() + M::kLegendPadding + M::kLegendLine, mid);
+        }
         const QString text = SeriesText(s);
         const int textLeft = box.left() + M::kLegendPadding + M::kLegendLine + M::kLegendPadding;
         const QRect textBox(textLeft, top, box.right() - textLeft, lineHeight);
@@ -232,13 +250,13 @@ void DrawLinesOf(QPainter& painter, const TLineSeries& series, const TChartLayou
     if (series.Count() == 0) {
         return;
     }
-    TLineReducer line(painter, layout.plot, ToQColor(series.SeriesColor), reduce, fineness);
-    const TAxisMap& mx = layout.x;
+    TLineReducer line(painter, layout.plot, ToQColor(series.SeriesColor), reduce, fineness,
+                      PenStyle(series.LinePen.Style));
     if (!series.Sorted()) {
         // The list as a whole is not in X order: every point, in list order.
         series.ForEach([&](double x, double y, TColor colour) {
             if (layout.Drawable(x, y)) {
-                line.AddPoint(mx.Pixel(x), layout.YPixel(y), colour);
+                line.AddPoint(layout.XPixel(x), layout.YPixel(y), colour);
             }
         });
         line.Finish();
@@ -247,21 +265,22 @@ void DrawLinesOf(QPainter& painter, const TLineSeries& series, const TChartLayou
     // Only what the X span shows: the points from two pixel columns left of the plot on, up
     // to the first one beyond the last column that the clip shows, and the last point before
     // them for the line that enters.
-    const double from = mx.Value(layout.plot.left() - 2);
+    const double from = layout.XValue(layout.plot.left() - 2);
     const std::int64_t lastColumn = layout.plot.right() + 1;
     TPoint entering;
     if (series.LastBefore(from, entering) && layout.Drawable(entering.x, entering.y)) {
-        line.AddPoint(mx.Pixel(entering.x), layout.YPixel(entering.y), entering.colour);
+        line.AddPoint(layout.XPixel(entering.x), layout.YPixel(entering.y), entering.colour);
     }
     TColor colour = 0;
-    if (reduce && series.UniformColour(colour)) {
+    // The columns' edges are values of a linear axis; a logarithmic one goes point by point.
+    if (reduce && !layout.options.logX && series.UniformColour(colour)) {
         DrawColumns(line, series, layout, from, lastColumn, colour);
     } else {
         series.VisitFrom(from, [&](double x, double y, TColor c) {
             if (!layout.Drawable(x, y)) {
                 return true;
             }
-            const std::int64_t col = mx.Pixel(x);
+            const std::int64_t col = layout.XPixel(x);
             line.AddPoint(col, layout.YPixel(y), c);
             return col <= lastColumn;
         });

@@ -12,10 +12,10 @@
 namespace chart {
 
 TLineReducer::TLineReducer(QPainter& painter, const QRect& plot, QColor seriesColour, bool reduce,
-                           int fineness)
+                           int fineness, Qt::PenStyle style)
     : painter_(painter), seriesColour_(seriesColour), reduce_(reduce), left_(plot.left() - 1),
       top_(plot.top() - 1), right_(plot.right() + 1), bottom_(plot.bottom() + 1),
-      fineness_(std::max(1, fineness)) {}
+      fineness_(std::max(1, fineness)), style_(style) {}
 
 void TLineReducer::AddPoint(std::int64_t col, std::int64_t row, TColor colour) {
     if (!reduce_) {
@@ -161,7 +161,7 @@ void TLineReducer::FinePath(double x0, double y0, double x1, double y1, QRgb rgb
 
 void TLineReducer::FlushLines() {
     if (!lines_.isEmpty()) {
-        painter_.setPen(QPen(QColor::fromRgb(rgb_), 0));
+        painter_.setPen(QPen(QColor::fromRgb(rgb_), 0, style_));
         painter_.drawLines(lines_);
         lines_.clear();
     }
@@ -170,7 +170,7 @@ void TLineReducer::FlushLines() {
         for (QPointF& p : path_) {
             p /= k;
         }
-        painter_.setPen(QPen(QColor::fromRgb(rgb_), 1));
+        painter_.setPen(QPen(QColor::fromRgb(rgb_), 1, style_));
         painter_.drawPolyline(path_.constData(), static_cast<int>(path_.size()));
         path_.clear();
     }

@@ -28,8 +28,9 @@ public:
     // units of 1/fineness of the painter's pixels (plot too), and the lines are drawn at those
     // positions, one of the painter's pixels wide, as polylines whose straight runs of
     // segments are one line each (a drawing stays small).
+    // style is the pen's: solid, dashed or dotted.
     TLineReducer(QPainter& painter, const QRect& plot, QColor seriesColour, bool reduce,
-                 int fineness = 1);
+                 int fineness = 1, Qt::PenStyle style = Qt::SolidLine);
 
     // The next point.
     void AddPoint(std::int64_t col, std::int64_t row, TColor colour);
@@ -65,6 +66,7 @@ private:
     std::int64_t first_ = 0, last_ = 0, low_ = 0, high_ = 0;
 
     int fineness_;
+    Qt::PenStyle style_;
     QVector<QLine> lines_;
     // The polyline drawn at a fineness above 1, in its units.
     QVector<QPointF> path_;

@@ -18,7 +18,7 @@ namespace chart {
 std::vector<TReadoutRow> ReadoutRows(const TChart& chart, const TChartLayout& layout, int column,
                                      double x, const std::optional<TReadout>& readout) {
     std::vector<TReadoutRow> rows;
-    const double pixel = std::fabs(layout.x.Value(column + 0.5) - layout.x.Value(column));
+    const double pixel = std::fabs(layout.XValue(column + 0.5) - layout.XValue(column));
     rows.push_back({QColor(), QStringLiteral("X"), Localised(TextWithin(x, pixel))});
     if (!readout) {
         return rows;
@@ -49,7 +49,7 @@ void PaintReadout(QPainter& painter, const TChartLayout& layout,
                   QPoint at, const QRect& bounds, const QFontMetrics& metrics) {
     const QRect plot = layout.plot;
     if (readout) {
-        const std::int64_t column = layout.x.Pixel(readout->node);
+        const std::int64_t column = layout.XPixel(readout->node);
         if (column >= plot.left() && column <= plot.right()) {
             painter.setPen(QPen(QColor(0, 0, 0, 110), 0));
             const int c = static_cast<int>(column);

@@ -59,6 +59,12 @@ void BuildChartMenu(QMenu& menu, const TMenuState& state) {
     menu.addSeparator();
     Add(menu, QCoreApplication::translate("chart", "&Reset zoom"), ResetZoom)
         ->setEnabled(state.zoomed);
+    if (!state.ownerEntries.empty()) {
+        menu.addSeparator();
+        for (std::size_t i = 0; i < state.ownerEntries.size(); ++i) {
+            Add(menu, state.ownerEntries[i], OwnerEntry + static_cast<int>(i));
+        }
+    }
 }
 
 std::optional<TMenuEntry> ChooseMenuEntry(const TMenuState& state, QPoint screenAt) {

@@ -17,7 +17,8 @@ namespace chart {
 
 // The entries of the context menu, in their order; each entry's action carries its value as
 // the action's data. The PNG entries stand in a submenu, as do the series' entries
-// (ShowSeries plus the series' position).
+// (ShowSeries plus the series' position). The entries that the view's owner adds come last
+// (OwnerEntry plus their position among them).
 enum TMenuEntry : int {
     CopyPicture,
     SavePng,
@@ -30,7 +31,8 @@ enum TMenuEntry : int {
     LogarithmicY,
     Grid,
     ResetZoom,
-    ShowSeries = 100
+    ShowSeries = 100,
+    OwnerEntry = 200
 };
 
 // A series of the picture as the menu lists it: its name, and whether the picture shows it.
@@ -48,6 +50,8 @@ struct TMenuState {
     bool grid = false;
     bool zoomed = false;             // "Reset zoom" enabled
     std::vector<TMenuSeries> series; // the series of the picture, in order
+    // The texts of the entries of the view's owner, in order.
+    std::vector<QString> ownerEntries;
 };
 
 // Fills an empty menu with the entries, and names it and its submenus ("ChartMenu",

@@ -197,7 +197,7 @@ std::optional<double> TChartView::readoutX() const {
     if (!layout.hasData || !layout.plot.contains(*hover_)) {
         return std::nullopt;
     }
-    return layout.x.Value(hover_->x());
+    return layout.XValue(hover_->x());
 }
 
 std::optional<TReadout> TChartView::readout() const {
@@ -262,6 +262,19 @@ void TChartView::setGrid(bool on) {
     }
     options_.grid = on;
     pictureChanged();
+}
+
+void TChartView::setLogarithmicX(bool on) {
+    if (options_.logX == on) {
+        return;
+    }
+    options_.logX = on;
+    automaticAxes();
+    pictureChanged();
+}
+
+void TChartView::addMenuEntry(std::function<QString()> text, std::function<void()> chosen) {
+    ownerEntries_.push_back({std::move(text), std::move(chosen)});
 }
 
 void TChartView::setPathChooser(TPathChooser chooser) {
@@ -543,6 +556,9 @@ TMenuState TChartView::menuState() const {
     for (std::size_t i = 0; i < shown.SeriesCount(); ++i) {
         state.series.push_back({SeriesText(shown.Series(i)), !isSeriesHidden(i)});
     }
+    for (const TOwnerEntry& e : ownerEntries_) {
+        state.ownerEntries.push_back(e.text());
+    }
     return state;
 }
 
@@ -604,7 +620,12 @@ void TChartView::choose(TMenuEntry entry) {
         resetZoom();
         break;
     default:
-        if (entry >= ShowSeries) {
+        if (entry >= OwnerEntry) {
+            const auto i = static_cast<std::size_t>(entry - OwnerEntry);
+            if (i < ownerEntries_.size() && ownerEntries_[i].chosen) {
+                ownerEntries_[i].chosen();
+            }
+        } else if (entry >= ShowSeries) {
             toggleSeries(static_cast<std::size_t>(entry - ShowSeries));
         }
         break;

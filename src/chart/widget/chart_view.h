@@ -16,7 +16,8 @@
 // A right click without a drag, the Menu key or Shift+F10 opens the context menu
 // (chart_menu.h): copy the picture, save it as PNG (1x, 2x, 4x), SVG or PDF
 // (picture_export.h), save the points as CSV, show the errors of the run, a logarithmic Y
-// axis, a grid, the series shown, reset the zoom. Whenever the model changes (every solve
+// axis, a grid, the series shown, reset the zoom, and after them the entries that the view's
+// owner adds (addMenuEntry). Whenever the model changes (every solve
 // run), the view returns to the automatic axes; what is hidden, the error view, the log axis
 // and the grid stay. While zoomed, a small note in the plot says so. The view never leaves the
 // finite doubles.
@@ -105,6 +106,14 @@ public:
     void setLogarithmicY(bool on);
     bool grid() const { return options_.grid; }
     void setGrid(bool on);
+    // A logarithmic X axis, for the owner to set (the menu has no entry for it); it stays
+    // until changed and returns to the automatic axes.
+    bool logarithmicX() const { return options_.logX; }
+    void setLogarithmicX(bool on);
+
+    // Adds an entry of the owner's at the end of the context menu: its text, asked for each
+    // time the menu opens (so that it follows the language), and what choosing it does.
+    void addMenuEntry(std::function<QString()> text, std::function<void()> chosen);
 
     // The chart as it stands, without what follows the mouse, at the widget's size times
     // `scale` in pixels (the lines then follow the points at that resolution).
@@ -200,6 +209,11 @@ private:
     std::vector<TReadoutDifference> differences_;
     TNodeSeries nodeSeries_;
     TPathChooser chooser_;
+    struct TOwnerEntry {
+        std::function<QString()> text;
+        std::function<void()> chosen;
+    };
+    std::vector<TOwnerEntry> ownerEntries_;
 };
 
 } // namespace chart

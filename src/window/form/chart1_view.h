@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
-// TChart1View, the chart control Chart1 of the main window.
-// The chart view with its handlers guarded, so that nothing it throws passes into Qt (an
-// unwritable file chosen from its menu shows the error box). An error of painting is shown
-// once the paint is over. Its readout compares the numerical solution with the exact one:
-// y1 − 2x and y2 − e^x. Its file dialog opens only when there is memory for it
-// (WithRoomForDialog).
+// TChart1View, the chart control Chart1 of the main window, and TGuardedChartView, the chart
+// view of every window of the program.
+// TGuardedChartView is the chart view with its handlers guarded, so that nothing it throws
+// passes into Qt (an unwritable file chosen from its menu shows the error box). An error of
+// painting is shown once the paint is over. Its file dialog opens only when there is memory
+// for it (WithRoomForDialog). TChart1View's readout compares the numerical solution with the
+// exact one: y1 − 2x and y2 − e^x.
 #pragma once
 
 #include "chart/widget/chart_view.h"
@@ -14,14 +15,11 @@
 
 namespace window {
 
-class TChart1View : public chart::TChartView {
+class TGuardedChartView : public chart::TChartView {
     Q_OBJECT
 
 public:
-    explicit TChart1View(QWidget* parent = nullptr) : chart::TChartView(parent) {
-        setReadoutDifferences({{"y1 \u2212 2x", 0, 2}, {"y2 \u2212 e^x", 1, 3}});
-        // Series1 and Series2 hold the run shown now.
-        setReadoutNodeSeries({0, 1});
+    explicit TGuardedChartView(QWidget* parent = nullptr) : chart::TChartView(parent) {
         setPathChooser(
             [this](const QString& title, const QString& filter, const QString& proposed) {
                 return WithRoomForDialog(
@@ -56,6 +54,17 @@ protected:
     }
     void keyPressEvent(QKeyEvent* event) override {
         Guarded([&] { chart::TChartView::keyPressEvent(event); });
+    }
+};
+
+class TChart1View : public TGuardedChartView {
+    Q_OBJECT
+
+public:
+    explicit TChart1View(QWidget* parent = nullptr) : TGuardedChartView(parent) {
+        setReadoutDifferences({{"y1 \u2212 2x", 0, 2}, {"y2 \u2212 e^x", 1, 3}});
+        // Series1 and Series2 hold the run shown now.
+        setReadoutNodeSeries({0, 1});
     }
 };
 

@@ -6,9 +6,12 @@
 #include "core/chart1.h"
 #include "core/solve_command.h"
 #include "regional/decimal_separator.h"
+#include "study_windows/node_table_window.h"
+#include "study_windows/study_window.h"
 #include "ui_unit1.h"
 #include "window/errors/error_display.h"
 #include "window/form/bit_btn.h"
+#include "window/form/chart1_view.h"
 #include "window/form/form_keys.h"
 #include "window/form/frame_restore.h"
 #include "window/form/pictures.h"
@@ -64,6 +67,11 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFor
     for (QLineEdit* edit : {Edit1, Edit2, Edit3, Edit4}) {
         edit->setMaxLength(std::numeric_limits<int>::max());
     }
+    // The windows of the study, from the chart's menu.
+    Chart1->addMenuEntry([] { return tr("Con&vergence study\u2026"); },
+                         [this] { openStudyWindow(); });
+    Chart1->addMenuEntry([] { return tr("&Table of nodes\u2026"); },
+                         [this] { openNodeTableWindow(); });
     // The whole text of Edit1 is selected at start.
     Edit1->selectAll();
 
@@ -80,11 +88,57 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFor
 }
 
 TForm1::~TForm1() {
+    // The windows read the chart and the edit boxes: they go first.
+    delete study_.data();
+    delete nodes_.data();
     disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     Chart1->setChart(nullptr);
     if (Form1 == this) {
         Form1 = nullptr;
     }
+}
+
+namespace {
+
+void BringForward(QWidget& window) {
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+} // namespace
+
+study_windows::TStudyWindow* TForm1::studyWindow() const {
+    return study_;
+}
+
+study_windows::TNodeTableWindow* TForm1::nodeTableWindow() const {
+    return nodes_;
+}
+
+void TForm1::openStudyWindow() {
+    if (!study_) {
+        study_ = new study_windows::TStudyWindow(
+            [this] {
+                return std::array<std::string, 3>{Edit1->text().toStdString(),
+                                                  Edit2->text().toStdString(),
+                                                  Edit3->text().toStdString()};
+            },
+            [this] { return decimalSeparator_; },
+            [](QWidget* parent) -> chart::TChartView* { return new TGuardedChartView(parent); },
+            this);
+    }
+    study_->runStudy();
+    BringForward(*study_);
+}
+
+void TForm1::openNodeTableWindow() {
+    if (!nodes_) {
+        nodes_ = new study_windows::TNodeTableWindow(
+            chart1_, [this] { return decimalSeparator_; }, this);
+    }
+    nodes_->refresh();
+    BringForward(*nodes_);
 }
 
 QScrollArea* TForm1::scrollBox() const {
@@ -112,10 +166,17 @@ QList<QWidget*> TForm1::arrowOrder() const {
 
 void TForm1::Button1Click(QObject* /*Sender*/) {
     // Whatever the run's end, the chart shows what it holds now, also behind an error box.
+    // The table of nodes follows too.
     struct TRepaint {
         QWidget* chart;
-        ~TRepaint() { chart->update(); }
-    } repaint{Chart1};
+        study_windows::TNodeTableWindow* nodes;
+        ~TRepaint() {
+            chart->update();
+            if (nodes) {
+                nodes->refresh();
+            }
+        }
+    } repaint{Chart1, nodes_};
 
     const std::array<QLineEdit*, 4> edits{Edit1, Edit2, Edit3, Edit4};
     const core::TEditReader readEdit = [&edits](int index) -> std::string {

@@ -6,6 +6,7 @@
 #include "chart/model/series.h"
 #include "window/form/density.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 
@@ -17,6 +18,11 @@ class QScrollArea;
 namespace chart {
 class TChartView;
 }
+
+namespace study_windows {
+class TNodeTableWindow;
+class TStudyWindow;
+} // namespace study_windows
 
 namespace Ui {
 class TForm1;
@@ -79,6 +85,15 @@ public:
     // pixels: the stored 192, 114, 870 x 580 screen pixels divided by the device pixel ratio.
     QRect designedFrame() const { return scaling_.designedFrame; }
 
+    // The windows of the chart's menu entries "Convergence study…" and "Table of nodes…",
+    // made at their first opening and owned by the window; nullptr until then.
+    study_windows::TStudyWindow* studyWindow() const;
+    study_windows::TNodeTableWindow* nodeTableWindow() const;
+    // Opens (or brings forward) the study of Edit1 to Edit3, run anew, and the table of the
+    // nodes of the run shown.
+    void openStudyWindow();
+    void openNodeTableWindow();
+
 public slots:
     // The solve command: one run from the four texts into the chart. Sender is not used.
     // Errors leave it as exceptions.
@@ -99,6 +114,8 @@ private:
     char32_t decimalSeparator_ = U'.';
     TLayoutScaling scaling_;
     std::unique_ptr<TFrameRestore> frame_;
+    QPointer<study_windows::TStudyWindow> study_;
+    QPointer<study_windows::TNodeTableWindow> nodes_;
 };
 
 // The one window, set when it is created.

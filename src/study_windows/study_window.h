@@ -1,0 +1,95 @@
+// SPDX-License-Identifier: MIT
+// The window "Convergence study…": the study of the main window's a, b and m over a list of
+// node counts.
+//
+// It holds the list of n (up to 100, 8 16 … 32768 65535 at first), a button that runs the
+// study, a table with a row a node count (n, h, y1 − 2x and y2 − e^x at the last node, their
+// largest magnitudes M1 and M2 and the observed orders, or the error that ended the run), the
+// fitted orders, and a log-log chart of M1 and M2 against |h| with a dashed line of slope 1,
+// drawn by the chart's own view with its readout and exports. It is not modal; every part is
+// reached by Tab, Ctrl+C copies the selected cells as tab-separated text, Escape closes it.
+#pragma once
+
+#include "chart/model/series.h"
+#include "study/study.h"
+
+#include <QString>
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace chart {
+class TChartView;
+}
+
+namespace study_windows {
+
+// Makes the chart view of a window (so that its owner can guard its handlers); by default a
+// plain chart::TChartView.
+using TChartViewFactory = std::function<chart::TChartView*(QWidget* parent)>;
+
+class TStudyWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    // The texts a, b and m at the moment they are asked for (Edit1 to Edit3), and the decimal
+    // separator they are typed with.
+    using TTextsReader = std::function<std::array<std::string, 3>()>;
+    using TSeparatorReader = std::function<char32_t()>;
+
+    TStudyWindow(TTextsReader texts, TSeparatorReader separator,
+                 const TChartViewFactory& makeView = {}, QWidget* parent = nullptr);
+    ~TStudyWindow() override;
+
+    // Runs the study of the texts of now with the list in the box; a list of no counts or of
+    // more than 100 says so and keeps the rows shown.
+    void runStudy();
+
+    const study::TStudy& study() const { return study_; }
+    QTableWidget* table() const { return table_; }
+    chart::TChartView* chartView() const { return view_; }
+    QLineEdit* countsEdit() const { return counts_; }
+    QPushButton* runButton() const { return run_; }
+    // The fitted orders ("Fitted order: y1 0.9930, y2 0.9811"), and what went wrong with the
+    // list.
+    QString ordersText() const;
+    QString problemText() const;
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void retranslate();
+    void showStudy();
+
+    TTextsReader texts_;
+    TSeparatorReader separator_;
+    study::TStudy study_;
+    chart::TChart chart_;
+    QLabel* inputs_ = nullptr;
+    QLabel* countsLabel_ = nullptr;
+    QLineEdit* counts_ = nullptr;
+    QPushButton* run_ = nullptr;
+    QLabel* problem_ = nullptr;
+    QTableWidget* table_ = nullptr;
+    QLabel* orders_ = nullptr;
+    chart::TChartView* view_ = nullptr;
+};
+
+// The list of node counts in the box: its words, separated by blanks or semicolons.
+std::vector<std::string> SplitCounts(const QString& text);
+
+// A number of the study as the window shows it: ten significant digits in the locale's form.
+QString StudyNumber(long double v);
+// An order to four decimals, or "–".
+QString OrderText(const std::optional<double>& order);
+
+} // namespace study_windows

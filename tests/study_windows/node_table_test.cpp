@@ -1,0 +1,167 @@
+// SPDX-License-Identifier: MIT
+// The table of nodes: its rows and cells from the chart's doubles, copy, reaching an X, and
+// following a new run.
+#include "chart/model/number_text.h"
+#include "study_windows/node_table_model.h"
+#include "study_windows/node_table_window.h"
+#include "study_windows/table_copy.h"
+#include "view_test_support.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QTableView>
+#include <QTest>
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace {
+
+using study_windows::TNodeTableModel;
+
+class NodeTableTest : public testing::Test {
+protected:
+    void SetUp() override {
+        rt::fpu::Initialise();
+        QLocale::setDefault(QLocale::c());
+        core::CreateChart1(chart);
+    }
+    void TearDown() override { QLocale::setDefault(QLocale::system()); }
+
+    QString Cell(int row, int column) const {
+        return window.model()->index(row, column).data().toString();
+    }
+
+    chart::TChart chart;
+    study_windows::TNodeTableWindow window{chart, [] { return U'.'; }};
+};
+
+TEST_F(NodeTableTest, RowsAndCellsAreTheChartsDoubles) {
+    Solve(chart, 1, 4, 2, 500);
+    window.refresh();
+    TNodeTableModel& model = *window.model();
+    ASSERT_EQ(model.rowCount(), 501);
+    ASSERT_EQ(model.columnCount(), 8);
+    EXPECT_EQ(model.headerData(6, Qt::Horizontal).toString(), "y1 \u2212 2x");
+    // Node 0: the initial state at 1, no error.
+    EXPECT_EQ(Cell(0, TNodeTableModel::K), "0");
+    EXPECT_EQ(Cell(0, TNodeTableModel::X), "1");
+    EXPECT_EQ(Cell(0, TNodeTableModel::Y1), "2");
+    EXPECT_EQ(Cell(0, TNodeTableModel::TwoX), "2");
+    EXPECT_EQ(Cell(0, TNodeTableModel::Delta1), "0");
+    EXPECT_EQ(Cell(0, TNodeTableModel::Delta2), "0");
+    for (const int row : {1, 250, 500}) {
+        const auto i = static_cast<std::size_t>(row);
+        const double x = chart.Series(0).XValue(i);
+        EXPECT_EQ(*model.Value(row, TNodeTableModel::X), x);
+        EXPECT_EQ(*model.Value(row, TNodeTableModel::Y2), chart.Series(1).YValue(i));
+        const double y1 = chart.Series(0).YValue(i);
+        const double twoX = chart.Series(2).YValue(chart.Series(2).LowerBound(x));
+        EXPECT_EQ(*model.Value(row, TNodeTableModel::Delta1), y1 - twoX);
+        EXPECT_EQ(Cell(row, TNodeTableModel::Y1), QString::fromStdString(chart::ShortestText(y1)));
+        // What a screen reader reads is what the cell shows.
+        EXPECT_EQ(model.index(row, TNodeTableModel::Y1).data(Qt::AccessibleTextRole).toString(),
+                  Cell(row, TNodeTableModel::Y1));
+    }
+    EXPECT_EQ(Cell(500, TNodeTableModel::K), "500");
+}
+
+TEST_F(NodeTableTest, FollowsEachNewRun) {
+    Solve(chart, 1, 4, 2, 10);
+    window.refresh();
+    EXPECT_EQ(window.model()->rowCount(), 11);
+    Solve(chart, 1, 2, 2, 4);
+    window.refresh();
+    EXPECT_EQ(window.model()->rowCount(), 5);
+    // The reference curves keep both runs; 2x at X = 2 is the newest point there.
+    EXPECT_EQ(Cell(4, TNodeTableModel::X), "2");
+    EXPECT_EQ(Cell(4, TNodeTableModel::TwoX), "4");
+    // A run that ended at an overflow: Series1 has a point that Series2 has not.
+    chart.Series(0).Clear();
+    chart.Series(1).Clear();
+    chart.Series(0).AddPoint(710, 1420, chart::clRed);
+    window.refresh();
+    ASSERT_EQ(window.model()->rowCount(), 1);
+    EXPECT_EQ(Cell(0, TNodeTableModel::Y2), "");
+    EXPECT_EQ(Cell(0, TNodeTableModel::Delta2), "");
+}
+
+TEST_F(NodeTableTest, ServesAllNodesOfTheLongestRun) {
+    Solve(chart, 1, 4, 2, 65535);
+    window.refresh();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(window.model()->rowCount(), 65536);
+    EXPECT_EQ(Cell(65535, TNodeTableModel::K), "65535");
+    // Only the rows in view are asked for; the last one is reached from the keyboard.
+    QTableView& table = *window.table();
+    table.setFocus();
+    QTest::keyClick(&table, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(table.currentIndex().row(), 65535);
+}
+
+TEST_F(NodeTableTest, RowsAreSelectedAndCopiedAsTabSeparatedText) {
+    Solve(chart, 1, 2, 2, 4);
+    window.refresh();
+    QTableView& table = *window.table();
+    table.selectRow(1);
+    table.selectionModel()->select(window.model()->index(2, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    const QString text = study_windows::SelectedText(table);
+    const QStringList lines = text.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2);
+    const QStringList cells = lines[0].split('\t');
+    ASSERT_EQ(cells.size(), 8);
+    EXPECT_EQ(cells[0], "1");
+    EXPECT_EQ(cells[1], "1.25");
+    EXPECT_EQ(cells[2], Cell(1, TNodeTableModel::Y1));
+    EXPECT_EQ(cells[7], Cell(1, TNodeTableModel::Delta2));
+    EXPECT_TRUE(lines[1].startsWith("2\t1.5\t"));
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    table.setFocus();
+    QTest::keyClick(&table, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), text);
+    // From the keyboard: Shift+Down widens the selection by a row.
+    table.clearSelection();
+    table.setCurrentIndex(window.model()->index(0, 0));
+    QTest::keyClick(&table, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(study_windows::SelectedText(table).count('\n'), 2);
+}
+
+TEST_F(NodeTableTest, ANodeIsReachedByItsX) {
+    Solve(chart, 1, 4, 2, 500);
+    window.refresh();
+    EXPECT_TRUE(window.goToX("2.5"));
+    EXPECT_EQ(window.table()->currentIndex().row(), 250);
+    EXPECT_TRUE(window.table()->selectionModel()->isRowSelected(250, QModelIndex()));
+    EXPECT_TRUE(window.goToX("-1e300"));
+    EXPECT_EQ(window.table()->currentIndex().row(), 0);
+    EXPECT_TRUE(window.goToX("1e5000") == false);
+    EXPECT_EQ(window.problemText(), "'1e5000' is not a valid floating point value");
+    // Typed into the box with Enter.
+    window.goToEdit()->setText("4");
+    QTest::keyClick(window.goToEdit(), Qt::Key_Return);
+    EXPECT_EQ(window.table()->currentIndex().row(), 500);
+    EXPECT_EQ(window.problemText(), "");
+    // Between two nodes, the nearer; at equal distance the first.
+    EXPECT_EQ(window.model()->RowNearest(1.0 + 0.006 * 0.4), 0);
+    EXPECT_EQ(window.model()->RowNearest(1.0 + 0.006 * 0.6), 1);
+
+    chart.Series(0).Clear();
+    window.refresh();
+    EXPECT_FALSE(window.goToX("1"));
+    EXPECT_EQ(window.problemText(), "There are no nodes.");
+}
+
+TEST_F(NodeTableTest, RussianDecimalComma) {
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    Solve(chart, 1, 2, 2, 4);
+    window.refresh();
+    EXPECT_EQ(Cell(1, TNodeTableModel::X), "1,25");
+}
+
+} // namespace
