@@ -6,6 +6,9 @@
 # Processes started here or by the script (APP_PID, WM_PID, XVFB_PID) are ended on exit.
 
 WORK=$(mktemp -d)
+# The program's settings (the folder of the last save) in the work directory, never the user's.
+XDG_CONFIG_HOME="$WORK/config"
+export XDG_CONFIG_HOME
 XVFB_PID=""
 WM_PID=""
 APP_PID=""

@@ -3,6 +3,7 @@
 // setting of Qt's own scaling, given as NAME=VALUE arguments (QT_FONT_DPI,
 // QT_ENABLE_HIGHDPI_SCALING, QT_SCALE_FACTOR; see CMakeLists.txt); the table below says what
 // the window looks like then.
+#include "../chart/settings_folder.h"
 #include "runtime/fpu.h"
 #include "test_support.h"
 #include "window/app/application.h"
@@ -185,6 +186,8 @@ TEST_F(DensityTest, ScrollBarsAppearExactlyWhenTheContentOutgrowsTheClientArea) 
 } // namespace
 
 int main(int argc, char** argv) {
+    // The folder of the last save is kept in a folder of this run.
+    const TSettingsFolder settings;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The decimal separator comes from the system's regional settings: here a German locale,
 // whose decimal symbol is the comma, set before the application starts.
+#include "../chart/settings_folder.h"
 #include "runtime/fpu.h"
 #include "test_support.h"
 #include "window/app/application.h"
@@ -36,6 +37,8 @@ TEST(CommaLocale, Edit1AndEdit2TakeTheCommaAndRefuseThePoint) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The folder of the last save is kept in a folder of this run.
+    const TSettingsFolder settings;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     for (const char* name : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
         qputenv(name, "de_DE.UTF-8");

@@ -14,7 +14,6 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
-#include <QDir>
 #include <QEnterEvent>
 #include <QFileInfo>
 #include <QFontInfo>
@@ -613,7 +612,8 @@ void TChartView::choose(TMenuEntry entry) {
 
 void TChartView::saveAs(const QString& title, const QString& filter, const QString& suffix,
                         const std::function<void(const QString&)>& save) const {
-    const QString proposed = QDir::home().filePath(QStringLiteral("chart.") + suffix);
+    // In the folder of the last save, under the stem of its name.
+    const QString proposed = dialogs::ProposedSavePath(suffix);
     QString path =
         chooser_ ? chooser_(title, filter, proposed)
                  : dialogs::AskSaveFileName(const_cast<TChartView*>(this), title, filter, proposed);

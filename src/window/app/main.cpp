@@ -28,6 +28,9 @@ int Finish(const window::TStartRequest& request) {
 }
 
 void NameApplication() {
+    // The user's settings (the folder of the last save) land in
+    // ~/.config/euler-ode/APPLICATION.conf.
+    QCoreApplication::setOrganizationName(QStringLiteral("euler-ode"));
     QCoreApplication::setApplicationName(
         window::ApplicationTitle(QCoreApplication::applicationFilePath()));
     QCoreApplication::setApplicationVersion(QStringLiteral(EULER_VERSION));
