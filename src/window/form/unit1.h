@@ -76,7 +76,8 @@ public:
     double layoutScale() const { return scaling_.scale; }
 
     // Where the outer frame stands when the window is in its normal state, in Qt's logical
-    // pixels: the stored 192, 114, 870 x 580 screen pixels divided by the device pixel ratio.
+    // pixels: at the stored 192, 114 screen pixels, its stored 870 x 580 grown with the
+    // controls within the screen's available area (FrameSize).
     QRect designedFrame() const { return scaling_.designedFrame; }
 
 public slots:
