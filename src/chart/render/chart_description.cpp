@@ -37,8 +37,12 @@ QString Span(double from, double to) {
 } // namespace
 
 QString DescribeChart(const TChart& chart, const TChartLayout& layout, bool zoomed,
-                      const QString& readout) {
+                      const QString& readout, bool byKeys) {
     QStringList parts;
+    // The node that the keys chose comes first: a screen reader speaks it on each key.
+    if (byKeys && !readout.isEmpty()) {
+        parts << Tr(QT_TRANSLATE_NOOP("chart", "At the node chosen by the keys: %1")).arg(readout);
+    }
     for (const std::string& line : chart.Title.Text) {
         parts << QString::fromStdString(line);
     }
@@ -71,7 +75,7 @@ QString DescribeChart(const TChart& chart, const TChartLayout& layout, bool zoom
         parts << Tr(QT_TRANSLATE_NOOP("chart", "Zoomed: X %1, Y %2"))
                      .arg(Span(x.min, x.max), Span(y.min, y.max));
     }
-    if (!readout.isEmpty()) {
+    if (!byKeys && !readout.isEmpty()) {
         parts << Tr(QT_TRANSLATE_NOOP("chart", "Under the cursor: %1")).arg(readout);
     }
     return parts.join(QStringLiteral(". ")) + QLatin1Char('.');
