@@ -17,6 +17,11 @@ namespace chart {
 // where given, the readout's text ("Under the cursor: ..."). The readout at a node that the
 // keys chose (byKeys) comes first instead ("At the node chosen by the keys: ..."). Numbers to
 // seven significant digits, as the system's locale writes them.
+// What the description says of one series shown: its name, its number of points and the
+// spans of its X and Y ("Series1: 501 points, X from 1 to 4, Y from 2 to 8.030"), or that it is
+// empty.
+QString DescribeSeries(const TLineSeries& series);
+
 QString DescribeChart(const TChart& chart, const TChartLayout& layout, bool zoomed,
                       const QString& readout, bool byKeys = false);
 

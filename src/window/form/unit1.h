@@ -86,7 +86,8 @@ public slots:
     void Button1Click(QObject* Sender);
 
 private slots:
-    // Button1's click as the stored layout binds it: runs Button1Click and shows its error.
+    // Button1's click as the stored layout binds it: runs Button1Click and shows its error; the
+    // run's report (run_report.h) becomes Button1's accessible description.
     void button1Clicked();
 
 protected:
@@ -98,6 +99,7 @@ private:
     chart::TChart chart1_;
     std::unique_ptr<Ui::TForm1> ui_;
     char32_t decimalSeparator_ = U'.';
+    int runs_ = 0; // runs of Button1 so far
     TLayoutScaling scaling_;
     std::unique_ptr<TFrameRestore> frame_;
 };
