@@ -18,7 +18,8 @@ QString RunReport(int run, bool failed, const chart::TLineSeries& series1,
 
 // Gives the report to the control that started the run as its accessible description: the
 // control has the focus after a key or a click, and a screen reader speaks the new
-// description of the focused control. Each report differs from the one before by its number.
+// description of the focused control (and presents it again on a name change event, which
+// follows). Each report differs from the one before by its number.
 // Never throws: it runs while an error leaves the run.
 void AnnounceRun(QWidget& control, int run, bool failed, const chart::TLineSeries& series1,
                  const chart::TLineSeries& series2) noexcept;
