@@ -37,12 +37,13 @@ TEST(CommaLocale, Edit1AndEdit2TakeTheCommaAndRefuseThePoint) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // The folder of the last save is kept in a folder of this run.
-    const TSettingsFolder settings;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     for (const char* name : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
         qputenv(name, "de_DE.UTF-8");
     }
+    // The folder of the last save is kept in a folder of this run; made after the locale is
+    // set, as it is the first to ask Qt for the system's locale.
+    const TSettingsFolder settings;
     rt::fpu::Initialise();
     testing::InitGoogleTest(&argc, argv);
     int qtArgc = 1;
