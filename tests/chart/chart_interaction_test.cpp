@@ -426,6 +426,54 @@ TEST_F(Interaction, ReadoutGivesTheValuesAtTheNearestNodeOfAKnownRun) {
     EXPECT_TRUE(view.readout());
 }
 
+// The nodes that the keys step along: distinct X of the run shown, from the first to the last,
+// the neighbour first from an X that is no node; where the run is hidden, those of the first
+// series shown, each X once however often it stands there.
+TEST(StepNode, StepsAlongDistinctXOfTheRunShownAndStopsAtItsEnds) {
+    TChart chart;
+    core::CreateChart1(chart);
+    for (const double x : {1.0, 2.0, 3.0}) {
+        chart.Series(0).AddPoint(x, x, 0);
+    }
+    for (const double x : {0.0, 1.0, 1.0, 2.0, 2.5, 2.5, 4.0}) {
+        chart.Series(2).AddPoint(x, x, 0);
+    }
+    const chart::TNodeSeries run{0, 1};
+    chart::TViewOptions runHidden;
+    runHidden.SetHidden(0, true);
+    struct TCase {
+        double from;
+        long long steps;
+        bool hidden;
+        double node;
+    };
+    const TCase cases[] = {
+        {1, 1, false, 2},   {1, 5, false, 3},    {3, -1, false, 2}, {3, -10, false, 1},
+        {1.5, 1, false, 2}, {1.5, -1, false, 1}, {5, 1, false, 3},  {0, -1, false, 1},
+        {2, 0, false, 2},   {1, 1, true, 2},     {2, 1, true, 2.5}, {2.5, 1, true, 4},
+        {4, -2, true, 2},   {-1, 1, true, 0},    {0, -3, true, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.from << " by " << c.steps << (c.hidden ? " hidden" : ""));
+        const chart::TViewOptions& options = c.hidden ? runHidden : chart::TViewOptions{};
+        const std::optional<double> node = chart::StepNode(chart, c.from, c.steps, options, run);
+        ASSERT_TRUE(node);
+        EXPECT_EQ(*node, c.node);
+    }
+    EXPECT_EQ(chart::FirstNode(chart, {}, run), 1.0);
+    EXPECT_EQ(chart::LastNode(chart, {}, run), 3.0);
+    EXPECT_EQ(chart::NodePointCount(chart, {}, run), 3u);
+    EXPECT_EQ(chart::FirstNode(chart, runHidden, run), 0.0);
+    EXPECT_EQ(chart::LastNode(chart, runHidden, run), 4.0);
+    EXPECT_EQ(chart::NodePointCount(chart, runHidden, run), 7u);
+    EXPECT_FALSE(chart::StepNode(chart, std::nan(""), 1, {}, run));
+    TChart empty;
+    core::CreateChart1(empty);
+    EXPECT_FALSE(chart::FirstNode(empty, {}, run));
+    EXPECT_FALSE(chart::StepNode(empty, 1, 1, {}, run));
+}
+
 // Home, End, Page Down and Page Up step the readout along the nodes of the run shown: the box,
 // its line at the node and the description follow, the arrow keys still do nothing, and the
 // mouse takes the readout back.
