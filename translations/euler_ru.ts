@@ -162,6 +162,10 @@
         <source>Values ≤ 0 are not shown</source>
         <translation>Значения ≤ 0 не показаны</translation>
     </message>
+    <message>
+        <source>At the node chosen by the keys: %1</source>
+        <translation>В узле, выбранном клавишами: %1</translation>
+    </message>
 </context>
 <context>
     <name>window::ErrorDisplay</name>
@@ -187,6 +191,17 @@
     <message>
         <source>Not enough memory to open the file dialog</source>
         <translation>Недостаточно памяти, чтобы открыть окно выбора файла</translation>
+    </message>
+</context>
+<context>
+    <name>window::RunReport</name>
+    <message>
+        <source>Run %1 ended with an error. %2</source>
+        <translation>Расчёт %1 прерван ошибкой. %2</translation>
+    </message>
+    <message>
+        <source>Run %1 done. %2</source>
+        <translation>Расчёт %1 выполнен. %2</translation>
     </message>
 </context>
 <context>
@@ -254,6 +269,10 @@ Try &apos;%1 --help&apos; for more information.
     <message>
         <source>Application Error</source>
         <translation>Ошибка приложения</translation>
+    </message>
+    <message>
+        <source>Qt&apos;s Wayland platform is not installed (install the package qt6-wayland)</source>
+        <translation>платформа Wayland для Qt не установлена (установите пакет qt6-wayland)</translation>
     </message>
 </context>
 </TS>
