@@ -166,6 +166,10 @@
         <source>X axis logarithmic</source>
         <translation>Ось X логарифмическая</translation>
     </message>
+    <message>
+        <source>At the node chosen by the keys: %1</source>
+        <translation>В узле, выбранном клавишами: %1</translation>
+    </message>
 </context>
 <context>
     <name>study_windows::TNodeTableWindow</name>
@@ -292,6 +296,17 @@
     </message>
 </context>
 <context>
+    <name>window::RunReport</name>
+    <message>
+        <source>Run %1 ended with an error. %2</source>
+        <translation>Расчёт %1 прерван ошибкой. %2</translation>
+    </message>
+    <message>
+        <source>Run %1 done. %2</source>
+        <translation>Расчёт %1 выполнен. %2</translation>
+    </message>
+</context>
+<context>
     <name>window::Startup</name>
     <message>
         <source>Integrates y1&apos; = e^x*y1/(x*y2), y2&apos; = 2*y1 + y2 - 4*x by the explicit Euler method and draws the solution.</source>
@@ -356,6 +371,10 @@ Try &apos;%1 --help&apos; for more information.
     <message>
         <source>Application Error</source>
         <translation>Ошибка приложения</translation>
+    </message>
+    <message>
+        <source>Qt&apos;s Wayland platform is not installed (install the package qt6-wayland)</source>
+        <translation>платформа Wayland для Qt не установлена (установите пакет qt6-wayland)</translation>
     </message>
 </context>
 <context>

@@ -4,11 +4,13 @@
 
 #include "dialogs/focus_return.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QSettings>
 #include <QStringList>
 
 namespace dialogs {
@@ -45,7 +47,32 @@ public:
     }
 };
 
+// The keys of the last save in the user's settings.
+constexpr char kLastFolderKey[] = "save/lastFolder";
+constexpr char kLastStemKey[] = "save/lastStem";
+
+void RememberSave(const QString& path) {
+    const QFileInfo file(path);
+    QSettings settings;
+    settings.setValue(kLastFolderKey, file.absolutePath());
+    settings.setValue(kLastStemKey, file.completeBaseName());
+}
+
 } // namespace
+
+QString ProposedSavePath(const QString& suffix, const QString& defaultStem) {
+    const QSettings settings;
+    const QFileInfo folder(settings.value(kLastFolderKey).toString());
+    // A folder that has gone, or into which nothing can be written now, gives way to home.
+    const bool usable = !folder.filePath().isEmpty() && folder.isAbsolute() && folder.isDir() &&
+                        folder.isWritable();
+    QString stem = settings.value(kLastStemKey).toString();
+    if (stem.isEmpty() || stem.contains(u'/')) {
+        stem = defaultStem;
+    }
+    const QDir dir = usable ? QDir(folder.absoluteFilePath()) : QDir::home();
+    return dir.filePath(stem + u'.' + suffix);
+}
 
 QString AskSaveFileName(QWidget* parent, const QString& title, const QString& filter,
                         const QString& proposed) {
@@ -70,7 +97,11 @@ QString AskSaveFileName(QWidget* parent, const QString& title, const QString& fi
         return QString();
     }
     const QStringList chosen = dialog->selectedFiles();
-    return chosen.isEmpty() ? QString() : chosen.first();
+    if (chosen.isEmpty()) {
+        return QString();
+    }
+    RememberSave(chosen.first());
+    return chosen.first();
 }
 
 } // namespace dialogs

@@ -15,7 +15,17 @@ namespace dialogs {
 // tells files apart by their names and kinds only and never opens one to guess its type, so that a
 // special file (in /proc or /dev, a FIFO) cannot hold it up. When it closes, the focus goes
 // back to the control that had it (TFocusReturn).
+// The dialog remembers the chosen file's folder and stem (the name without its last suffix)
+// in the user's settings (QSettings: ~/.config/ORGANISATION/APPLICATION.conf), for
+// ProposedSavePath within the run and in later runs.
 QString AskSaveFileName(QWidget* parent, const QString& title, const QString& filter,
                         const QString& proposed);
+
+// The file that a save dialog proposes for a file of this suffix ("csv", "png"): in the folder
+// of the last save, under the stem of its file name, with the suffix; before any save, or where
+// the stored folder is missing or cannot be written, in the home folder, and the stem
+// defaultStem before any save.
+QString ProposedSavePath(const QString& suffix,
+                         const QString& defaultStem = QStringLiteral("chart"));
 
 } // namespace dialogs

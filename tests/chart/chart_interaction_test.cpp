@@ -426,6 +426,139 @@ TEST_F(Interaction, ReadoutGivesTheValuesAtTheNearestNodeOfAKnownRun) {
     EXPECT_TRUE(view.readout());
 }
 
+// The nodes that the keys step along: distinct X of the run shown, from the first to the last,
+// the neighbour first from an X that is no node; where the run is hidden, those of the first
+// series shown, each X once however often it stands there.
+TEST(StepNode, StepsAlongDistinctXOfTheRunShownAndStopsAtItsEnds) {
+    TChart chart;
+    core::CreateChart1(chart);
+    for (const double x : {1.0, 2.0, 3.0}) {
+        chart.Series(0).AddPoint(x, x, 0);
+    }
+    for (const double x : {0.0, 1.0, 1.0, 2.0, 2.5, 2.5, 4.0}) {
+        chart.Series(2).AddPoint(x, x, 0);
+    }
+    const chart::TNodeSeries run{0, 1};
+    chart::TViewOptions runHidden;
+    runHidden.SetHidden(0, true);
+    struct TCase {
+        double from;
+        long long steps;
+        bool hidden;
+        double node;
+    };
+    const TCase cases[] = {
+        {1, 1, false, 2},   {1, 5, false, 3},    {3, -1, false, 2}, {3, -10, false, 1},
+        {1.5, 1, false, 2}, {1.5, -1, false, 1}, {5, 1, false, 3},  {0, -1, false, 1},
+        {2, 0, false, 2},   {1, 1, true, 2},     {2, 1, true, 2.5}, {2.5, 1, true, 4},
+        {4, -2, true, 2},   {-1, 1, true, 0},    {0, -3, true, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.from << " by " << c.steps << (c.hidden ? " hidden" : ""));
+        const chart::TViewOptions& options = c.hidden ? runHidden : chart::TViewOptions{};
+        const std::optional<double> node = chart::StepNode(chart, c.from, c.steps, options, run);
+        ASSERT_TRUE(node);
+        EXPECT_EQ(*node, c.node);
+    }
+    EXPECT_EQ(chart::FirstNode(chart, {}, run), 1.0);
+    EXPECT_EQ(chart::LastNode(chart, {}, run), 3.0);
+    EXPECT_EQ(chart::NodePointCount(chart, {}, run), 3u);
+    EXPECT_EQ(chart::FirstNode(chart, runHidden, run), 0.0);
+    EXPECT_EQ(chart::LastNode(chart, runHidden, run), 4.0);
+    EXPECT_EQ(chart::NodePointCount(chart, runHidden, run), 7u);
+    EXPECT_FALSE(chart::StepNode(chart, std::nan(""), 1, {}, run));
+    TChart empty;
+    core::CreateChart1(empty);
+    EXPECT_FALSE(chart::FirstNode(empty, {}, run));
+    EXPECT_FALSE(chart::StepNode(empty, 1, 1, {}, run));
+}
+
+// Home, End, Page Down and Page Up step the readout along the nodes of the run shown: the box,
+// its line at the node and the description follow, the arrow keys still do nothing, and the
+// mouse takes the readout back.
+TEST_F(Interaction, HomeEndAndPageKeysStepTheReadoutAlongTheRunShown) {
+    view.setReadoutNodeSeries({0, 1});
+    Solve(chart, 1, 4, 2, 500);
+    // The run shown: 501 nodes from 0.5 to 2, while Series3 and Series4 hold both runs.
+    Solve(chart, 0.5L, 2, 2, 500);
+    const chart::TLineSeries& s1 = chart.Series(0);
+    ASSERT_EQ(s1.Count(), 501u);
+    struct TStep {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        std::size_t node; // position in Series1
+    };
+    const TStep steps[] = {
+        {Qt::Key_PageDown, Qt::NoModifier, 0}, // without a readout: the first node
+        {Qt::Key_PageDown, Qt::NoModifier, 1},
+        {Qt::Key_PageDown, Qt::NoModifier, 2},
+        {Qt::Key_PageUp, Qt::NoModifier, 1},
+        {Qt::Key_PageDown, Qt::ControlModifier, 51}, // a tenth of the run's 501 nodes
+        {Qt::Key_Left, Qt::NoModifier, 51},          // the arrows do nothing
+        {Qt::Key_Down, Qt::NoModifier, 51},
+        {Qt::Key_End, Qt::NoModifier, 500},
+        {Qt::Key_PageDown, Qt::NoModifier, 500}, // it stops at the last node
+        {Qt::Key_PageUp, Qt::ControlModifier, 450},
+        {Qt::Key_Home, Qt::NoModifier, 0},
+        {Qt::Key_PageUp, Qt::NoModifier, 0}, // and at the first
+    };
+    for (const TStep& step : steps) {
+        SCOPED_TRACE(testing::Message() << "key " << step.key << " to node " << step.node);
+        QKeyEvent press(QEvent::KeyPress, step.key, step.modifiers);
+        QApplication::sendEvent(&view, &press);
+        EXPECT_TRUE(press.isAccepted());
+        QKeyEvent release(QEvent::KeyRelease, step.key, step.modifiers);
+        QApplication::sendEvent(&view, &release);
+        ASSERT_TRUE(view.keyNode());
+        EXPECT_TRUE(SameBits(*view.keyNode(), s1.XValue(step.node)));
+        const std::optional<chart::TReadout> r = view.readout();
+        ASSERT_TRUE(r);
+        EXPECT_TRUE(SameBits(r->node, s1.XValue(step.node)));
+        ASSERT_EQ(r->values.size(), 4u);
+        EXPECT_TRUE(SameBits(r->values[0].y, s1.YValue(step.node)));
+        // The box and the line at the node are drawn over the picture.
+        EXPECT_FALSE(SamePixels(Render(view), view.picture()));
+        // The description leads with the readout, once the events at hand are handled.
+        QApplication::processEvents();
+        EXPECT_TRUE(view.accessibleDescription().startsWith("At the node chosen by the keys: " +
+                                                            view.readoutText()))
+            << view.accessibleDescription().toStdString();
+        EXPECT_TRUE(view.readoutText().contains(QLocale().toString(s1.XValue(step.node), 'g', 4)))
+            << view.readoutText().toStdString();
+    }
+    // The mouse takes the readout back once it moves.
+    Move(At(1.5, 3.0));
+    EXPECT_FALSE(view.keyNode());
+    EXPECT_NEAR(*view.readoutX(), 1.5, 0.01);
+    // The focus leaving ends the keys' readout.
+    QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
+    QApplication::sendEvent(&view, &end);
+    ASSERT_TRUE(view.keyNode());
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(&view, &out);
+    EXPECT_FALSE(view.keyNode());
+    QApplication::processEvents();
+    EXPECT_FALSE(view.accessibleDescription().contains("chosen by the keys"));
+
+    // In the error view the nodes are those of the differences; before any run, none.
+    view.setErrorView(true);
+    QKeyEvent home(QEvent::KeyPress, Qt::Key_Home, Qt::NoModifier);
+    QApplication::sendEvent(&view, &home);
+    ASSERT_TRUE(view.keyNode());
+    EXPECT_TRUE(SameBits(*view.keyNode(), s1.XValue(0)));
+    view.setErrorView(false);
+    chart::TChart empty;
+    chart::TChartView bare;
+    bare.resize(400, 300);
+    bare.setChart(&empty);
+    QKeyEvent first(QEvent::KeyPress, Qt::Key_Home, Qt::NoModifier);
+    QApplication::sendEvent(&bare, &first);
+    EXPECT_TRUE(first.isAccepted());
+    EXPECT_FALSE(bare.keyNode());
+    EXPECT_FALSE(bare.readout());
+}
+
 TEST_F(Interaction, ReadoutShowsOnlyTheSeriesThatHaveAPointAtTheNode) {
     Solve(chart, 1, 4, 2, 500);
     Solve(chart, 0.5L, 2, 2, 500);

@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QMimeDatabase>
 #include <QPointer>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -30,6 +31,7 @@
 #include <mutex>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -105,6 +107,8 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
         second.setFocus();
         ASSERT_EQ(QApplication::focusWidget(), &second);
+        // No save before the test.
+        QSettings().clear();
     }
 
     QWidget window;
@@ -264,6 +268,92 @@ TEST_F(FileDialog, ItsParentMayBeDestroyedWhileItIsUp) {
     EXPECT_FALSE(parent);
     EXPECT_TRUE(chosen.isEmpty());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// The dialog opens in the folder of the last save and offers its file's stem, with the suffix
+// of what is saved now; the two are in the user's settings file, for the next start.
+TEST_F(FileDialog, OpensInTheFolderOfTheLastSaveWithItsStem) {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("reports");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    // Before any save: home, and the chart's own name.
+    EXPECT_EQ(dialogs::ProposedSavePath("csv"), QDir::home().filePath("chart.csv"));
+
+    WithNextDialog([&](QFileDialog& dialog) {
+        FileNameBox(dialog)->setText(QDir(folder).filePath("run.5.csv"));
+        QTest::keyClick(FileNameBox(dialog), Qt::Key_Return);
+    });
+    ASSERT_EQ(dialogs::AskSaveFileName(&window, "Save", "CSV table (*.csv)",
+                                       dialogs::ProposedSavePath("csv")),
+              QDir(folder).filePath("run.5.csv"));
+
+    // Within the run: the next dialog, for another kind of file.
+    const QString proposed = dialogs::ProposedSavePath("png");
+    EXPECT_EQ(proposed, QDir(folder).filePath("run.5.png"));
+    QString shownFolder;
+    QString shownName;
+    WithNextDialog([&](QFileDialog& dialog) {
+        shownFolder = dialog.directory().absolutePath();
+        shownName = FileNameBox(dialog)->text();
+        QTest::keyClick(FileNameBox(dialog), Qt::Key_Escape);
+    });
+    EXPECT_TRUE(dialogs::AskSaveFileName(&window, "Save", "PNG image (*.png)", proposed).isEmpty());
+    EXPECT_EQ(shownFolder, folder);
+    EXPECT_EQ(shownName, "run.5.png");
+    // Escape keeps the last save as it was.
+    EXPECT_EQ(dialogs::ProposedSavePath("svg"), QDir(folder).filePath("run.5.svg"));
+
+    // For the next start: the settings file on the disk holds the folder and the stem.
+    QSettings settings;
+    settings.sync();
+    QFile file(settings.fileName());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << settings.fileName().toStdString();
+    const QString stored = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(stored.contains(folder)) << stored.toStdString();
+    EXPECT_TRUE(stored.contains("run.5")) << stored.toStdString();
+}
+
+// A stored folder that has gone, or that can no longer be written, gives way to home; the
+// stem stays.
+TEST_F(FileDialog, AFolderThatHasGoneOrIsReadOnlyGivesWayToHome) {
+    struct TCase {
+        const char* name;
+        std::function<void(const QString& folder)> change;
+    };
+    const TCase cases[] = {
+        {"as it was", [](const QString&) {}},
+        {"removed", [](const QString& folder) { QDir(folder).removeRecursively(); }},
+        {"a file in its place",
+         [](const QString& folder) {
+             QDir(folder).removeRecursively();
+             QFile file(folder);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+         }},
+        {"read-only",
+         [](const QString& folder) {
+             ASSERT_EQ(chmod(folder.toLocal8Bit().constData(), 0500), 0);
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (std::string(c.name) == "read-only" && geteuid() == 0) {
+            continue; // root writes into any folder
+        }
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("out");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        WithNextDialog([&](QFileDialog& dialog) {
+            FileNameBox(dialog)->setText(QDir(folder).filePath("table.csv"));
+            QTest::keyClick(FileNameBox(dialog), Qt::Key_Return);
+        });
+        ASSERT_FALSE(
+            dialogs::AskSaveFileName(&window, "Save", "CSV table (*.csv)", "chart.csv").isEmpty());
+        c.change(folder);
+        const bool kept = std::string(c.name) == "as it was";
+        EXPECT_EQ(dialogs::ProposedSavePath("pdf"),
+                  QDir(kept ? folder : QDir::homePath()).filePath("table.pdf"));
+        chmod(folder.toLocal8Bit().constData(), 0700);
+    }
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 # with pyatspi (a11y_tree.py). Each edit box has its accessible name, in the language of the
 # window's captions whatever the locale, and the boxes under a caption are labelled by it; the
 # captions keep their texts. The chart is named and describes its series, before a run, after
-# the default run and after a run that fails with an overflow, in the locale's language.
+# the default run and after a run that fails with an overflow, in the locale's language. After
+# a run by a key or a click, and as the keys step the chart's readout, a screen reader hears
+# the new description of the control that has the focus (a11y_tree.py listens as Orca does).
 #
 # Usage: a11y_e2e.sh PROGRAM [OUTPUT_DIR]   (the tree as read is left in OUTPUT_DIR)
 set -eu
@@ -118,5 +120,45 @@ for locale in C ru_RU.UTF-8; do
     done
     check_chart "$TREE" "$locale"
 done
+
+# What a screen reader hears after a run started by a key or a click, and while the keys step
+# the chart's readout: new descriptions of the control that has the focus, as Orca takes them
+# from the accessibility bus.
+HEARD="$OUT/heard.tsv"
+env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=C QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
+    "$PROGRAM" >"$WORK/program.log" 2>&1 &
+APP_PID=$!
+wait_for 100 has_window Form1 || fail "no window Form1 to listen to: $(cat "$WORK/program.log")"
+wait_until_waiting "the start"
+# Edit1 has the focus: four Tabs lead to Button1, Space starts the run. Then a run that
+# overflows, by a click, whose box Enter closes; a click with the defaults again; Left from
+# the button reaches the chart, whose Home and End step the readout.
+/usr/bin/python3 "$(dirname "$0")/a11y_tree.py" "$NAME" 20 \
+    "keys:Tab Tab Tab Tab space" "heard:key" \
+    "set:Интервал, начало=700" "set:Интервал, конец=720" "click:$SOLVE" "heard:failure" \
+    "keys:Return" "set:Интервал, начало=1" "set:Интервал, конец=4" "click:$SOLVE" "heard:click" \
+    "keys:Left Home" "heard:home" "keys:End" "heard:end" \
+    >"$HEARD" 2>"$WORK/reader.log" ||
+    fail "nothing could be heard: $(cat "$WORK/reader.log")"
+kill "$APP_PID"
+wait_for_exit 100 "the program did not end after listening"
+
+# Fails unless a screen reader heard, at step $1, of the $2 named $3, a text that begins $4.
+expect_heard() {
+    line=$(awk -F'\t' -v kind="$1" -v role="$2" -v name="$3" \
+        '$1 == kind && $2 == "heard" && $3 == role && $4 == name' "$HEARD" | tail -n 1)
+    text=$(printf '%s\n' "$line" | cut -f 5)
+    case $text in
+    "$4"*) echo "ok   heard ($1) of the $2 '$3': $text" ;;
+    *) fail "at $1 a screen reader heard of the $2 '$3' '$text', not '$4...'; all: $(cat "$HEARD")" ;;
+    esac
+}
+expect_heard key "push button" "$SOLVE" "Run 1 done. Series1: 501 points, X from 1 to 4"
+expect_heard failure "push button" "$SOLVE" "Run 2 ended with an error. Series1: 246 points, X from 700 to"
+expect_heard click "push button" "$SOLVE" "Run 3 done. Series1: 501 points, X from 1 to 4"
+expect_heard home "$(awk -F'\t' '$1 == "chart" { print $2 }' "$HEARD" | head -n 1)" Chart \
+    "At the node chosen by the keys: X 1; node 1; Series1 2;"
+expect_heard end "$(awk -F'\t' '$1 == "chart" { print $2 }' "$HEARD" | head -n 1)" Chart \
+    "At the node chosen by the keys: X 4; node 4;"
 
 echo PASS

@@ -13,12 +13,22 @@ Then, step by step, what the further arguments ask, as a user of a screen reader
 "set:NAME=TEXT" types TEXT into the edit box NAME, "press:NAME" presses the button NAME, and
 "chart:KIND" prints the chart's line again under KIND once a second has passed.
 
+And as a user of a screen reader would hear it: "keys:KEYS" presses the keys KEYS (xdotool's
+names, blank-separated) on the X display, "click:NAME" clicks the button NAME with the mouse,
+and "heard:KIND" prints, under KIND, what a screen reader says of the events since the last
+step as Orca does: a new accessible description of the object that has the focus, one line
+each, tab-separated:
+
+    KIND  heard  ROLE  NAME  DESCRIPTION
+
 Usage: a11y_tree.py APPLICATION [SECONDS [STEP ...]]
 """
+import subprocess
 import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 FIELDS_SEPARATOR = "\t"
 
@@ -77,6 +87,43 @@ def chart_of(window):
     return others[0] if len(others) == 1 else None
 
 
+class Listener:
+    """The description changes that reach the accessibility bus, as a screen reader gets them.
+    Orca speaks a new description (the event's text) of its locus of focus, the object that
+    last had the focus."""
+
+    def __init__(self):
+        self.heard = []
+        self.focus = None
+        pyatspi.Registry.registerEventListener(
+            self.on_event, "object:property-change:accessible-description",
+            "object:state-changed:focused")
+
+    def on_event(self, event):
+        if event.type.startswith("object:state-changed:focused"):
+            if event.detail1:
+                self.focus = event.source
+            return
+        # Qt 6.4 sends the object itself, not the text, with the change: the text is what the
+        # object describes itself as when the event comes.
+        text = event.any_data if isinstance(event.any_data, str) else event.source.description
+        if event.source == self.focus and text:
+            self.heard.append((event.source.getRoleName(), event.source.name, text))
+
+    def pump(self, seconds):
+        """Lets the events of the next seconds arrive."""
+        context = GLib.MainContext.default()
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            while context.pending():
+                context.iteration(False)
+            time.sleep(0.02)
+
+    def take(self):
+        heard, self.heard = self.heard, []
+        return heard
+
+
 def main():
     application = sys.argv[1]
     seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 20
@@ -92,6 +139,12 @@ def main():
     chart = chart_of(window)
     if chart is not None:
         print_node("chart", chart)
+    listener = Listener() if any(step.startswith("heard:") for step in sys.argv[3:]) else None
+    if listener is not None:
+        # The focus as it stands before the first step.
+        for node in descendants(window):
+            if node.getState().contains(pyatspi.STATE_FOCUSED):
+                listener.focus = node
     for step in sys.argv[3:]:
         verb, _, what = step.partition(":")
         if verb == "set":
@@ -104,6 +157,21 @@ def main():
         elif verb == "chart" and chart is not None:
             time.sleep(1)
             print_node(what, chart)
+        elif verb == "keys":
+            for key in what.split():
+                subprocess.run(["xdotool", "key", key], check=True)
+                listener.pump(0.3)
+        elif verb == "click":
+            button = named(window, (pyatspi.ROLE_PUSH_BUTTON,), what)
+            extents = button.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            subprocess.run(["xdotool", "mousemove", str(extents.x + extents.width // 2),
+                            str(extents.y + extents.height // 2), "click", "1"], check=True)
+            listener.pump(0.3)
+        elif verb == "heard":
+            listener.pump(1.5)
+            for role, name, text in listener.take():
+                print(FIELDS_SEPARATOR.join([what, "heard", role, name, text]))
+            sys.stdout.flush()
     return 0
 
 

@@ -3,7 +3,9 @@
 # End-to-end test of the chart in the real program under its own Xvfb, driven by xdotool like
 # a user: a drag over the empty chart, then a run, draws the curves from the start of the
 # axis; a zoom, then a run with another interval, shows the new run's automatic axes; a right
-# click opens the chart's menu, which Escape closes; hovering the plot shows the readout.
+# click opens the chart's menu, which Escape closes; hovering the plot shows the readout. The
+# save dialog opens in the folder of the last save with its stem, in the run and after a new
+# start (the settings in the work directory).
 #
 # Usage: chart_e2e.sh PROGRAM [OUTPUT_DIR]   (screenshots are left in OUTPUT_DIR)
 set -eu
@@ -73,4 +75,45 @@ set -- $(count_client_colours 200 150 420 270)
 
 xdotool key alt+c
 wait_for_exit 50 "Alt+C did not end the program"
+
+# The save dialog opens in the folder of the last save with its file's stem, within a run and
+# after a new start: Enter takes the name proposed.
+SAVED="$WORK/saved"
+mkdir -p "$SAVED"
+# Waits for the dialog titled $1 and ends it with Enter, after typing $2 over the name if given.
+save_dialog() {
+    wait_for 50 has_window "$1" || fail "no dialog \"$1\""
+    wait_until_waiting "the dialog \"$1\""
+    if [ $# -ge 2 ]; then
+        xdotool key ctrl+a
+        xdotool type --delay 5 "$2"
+    fi
+    xdotool key Return
+    wait_for 50 has_no_window "$1" || fail "the dialog \"$1\" did not close"
+    wait_until_waiting "the save from \"$1\""
+}
+start_and_run() {
+    "$PROGRAM" >"$WORK/program.log" 2>&1 &
+    APP_PID=$!
+    wait_for 100 has_window || fail "no window Form1"
+    wait_until_waiting "the start"
+    xdotool mousemove $(at 136 500) click 1
+    wait_until_waiting "the run"
+}
+start_and_run
+chart_menu 5
+save_dialog "Save data as CSV" "$SAVED/run5.csv"
+[ -s "$SAVED/run5.csv" ] || fail "no file $SAVED/run5.csv"
+chart_menu 3
+save_dialog "Save picture as SVG"
+[ -s "$SAVED/run5.svg" ] || fail "the next dialog did not propose $SAVED/run5.svg: $(ls "$SAVED")"
+xdotool key alt+c
+wait_for_exit 50 "Alt+C did not end the program after the saves"
+start_and_run
+chart_menu 2 1
+save_dialog "Save picture as PNG"
+[ -s "$SAVED/run5.png" ] || fail "after a new start, the dialog did not propose $SAVED/run5.png: $(ls "$SAVED")"
+grep -q "$SAVED" "$XDG_CONFIG_HOME/euler-ode/"*.conf || fail "the last folder is not in the settings"
+xdotool key alt+c
+wait_for_exit 50 "Alt+C did not end the program after the new start"
 echo "PASS (screenshots in $OUT)"

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # The real program started the ways that end before a window: without a display, with a
 # display that cannot be reached, on a platform that cannot start, on Wayland without a
-# compositor, with an unknown option, and asking for its help or version (which need no
+# compositor or without Qt's Wayland platform, with an unknown option (also under a German
+# locale, which the program does not speak), and asking for its help or version (which need no
 # display). tests/e2e/wayland_e2e.sh starts it where a compositor listens.
 #
 # Usage: start_e2e.sh PROGRAM
@@ -62,8 +63,26 @@ expect "Wayland display without a compositor" 1 \
 expect "Wayland platform without a compositor" 1 \
     "$NEEDS, and no Wayland compositor listens at \"/nonexistent/wayland-0\".\$" \
     "" $BARE XDG_RUNTIME_DIR=/nonexistent DISPLAY=:65533 "$PROGRAM" -platform wayland
+# A Wayland session whose compositor listens, without Qt's Wayland platform and without X: the
+# line names the package. A copy of the program whose qt.conf gives it a plugin folder with the
+# X11 platform alone; any file at the socket's place stands for a compositor here.
+mkdir -p "$WORK/bin" "$WORK/plugins/platforms"
+cp "$PROGRAM" "$WORK/bin/$NAME"
+QT_PLUGINS=$(qtpaths6 --plugin-dir 2>/dev/null || echo /usr/lib/x86_64-linux-gnu/qt6/plugins)
+ln -s "$QT_PLUGINS/platforms/libqxcb.so" "$WORK/plugins/platforms/"
+printf '[Paths]\nPlugins=%s\n' "$WORK/plugins" >"$WORK/bin/qt.conf"
+: >"$WORK/wayland-0"
+expect "Wayland session without Qt's Wayland platform" 1 \
+    "^$NAME: .*$NEEDS, and Qt's Wayland platform is not installed (install the package qt6-wayland), and DISPLAY is not set.\$" \
+    "" $BARE -u QT_PLUGIN_PATH -u QT_QPA_PLATFORM_PLUGIN_PATH WAYLAND_DISPLAY="$WORK/wayland-0" \
+    "$WORK/bin/$NAME"
 expect "unknown option" 2 "^$NAME: Unknown option 'bogus'.\$" "" \
     $BARE QT_QPA_PLATFORM=offscreen "$PROGRAM" --bogus
+# A language that the program does not speak: Qt's words stay English too.
+GERMAN="-u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=de_DE.UTF-8"
+expect "unknown option under de_DE" 2 "^$NAME: Unknown option 'bogus'.\$" "" \
+    $BARE $GERMAN QT_QPA_PLATFORM=offscreen "$PROGRAM" --bogus
+expect "help under de_DE" 0 "" "^Usage: $NAME \[options\]\$" $BARE $GERMAN "$PROGRAM" --help
 expect "argument" 2 "unexpected argument 'now'" "" $BARE QT_QPA_PLATFORM=offscreen "$PROGRAM" now
 expect "version" 0 "" "^Euler 1.0\$" $BARE QT_QPA_PLATFORM=offscreen "$PROGRAM" --version
 expect "version without a display" 0 "" "^Euler 1.0\$" $BARE "$PROGRAM" --version

@@ -1,8 +1,9 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
-# End-to-end test of the real program under a window manager (openbox on its own Xvfb): the
-# outer frame stands at 192, 114 with 870 x 580 pixels on a screen of 144 pixels per inch; a
-# start maximised fills the screen and one minimised is iconic, and both come back to that
+# End-to-end test of the real program under a window manager (openbox on its own Xvfb of
+# 1280 x 1024 pixels): the outer frame stands at 192, 114 with 870 x 580 pixels at 96 pixels
+# per inch, and grows with the controls as far as the screen reaches at 144 and 192; a start
+# maximised fills the screen and one minimised is iconic, and both come back to the stored
 # frame when restored, holding the keyboard focus.
 #
 # Usage: wm_e2e.sh PROGRAM [OUTPUT_DIR]   (screenshots are left in OUTPUT_DIR)
@@ -30,8 +31,16 @@ frame_of() {
     read -r l r t b <"$WORK/extents" || { l=0 r=0 t=0 b=0; }
     echo "$((x - l)),$((y - t)) $((w + l + r))x$((h + t + b))"
 }
+# Whether the frame of window $1 is "X,Y WxH" $2, each number within $3 pixels (0 if not
+# given). At Qt's ratio 2 the window stands on whole logical pixels, two screen pixels each,
+# inside a frame of the window manager's whose edges may be odd.
+frame_is() {
+    echo "$(frame_of "$1") $2" | tr ',x' '  ' | awk -v slack="${3:-0}" '
+        function off(a, b) { return a > b ? a - b : b - a }
+        { exit !(off($1, $5) <= slack && off($2, $6) <= slack && off($3, $7) <= slack && off($4, $8) <= slack) }'
+}
 frame_is_stored() {
-    [ "$(frame_of "$1")" = "192,114 870x580" ]
+    frame_is "$1" "192,114 870x580"
 }
 start() {
     "$PROGRAM" "$@" >"$WORK/program.log" 2>&1 &
@@ -47,13 +56,19 @@ focused() {
     [ "$(xdotool getwindowfocus)" = "$1" ]
 }
 
-# 144 pixels per inch: the frame keeps its stored place and size.
-QT_FONT_DPI=144 start
-wait_for 100 has_window || fail "no window Form1 at 144 dpi"
-WINDOW=$(visible_window)
-wait_for 50 frame_is_stored "$WINDOW" || fail "at 144 dpi the frame is $(frame_of "$WINDOW")"
-import -window root "$OUT/wm_144dpi.png"
-close_with_alt_f4 "144 dpi"
+# The frame keeps its stored place; its size grows with the controls (20/13 at 144, Qt's ratio
+# 2 at 192) up to the screen's right and bottom edges.
+for density in "96 870x580 0" "144 1088x892 0" "192 1088x910 2"; do
+    set -- $density
+    QT_FONT_DPI=$1 start
+    wait_for 100 has_window || fail "no window Form1 at $1 dpi"
+    WINDOW=$(visible_window)
+    wait_for 50 frame_is "$WINDOW" "192,114 $2" "$3" ||
+        fail "at $1 dpi the frame is $(frame_of "$WINDOW"), not 192,114 $2"
+    sleep 0.3
+    import -window root "$OUT/wm_$1dpi.png"
+    close_with_alt_f4 "$1 dpi"
+done
 
 # Maximised: the screen's width; restored: the stored frame, with the focus.
 start --maximized

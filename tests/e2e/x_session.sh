@@ -9,6 +9,10 @@ WORK=$(mktemp -d)
 # The application title: the error boxes' title, the taskbar entry and the window class. The
 # command's file name (euler-ode) is another.
 APP_TITLE=Euler
+
+# The program's settings (the folder of the last save) in the work directory, never the user's.
+XDG_CONFIG_HOME="$WORK/config"
+export XDG_CONFIG_HOME
 XVFB_PID=""
 WM_PID=""
 APP_PID=""

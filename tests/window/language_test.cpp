@@ -39,6 +39,7 @@ struct LanguageCase {
     const char* maximizedHelp;
     const char* usageWord; // Qt's: the help's first line
     const char* refusal;
+    const char* unknownOption; // Qt's: the refusal of an option it does not know
     const char* noDisplay;
     const char* failure;
     const char* outOfMemory;
@@ -58,6 +59,7 @@ LanguageCase English(const char* name, QLocale locale) {
         "Open the window maximised.",
         "Usage:",
         "unexpected argument 'now'.",
+        "Unknown option 'bogus'.",
         "Euler: cannot open the window: the program needs a graphical display, and DISPLAY is not "
         "set.",
         "Exception EZeroDivide in module Euler at TForm1::TForm1.\n"
@@ -78,6 +80,7 @@ const LanguageCase kLanguages[] = {
      "Открыть окно развёрнутым.",
      "Использование:",
      "лишний аргумент «now».",
+     "Неизвестный параметр «bogus».",
      "Euler: окно не открыть: программе нужен графический дисплей, а переменная DISPLAY не "
      "задана.",
      "Исключение EZeroDivide в модуле Euler в TForm1::TForm1.\n"
@@ -92,6 +95,9 @@ const LanguageCase kLanguages[] = {
      "&Сохранить"},
     English("English", QLocale(QLocale::English, QLocale::UnitedStates)),
     English("C", QLocale::c()),
+    // A language that the program does not speak, for which Qt has a translation of its own
+    // (qtbase_de.qm): English throughout, Qt's words included.
+    English("German", QLocale(QLocale::German, QLocale::Germany)),
 };
 
 void PrintTo(const LanguageCase& c, std::ostream* os) {
@@ -189,6 +195,10 @@ TEST_P(Language, HelpAndRefusalsSpeakTheLanguage) {
     EXPECT_EQ(refused.exitCode, 2);
     EXPECT_TRUE(refused.standardError.contains(Utf8(c.refusal)))
         << refused.standardError.toStdString();
+    const window::TStartRequest unknown = window::ReadCommandLine({"Euler", "--bogus"});
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_TRUE(unknown.standardError.contains(Utf8(c.unknownOption)))
+        << unknown.standardError.toStdString();
 }
 
 TEST_P(Language, TheEndWithoutADisplayAndTheStartFailureSpeakTheLanguage) {

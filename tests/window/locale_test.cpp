@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The decimal separator comes from the system's regional settings: here a German locale,
 // whose decimal symbol is the comma, set before the application starts.
+#include "../chart/settings_folder.h"
 #include "runtime/fpu.h"
 #include "test_support.h"
 #include "window/app/application.h"
@@ -40,6 +41,9 @@ int main(int argc, char** argv) {
     for (const char* name : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
         qputenv(name, "de_DE.UTF-8");
     }
+    // The folder of the last save is kept in a folder of this run; made after the locale is
+    // set, as it is the first to ask Qt for the system's locale.
+    const TSettingsFolder settings;
     rt::fpu::Initialise();
     testing::InitGoogleTest(&argc, argv);
     int qtArgc = 1;

@@ -4,6 +4,10 @@
 #include "window/app/display_probe.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLibraryInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
@@ -126,7 +130,25 @@ struct DisplayCase {
     QStringList arguments;
     std::map<std::string, std::optional<QByteArray>> environment;
     QStringList platforms;
-    const char* problem; // empty when a window can be opened
+    const char* problem;         // empty when a window can be opened
+    bool waylandPlatform = true; // whether Qt's Wayland platform is installed
+};
+
+// A folder of Qt's platforms, with the Wayland one or without it.
+class PlatformFolder {
+public:
+    explicit PlatformFolder(bool wayland) {
+        QFile xcb(dir_.filePath("libqxcb.so"));
+        EXPECT_TRUE(xcb.open(QIODevice::WriteOnly));
+        if (wayland) {
+            QFile generic(dir_.filePath("libqwayland-generic.so"));
+            EXPECT_TRUE(generic.open(QIODevice::WriteOnly));
+        }
+    }
+    QStringList Folders() const { return {dir_.path()}; }
+
+private:
+    QTemporaryDir dir_;
 };
 
 void PrintTo(const DisplayCase& c, std::ostream* os) {
@@ -147,7 +169,8 @@ TEST_P(Displays, AreFoundMissingBeforeQtWouldAbort) {
     }
     const QStringList arguments = QStringList{QStringLiteral("Euler")} + c.arguments;
     EXPECT_EQ(window::RequestedPlatforms(arguments), c.platforms);
-    EXPECT_EQ(window::MissingDisplay(arguments), QString::fromUtf8(c.problem));
+    const PlatformFolder plugins(c.waylandPlatform);
+    EXPECT_EQ(window::MissingDisplay(arguments, plugins.Folders()), QString::fromUtf8(c.problem));
 }
 
 // No X server listens on display 65533 here.
@@ -209,8 +232,54 @@ INSTANTIATE_TEST_SUITE_P(
                     {"-platform", "wayland"},
                     {{"WAYLAND_DISPLAY", "null"}, {"XDG_RUNTIME_DIR", "/dev"}},
                     {"wayland"},
-                    ""}),
+                    ""},
+        // A Wayland desktop without Qt's Wayland platform and without an X server: the line
+        // names the package to install.
+        DisplayCase{"WaylandPlatformMissing",
+                    {},
+                    {{"WAYLAND_DISPLAY", "null"}, {"XDG_RUNTIME_DIR", "/dev"}},
+                    {"wayland", "xcb"},
+                    "Qt's Wayland platform is not installed (install the package qt6-wayland), "
+                    "and DISPLAY is not set",
+                    false},
+        DisplayCase{
+            "WaylandPlatformMissingXUnreachable",
+            {},
+            {{"WAYLAND_DISPLAY", "null"}, {"XDG_RUNTIME_DIR", "/dev"}, {"DISPLAY", ":65533"}},
+            {"wayland", "xcb"},
+            "Qt's Wayland platform is not installed (install the package qt6-wayland), "
+            "and the X display \":65533\" cannot be opened",
+            false},
+        // X is there: Qt falls back to it, and nothing is missing.
+        DisplayCase{"WaylandPlatformMissingXOffscreen",
+                    {},
+                    {{"WAYLAND_DISPLAY", "null"},
+                     {"XDG_RUNTIME_DIR", "/dev"},
+                     {"QT_QPA_PLATFORM", "wayland;offscreen"}},
+                    {"wayland", "offscreen"},
+                    "",
+                    false},
+        // Without a compositor the compositor is what is missing, not the platform.
+        DisplayCase{"WaylandPlatformMissingNoCompositor",
+                    {"-platform", "wayland"},
+                    {{"WAYLAND_DISPLAY", "wayland-9"}, {"XDG_RUNTIME_DIR", "/nonexistent"}},
+                    {"wayland"},
+                    "no Wayland compositor listens at \"/nonexistent/wayland-9\"",
+                    false}),
     [](const testing::TestParamInfo<DisplayCase>& info) { return info.param.name; });
+
+// Where Qt looks for its platforms: its own plugin folder, and the folders of the environment.
+TEST(PlatformPluginFolders, AreQtsOwnAndTheEnvironmentsAndFindWaylandThere) {
+    const QString own = QLibraryInfo::path(QLibraryInfo::PluginsPath) + "/platforms";
+    EXPECT_TRUE(window::PlatformPluginFolders().contains(own));
+    EXPECT_EQ(window::HasWaylandPlatform({own}),
+              !QDir(own).entryList({"libqwayland*"}, QDir::Files).isEmpty());
+    const PlatformFolder with(true);
+    const PlatformFolder without(false);
+    EXPECT_TRUE(window::HasWaylandPlatform(without.Folders() + with.Folders()));
+    EXPECT_FALSE(window::HasWaylandPlatform(without.Folders()));
+    EXPECT_FALSE(window::HasWaylandPlatform({}));
+}
 
 TEST(NoDisplayLine, IsOneLineThatSaysWhatIsMissing) {
     const QString line = window::NoDisplayLine("Euler", "DISPLAY is not set");

@@ -2,6 +2,7 @@
 // The main window: its stored layout, the keyboard, resizing, and how it shows errors.
 #include "chart/widget/chart_view.h"
 #include "test_support.h"
+#include "window/app/translations.h"
 #include "window/form/bit_btn.h"
 #include "window/form/unit1.h"
 
@@ -608,6 +609,56 @@ TEST_F(WindowTest, ASecondRunAfterAnErrorRunsAsUsual) {
     EXPECT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(Points(form->Series1), 501u);
     EXPECT_DOUBLE_EQ(form->Series3->YValue(500), 8.0);
+}
+
+// After a run started by a key or a click, the focused Button1 is given a new description that
+// says what the run drew, or, before the error box comes up, that an error ended it; a screen
+// reader speaks the new description of the focused control (tests/e2e/a11y_e2e.sh listens
+// to it on the accessibility bus). Each report is new by its number.
+TEST_F(WindowTest, AfterARunButton1TellsAScreenReaderWhatItDrew) {
+    // The English texts with their plural forms.
+    window::TTranslations english(QLocale(QLocale::English, QLocale::UnitedStates));
+    english.Install();
+    QString atTheBox;
+    const window::TErrorPresenter previous = window::SetErrorPresenter(
+        [&](const QString&, const QString&) { atTheBox = form->Button1->accessibleDescription(); });
+    struct TCase {
+        const char* name;
+        std::function<void()> start;
+        const char* begins;
+        const char* holds;
+        bool box;
+    };
+    const auto space = [this] {
+        form->Button1->setFocus(Qt::TabFocusReason);
+        Press(Qt::Key_Space);
+    };
+    const auto click = [this] { QTest::mouseClick(form->Button1, Qt::LeftButton); };
+    const TCase cases[] = {
+        {"space", space, "Run 1 done. Series1: 501 points, X from 1 to 4, Y from 2 to 8.030001",
+         "; Series2: 501 points, X from 1 to 4, Y from 2.7182818 to 54.26537.", false},
+        {"click", click, "Run 2 done. Series1: 501 points, X from 1 to 4", "Series2: 501", false},
+        {"overflow",
+         [&] {
+             form->Edit1->setText("700");
+             form->Edit2->setText("720");
+             click();
+         },
+         "Run 3 ended with an error. Series1: 246 points, X from 700 to", "Series2: 246 points",
+         true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        atTheBox.clear();
+        c.start();
+        EXPECT_EQ(Focus(), form->Button1);
+        const QString now = form->Button1->accessibleDescription();
+        EXPECT_TRUE(now.startsWith(c.begins)) << now.toStdString();
+        EXPECT_TRUE(now.contains(c.holds)) << now.toStdString();
+        // Told before the box where there is one.
+        EXPECT_EQ(atTheBox, c.box ? now : QString());
+    }
+    window::SetErrorPresenter(previous);
 }
 
 // The real box: titled with the application title, the critical icon, one OK button; Enter

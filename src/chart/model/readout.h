@@ -52,6 +52,24 @@ using TNodeSeries = std::vector<std::size_t>;
 std::optional<double> NearestNode(const TChart& chart, double x, const TViewOptions& options = {},
                                   const TNodeSeries& nodeSeries = {});
 
+// The nodes that the keys step along: the points of the first node series that is in the
+// picture and holds points, or, where none does, of the first series in the picture that
+// does. Points before the last NaN X that the series was given are not looked at.
+// The first node (steps < 0 from -infinity gives nothing: use First), the last, and the node
+// `steps` distinct X after node (before it when steps is negative), stopping at the first and
+// the last; node need not be one of them (the next one after it counts as the first step).
+// Nothing when there are no nodes.
+std::optional<double> FirstNode(const TChart& chart, const TViewOptions& options = {},
+                                const TNodeSeries& nodeSeries = {});
+std::optional<double> LastNode(const TChart& chart, const TViewOptions& options = {},
+                               const TNodeSeries& nodeSeries = {});
+std::optional<double> StepNode(const TChart& chart, double node, long long steps,
+                               const TViewOptions& options = {},
+                               const TNodeSeries& nodeSeries = {});
+// How many points the series of the nodes holds (0 without nodes).
+std::size_t NodePointCount(const TChart& chart, const TViewOptions& options = {},
+                           const TNodeSeries& nodeSeries = {});
+
 // The readout at the node nearest to x: every series in the picture with its newest point at
 // that X, and every difference whose two series both have one there (hidden or not).
 std::optional<TReadout> ReadOut(const TChart& chart, double x,

@@ -36,27 +36,34 @@ QString Span(double from, double to) {
 
 } // namespace
 
+QString DescribeSeries(const TLineSeries& s) {
+    const QString name = QString::fromStdString(s.DisplayName());
+    if (s.Count() == 0) {
+        return Tr(QT_TRANSLATE_NOOP("chart", "%1: no points")).arg(name);
+    }
+    if (s.XRange().Empty() || s.YRange().Empty()) {
+        return Tr(QT_TRANSLATE_N_NOOP("chart", "%1: %n point(s), none drawable"), s.Count())
+            .arg(name);
+    }
+    return Tr(QT_TRANSLATE_N_NOOP("chart", "%1: %n point(s), X %2, Y %3"), s.Count())
+        .arg(name, Span(s.XRange().min, s.XRange().max), Span(s.YRange().min, s.YRange().max));
+}
+
 QString DescribeChart(const TChart& chart, const TChartLayout& layout, bool zoomed,
-                      const QString& readout) {
+                      const QString& readout, bool byKeys) {
     QStringList parts;
+    // The node that the keys chose comes first: a screen reader speaks it on each key.
+    if (byKeys && !readout.isEmpty()) {
+        parts << Tr(QT_TRANSLATE_NOOP("chart", "At the node chosen by the keys: %1")).arg(readout);
+    }
     for (const std::string& line : chart.Title.Text) {
         parts << QString::fromStdString(line);
     }
     for (std::size_t i = 0; i < chart.SeriesCount(); ++i) {
         const TLineSeries& s = chart.Series(i);
-        const QString name = QString::fromStdString(s.DisplayName());
-        if (layout.options.Hidden(i)) {
-            parts << Tr(QT_TRANSLATE_NOOP("chart", "%1: hidden")).arg(name);
-        } else if (s.Count() == 0) {
-            parts << Tr(QT_TRANSLATE_NOOP("chart", "%1: no points")).arg(name);
-        } else if (s.XRange().Empty() || s.YRange().Empty()) {
-            parts << Tr(QT_TRANSLATE_N_NOOP("chart", "%1: %n point(s), none drawable"), s.Count())
-                         .arg(name);
-        } else {
-            parts << Tr(QT_TRANSLATE_N_NOOP("chart", "%1: %n point(s), X %2, Y %3"), s.Count())
-                         .arg(name, Span(s.XRange().min, s.XRange().max),
-                              Span(s.YRange().min, s.YRange().max));
-        }
+        parts << (layout.options.Hidden(i) ? Tr(QT_TRANSLATE_NOOP("chart", "%1: hidden"))
+                                                 .arg(QString::fromStdString(s.DisplayName()))
+                                           : DescribeSeries(s));
     }
     if (layout.options.logX) {
         parts << Tr(QT_TRANSLATE_NOOP("chart", "X axis logarithmic"));
@@ -77,7 +84,7 @@ QString DescribeChart(const TChart& chart, const TChartLayout& layout, bool zoom
         parts << Tr(QT_TRANSLATE_NOOP("chart", "Zoomed: X %1, Y %2"))
                      .arg(Span(x.min, x.max), Span(y.min, y.max));
     }
-    if (!readout.isEmpty()) {
+    if (!byKeys && !readout.isEmpty()) {
         parts << Tr(QT_TRANSLATE_NOOP("chart", "Under the cursor: %1")).arg(readout);
     }
     return parts.join(QStringLiteral(". ")) + QLatin1Char('.');

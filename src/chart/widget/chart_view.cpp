@@ -14,7 +14,6 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
-#include <QDir>
 #include <QEnterEvent>
 #include <QFileInfo>
 #include <QFontInfo>
@@ -140,7 +139,8 @@ void TChartView::describeLater() {
 
 void TChartView::describe() {
     describePending_ = false;
-    const QString text = DescribeChart(shownChart(), chartLayout(), isZoomed(), readoutText());
+    const QString text =
+        DescribeChart(shownChart(), chartLayout(), isZoomed(), readoutText(), keyNode_.has_value());
     if (text != accessibleDescription()) {
         setAccessibleDescription(text);
     }
@@ -189,15 +189,32 @@ void TChartView::setReadoutNodeSeries(TNodeSeries series) {
     update();
 }
 
-std::optional<double> TChartView::readoutX() const {
-    if (!hover_ || zoomPan_.Dragging()) {
+std::optional<QPoint> TChartView::readoutAt() const {
+    if (zoomPan_.Dragging()) {
         return std::nullopt;
     }
     const TChartLayout& layout = chartLayout();
-    if (!layout.hasData || !layout.plot.contains(*hover_)) {
+    if (!layout.hasData) {
         return std::nullopt;
     }
-    return layout.XValue(hover_->x());
+    if (keyNode_) {
+        // The node's column, kept inside the plot when the view does not show it.
+        const std::int64_t column = std::clamp<std::int64_t>(
+            layout.XPixel(*keyNode_), layout.plot.left(), layout.plot.right());
+        return QPoint(static_cast<int>(column), layout.plot.center().y());
+    }
+    if (!hover_ || !layout.plot.contains(*hover_)) {
+        return std::nullopt;
+    }
+    return hover_;
+}
+
+std::optional<double> TChartView::readoutX() const {
+    const std::optional<QPoint> at = readoutAt();
+    if (!at) {
+        return std::nullopt;
+    }
+    return keyNode_ ? *keyNode_ : chartLayout().XValue(at->x());
 }
 
 std::optional<TReadout> TChartView::readout() const {
@@ -217,7 +234,7 @@ QString TChartView::readoutText() const {
     if (!x) {
         return QString();
     }
-    return ReadoutText(ReadoutRows(shownChart(), chartLayout(), hover_->x(), *x, readout()));
+    return ReadoutText(ReadoutRows(shownChart(), chartLayout(), readoutAt()->x(), *x, readout()));
 }
 
 bool TChartView::isSeriesHidden(std::size_t series) const {
@@ -334,8 +351,9 @@ void TChartView::paintOverlay(QPainter& painter) {
     zoomPan_.Paint(painter);
     if (const std::optional<double> x = readoutX()) {
         const std::optional<TReadout> r = readout();
-        PaintReadout(painter, layout, r, ReadoutRows(shownChart(), layout, hover_->x(), *x, r),
-                     *hover_, rect(), fontMetrics());
+        const QPoint at = *readoutAt();
+        PaintReadout(painter, layout, r, ReadoutRows(shownChart(), layout, at.x(), *x, r), at,
+                     rect(), fontMetrics());
     }
     if (hasFocus()) {
         QStyleOptionFocusRect option;
@@ -381,6 +399,11 @@ void TChartView::focusInEvent(QFocusEvent* event) {
 }
 
 void TChartView::focusOutEvent(QFocusEvent* event) {
+    // The keys' readout ends with the focus.
+    if (keyNode_) {
+        keyNode_.reset();
+        describeLater();
+    }
     update();
     QWidget::focusOutEvent(event);
 }
@@ -388,7 +411,12 @@ void TChartView::focusOutEvent(QFocusEvent* event) {
 // --- Mouse ---------------------------------------------------------------------------------
 
 void TChartView::hover(QPoint at) {
+    // The mouse takes the readout back from the keys once it moves.
+    if (keyNode_ && hover_ == at) {
+        return;
+    }
     const bool before = readoutX().has_value();
+    keyNode_.reset();
     hover_ = at;
     if (before || readoutX().has_value()) {
         update();
@@ -520,8 +548,54 @@ std::optional<std::size_t> TChartView::seriesKey(const QKeyEvent& key) const {
     return series < shownChart().SeriesCount() ? std::optional(series) : std::nullopt;
 }
 
+bool TChartView::isReadoutKey(const QKeyEvent& key) const {
+    const Qt::KeyboardModifiers mods = key.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier |
+                                                          Qt::AltModifier | Qt::MetaModifier);
+    switch (key.key()) {
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return mods == Qt::NoModifier;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        return mods == Qt::NoModifier || mods == Qt::ControlModifier;
+    default:
+        return false;
+    }
+}
+
+bool TChartView::stepReadout(const QKeyEvent& key) {
+    if (!isReadoutKey(key)) {
+        return false;
+    }
+    const TChart& shown = shownChart();
+    const TViewOptions options = shownOptions();
+    // The error view's series are the differences at the run's nodes.
+    const TNodeSeries nodes = errorView_ ? TNodeSeries{} : nodeSeries_;
+    const bool forward = key.key() == Qt::Key_End || key.key() == Qt::Key_PageDown;
+    std::optional<double> node;
+    if (key.key() == Qt::Key_Home || (!keyNode_ && key.key() == Qt::Key_PageDown)) {
+        node = FirstNode(shown, options, nodes);
+    } else if (key.key() == Qt::Key_End || (!keyNode_ && key.key() == Qt::Key_PageUp)) {
+        node = LastNode(shown, options, nodes);
+    } else {
+        // A tenth of the run's nodes with Ctrl, else one.
+        const auto tenth = static_cast<long long>(
+            std::max<std::size_t>(1, NodePointCount(shown, options, nodes) / 10));
+        const long long steps = (key.modifiers() & Qt::ControlModifier) ? tenth : 1;
+        node = StepNode(shown, *keyNode_, forward ? steps : -steps, options, nodes);
+    }
+    if (node && chartLayout().hasData) {
+        keyNode_ = node;
+        update();
+        describeLater();
+    }
+    return true;
+}
+
 void TChartView::keyPressEvent(QKeyEvent* event) {
     if (IsArrow(event->key())) {
+        event->accept();
+    } else if (stepReadout(*event)) {
         event->accept();
     } else if (IsMenuKey(*event)) {
         event->accept();
@@ -536,7 +610,7 @@ void TChartView::keyPressEvent(QKeyEvent* event) {
 }
 
 void TChartView::keyReleaseEvent(QKeyEvent* event) {
-    if (IsArrow(event->key()) || IsMenuKey(*event) || seriesKey(*event)) {
+    if (IsArrow(event->key()) || IsMenuKey(*event) || seriesKey(*event) || isReadoutKey(*event)) {
         event->accept();
     } else {
         event->ignore();
@@ -634,7 +708,8 @@ void TChartView::choose(TMenuEntry entry) {
 
 void TChartView::saveAs(const QString& title, const QString& filter, const QString& suffix,
                         const std::function<void(const QString&)>& save) const {
-    const QString proposed = QDir::home().filePath(QStringLiteral("chart.") + suffix);
+    // In the folder of the last save, under the stem of its name.
+    const QString proposed = dialogs::ProposedSavePath(suffix);
     QString path =
         chooser_ ? chooser_(title, filter, proposed)
                  : dialogs::AskSaveFileName(const_cast<TChartView*>(this), title, filter, proposed);

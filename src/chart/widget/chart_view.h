@@ -33,8 +33,12 @@
 //
 // It never takes the focus by a click or Tab; when it has the focus it shows the platform's
 // focus frame, takes the arrow keys for itself and does nothing with them, opens the menu by
-// its keys, hides or shows the series of the picture by the digits 1 to 9, and passes every
-// other key on.
+// its keys, hides or shows the series of the picture by the digits 1 to 9, steps a readout
+// along the nodes of the run shown by Home (the first node), End (the last), Page Down and
+// Page Up (the next and the previous node) and Ctrl+Page Down and Ctrl+Page Up (a tenth of
+// the run's nodes on; the first Page Down or Page Up without a readout goes to the first or
+// the last node), and passes every other key on. The readout box and the accessible
+// description follow that node until the mouse moves over the chart or the focus leaves it.
 #pragma once
 
 #include "chart/model/readout.h"
@@ -90,8 +94,10 @@ public:
     // What the readout shows now: nothing while the cursor is not over the plot of a chart
     // with points, or while a drag goes on.
     std::optional<TReadout> readout() const;
-    // The X under the readout's cursor.
+    // The X under the readout's cursor, or of the node that the keys chose.
     std::optional<double> readoutX() const;
+    // The node that the keys chose, while they lead the readout.
+    std::optional<double> keyNode() const { return keyNode_; }
     // The readout's rows as one line of text; empty without a readout.
     QString readoutText() const;
 
@@ -171,6 +177,12 @@ private:
     // readout and the focus frame.
     void paintOverlay(QPainter& painter);
     void hover(QPoint at);
+    // Where the readout stands: the node that the keys chose, on the middle of the plot, or
+    // the cursor over the plot; nothing without a readout.
+    std::optional<QPoint> readoutAt() const;
+    // The readout key (Home, End, Page Up, Page Down) steps: true when key is one.
+    bool stepReadout(const QKeyEvent& key);
+    bool isReadoutKey(const QKeyEvent& key) const;
     void toggleSeries(std::size_t series);
     // The series of the picture that a digit key without modifiers names (1 the first).
     std::optional<std::size_t> seriesKey(const QKeyEvent& key) const;
@@ -206,6 +218,7 @@ private:
 
     TZoomPan zoomPan_;
     std::optional<QPoint> hover_;
+    std::optional<double> keyNode_;
     std::vector<TReadoutDifference> differences_;
     TNodeSeries nodeSeries_;
     TPathChooser chooser_;

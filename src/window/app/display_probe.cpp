@@ -5,7 +5,9 @@
 #include "window/app/startup_text.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QtGlobal>
 #include <xcb/xcb.h>
 
@@ -42,7 +44,7 @@ QString XcbProblem(const QStringList& arguments) {
                  : QString();
 }
 
-QString WaylandProblem() {
+QString WaylandProblem(const QStringList& pluginFolders) {
     QString socket = qEnvironmentVariable("WAYLAND_DISPLAY", QStringLiteral("wayland-0"));
     if (!socket.startsWith(u'/')) {
         const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
@@ -52,11 +54,16 @@ QString WaylandProblem() {
         }
         socket = runtime + u'/' + socket;
     }
-    return QFileInfo::exists(socket)
+    if (!QFileInfo::exists(socket)) {
+        return StartupText(
+                   QT_TRANSLATE_NOOP("window::Startup", "no Wayland compositor listens at \"%1\""))
+            .arg(socket);
+    }
+    return HasWaylandPlatform(pluginFolders)
                ? QString()
                : StartupText(QT_TRANSLATE_NOOP("window::Startup",
-                                               "no Wayland compositor listens at \"%1\""))
-                     .arg(socket);
+                                               "Qt's Wayland platform is not installed (install "
+                                               "the package qt6-wayland)"));
 }
 
 } // namespace
@@ -78,14 +85,41 @@ QStringList RequestedPlatforms(const QStringList& arguments) {
     return names;
 }
 
-QString MissingDisplay(const QStringList& arguments) {
+QStringList PlatformPluginFolders() {
+    // Where Qt looks for its platforms: QT_QPA_PLATFORM_PLUGIN_PATH, then the platforms folder
+    // of each plugin folder (QT_PLUGIN_PATH, Qt's own).
+    QStringList folders;
+    for (const QString& folder : qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH")
+                                     .split(QDir::listSeparator(), Qt::SkipEmptyParts)) {
+        folders.append(folder);
+    }
+    QStringList plugins =
+        qEnvironmentVariable("QT_PLUGIN_PATH").split(QDir::listSeparator(), Qt::SkipEmptyParts);
+    plugins.append(QLibraryInfo::path(QLibraryInfo::PluginsPath));
+    for (const QString& folder : plugins) {
+        folders.append(folder + QStringLiteral("/platforms"));
+    }
+    return folders;
+}
+
+bool HasWaylandPlatform(const QStringList& folders) {
+    // Debian's qt6-wayland: libqwayland-generic.so, libqwayland-egl.so, ...
+    for (const QString& folder : folders) {
+        if (!QDir(folder).entryList({QStringLiteral("libqwayland*")}, QDir::Files).isEmpty()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QString MissingDisplay(const QStringList& arguments, const QStringList& pluginFolders) {
     QStringList problems;
     for (const QString& platform : RequestedPlatforms(arguments)) {
         QString problem;
         if (platform == u"xcb") {
             problem = XcbProblem(arguments);
         } else if (platform.startsWith(QStringLiteral("wayland"))) {
-            problem = WaylandProblem();
+            problem = WaylandProblem(pluginFolders);
         }
         if (problem.isEmpty()) {
             return QString();

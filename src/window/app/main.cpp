@@ -28,6 +28,9 @@ int Finish(const window::TStartRequest& request) {
 }
 
 void NameApplication() {
+    // The user's settings (the folder of the last save) land in
+    // ~/.config/euler-ode/Euler.conf.
+    QCoreApplication::setOrganizationName(QStringLiteral("euler-ode"));
     QCoreApplication::setApplicationName(QString::fromUtf16(window::kProgramTitle));
     QCoreApplication::setApplicationVersion(QStringLiteral(EULER_VERSION));
 }

@@ -22,7 +22,11 @@ TTranslations::TTranslations(const QLocale& locale) {
     hasProgram_ = program_.load(locale, QStringLiteral("euler"), QStringLiteral("_"),
                                 QStringLiteral(":/i18n")) ||
                   program_.load(QStringLiteral("euler_en"), QStringLiteral(":/i18n"));
-    hasQt_ = qt_.load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+    // Qt's own texts only in the language that the program's texts take: a locale of a
+    // language that the program does not speak (German, say) is English throughout, not Qt's
+    // German around the program's English.
+    const QLocale spoken(hasProgram_ ? program_.language() : QStringLiteral("en"));
+    hasQt_ = qt_.load(spoken, QStringLiteral("qtbase"), QStringLiteral("_"),
                       QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 }
 

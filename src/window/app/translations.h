@@ -3,8 +3,9 @@
 // The program's own texts (translations/euler_*.ts, built into the program as
 // :/i18n/euler_*.qm) and Qt's own (qtbase_*.qm of the Qt installation: dialog buttons, the file
 // dialog, the command line parser's help), chosen by the languages of a locale in their order.
-// English is the language the program is written in: a locale for which no file is found
-// (English, C) loads nothing, and every text stays as written.
+// English is the language the program is written in: a locale for which the program has no
+// file (English, C, German, ...) takes its English texts and Qt's English, so that every text
+// stays as written; Qt's texts are never loaded in a language that the program does not speak.
 #pragma once
 
 #include <QLocale>

@@ -38,6 +38,16 @@ QRect Scaled(const QRect& r, double scale) {
 
 } // namespace
 
+QSize FrameSize(QSize stored, double ratio, double scale, QPoint at, const QRect& available) {
+    const QSize least(qRound(stored.width() / ratio), qRound(stored.height() / ratio));
+    QSize size(qRound(stored.width() * scale), qRound(stored.height() * scale));
+    if (!available.isEmpty()) {
+        size =
+            size.boundedTo(QSize(available.right() + 1 - at.x(), available.bottom() + 1 - at.y()));
+    }
+    return size.expandedTo(least);
+}
+
 int TextHeight(const QFont& font) {
     const QFontMetricsF metrics(font);
     return int(std::ceil(metrics.ascent())) + int(std::ceil(metrics.descent()));
@@ -102,10 +112,14 @@ TLayoutScaling ScaleToScreen(QWidget& window, QWidget& client) {
     // The content that the scroll bars reach: every control, from the client's corner.
     client.setFixedSize(extent.right() + 1, extent.bottom() + 1);
 
-    // 3. The outer frame keeps its stored position and size in screen pixels.
+    // 3. The outer frame keeps its stored position in screen pixels and grows by the factor of
+    // the controls, as far as the screen's available area reaches from that position; it never
+    // becomes smaller than its stored size in screen pixels, so that at 96 pixels per inch
+    // nothing changes. Where the screen is too small, the scroll bars show the rest.
+    const QPoint at(qRound(kDesignedFrame.x() / ratio), qRound(kDesignedFrame.y() / ratio));
+    const QRect available = screen ? screen->availableGeometry() : QRect();
     result.designedFrame =
-        QRect(qRound(kDesignedFrame.x() / ratio), qRound(kDesignedFrame.y() / ratio),
-              qRound(kDesignedFrame.width() / ratio), qRound(kDesignedFrame.height() / ratio));
+        QRect(at, FrameSize(kDesignedFrame.size(), ratio, result.scale, at, available));
     window.resize(result.designedFrame.size());
     window.move(result.designedFrame.topLeft());
     return result;

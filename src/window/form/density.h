@@ -21,10 +21,16 @@ int TextHeight(const QFont& font);
 // right, by TextHeight (grown to the ink of a descender that reaches below the descent).
 QSize CaptionSize(const QFont& font, const QString& caption);
 
+// The outer size of the window in Qt's logical pixels, from its stored size in screen pixels:
+// grown by the controls' factor scale (in logical pixels; Qt's device pixel ratio adds its
+// own), but no further than the available area reaches right and down from the frame's corner
+// at (an empty area sets no bound), and never smaller than the stored size in screen pixels.
+QSize FrameSize(QSize stored, double ratio, double scale, QPoint at, const QRect& available);
+
 // What the scaling did: the height of "0" in the window font as measured, the factor (that
 // height / 13) applied to the controls, and where the outer frame stands in the normal state,
-// in Qt's logical pixels (the stored 192, 114, 870 x 580 screen pixels divided by the device
-// pixel ratio).
+// in Qt's logical pixels: at the stored 192, 114 screen pixels divided by the device pixel
+// ratio, with the stored 870 x 580 screen pixels grown by the factor (FrameSize).
 struct TLayoutScaling {
     int measuredTextHeight = 13;
     double scale = 1.0;
@@ -35,7 +41,8 @@ struct TLayoutScaling {
 // then every control of client (its direct children), their edges and their own fonts, by the
 // height of "0" in that font / 13; edit boxes take the height of their new font, labels the
 // size of their captions. client is sized to reach every control, and window's frame is put
-// at its stored position and size.
+// at its stored position with its size grown with the controls, within the screen's available
+// area.
 TLayoutScaling ScaleToScreen(QWidget& window, QWidget& client);
 
 // Asks Qt for whole device pixel ratios only (a screen of 120 or 144 pixels per inch gets the

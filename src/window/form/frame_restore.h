@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The window's outer frame kept at its stored position and size.
+// The window's outer frame kept at its stored position and its size for the screen.
 // The client area gives way to the window system's frame once that frame is known, and a
 // window started maximised or minimised comes back to the stored frame when it is restored.
 #pragma once

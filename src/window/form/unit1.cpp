@@ -15,6 +15,7 @@
 #include "window/form/form_keys.h"
 #include "window/form/frame_restore.h"
 #include "window/form/pictures.h"
+#include "window/form/run_report.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -186,7 +187,20 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
 }
 
 void TForm1::button1Clicked() {
-    Guarded([this] { Button1Click(Button1); });
+    Guarded([this] {
+        // A screen reader hears what the run drew: once it is done, or, where an error ends it,
+        // before the error box comes up and speaks the error.
+        struct TAnnounce {
+            TForm1* form;
+            int run;
+            bool failed = true;
+            ~TAnnounce() {
+                AnnounceRun(*form->Button1, run, failed, *form->Series1, *form->Series2);
+            }
+        } announce{this, ++runs_};
+        Button1Click(Button1);
+        announce.failed = false;
+    });
 }
 
 bool TForm1::event(QEvent* event) {

@@ -82,7 +82,8 @@ public:
     double layoutScale() const { return scaling_.scale; }
 
     // Where the outer frame stands when the window is in its normal state, in Qt's logical
-    // pixels: the stored 192, 114, 870 x 580 screen pixels divided by the device pixel ratio.
+    // pixels: at the stored 192, 114 screen pixels, its stored 870 x 580 grown with the
+    // controls within the screen's available area (FrameSize).
     QRect designedFrame() const { return scaling_.designedFrame; }
 
     // The windows of the chart's menu entries "Convergence study…" and "Table of nodes…",
@@ -100,7 +101,8 @@ public slots:
     void Button1Click(QObject* Sender);
 
 private slots:
-    // Button1's click as the stored layout binds it: runs Button1Click and shows its error.
+    // Button1's click as the stored layout binds it: runs Button1Click and shows its error; the
+    // run's report (run_report.h) becomes Button1's accessible description.
     void button1Clicked();
 
 protected:
@@ -112,6 +114,7 @@ private:
     chart::TChart chart1_;
     std::unique_ptr<Ui::TForm1> ui_;
     char32_t decimalSeparator_ = U'.';
+    int runs_ = 0; // runs of Button1 so far
     TLayoutScaling scaling_;
     std::unique_ptr<TFrameRestore> frame_;
     QPointer<study_windows::TStudyWindow> study_;

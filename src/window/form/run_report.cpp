@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: MIT
+// The report of a run for screen readers.
+#include "window/form/run_report.h"
+
+#include "chart/render/chart_description.h"
+
+#include <QAccessible>
+#include <QCoreApplication>
+#include <QWidget>
+
+namespace window {
+
+QString RunReport(int run, bool failed, const chart::TLineSeries& series1,
+                  const chart::TLineSeries& series2) {
+    const QString points = chart::DescribeSeries(series1) + QStringLiteral("; ") +
+                           chart::DescribeSeries(series2) + u'.';
+    return (failed
+                ? QCoreApplication::translate("window::RunReport", "Run %1 ended with an error. %2")
+                : QCoreApplication::translate("window::RunReport", "Run %1 done. %2"))
+        .arg(run)
+        .arg(points);
+}
+
+void AnnounceRun(QWidget& control, int run, bool failed, const chart::TLineSeries& series1,
+                 const chart::TLineSeries& series2) noexcept {
+    try {
+        // Qt sends the change to the accessibility bus as it is made.
+        control.setAccessibleDescription(RunReport(run, failed, series1, series2));
+        // Qt 6.4 sends the object, not the new text, with that change, which a screen reader
+        // may not speak; a change of the name of the focused control (which stays as it is)
+        // makes it present the control again, its new description included.
+        QAccessibleEvent again(&control, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&again);
+    } catch (...) {
+        // Out of memory: the error box says what matters.
+    }
+}
+
+} // namespace window
