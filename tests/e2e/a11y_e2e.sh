@@ -133,7 +133,7 @@ wait_until_waiting "the start"
 # Edit1 has the focus: four Tabs lead to Button1, Space starts the run. Then a run that
 # overflows, by a click, whose box Enter closes; a click with the defaults again; Left from
 # the button reaches the chart, whose Home and End step the readout.
-/usr/bin/python3 "$(dirname "$0")/a11y_tree.py" "$NAME" 20 \
+/usr/bin/python3 "$(dirname "$0")/a11y_tree.py" "$APP_TITLE" 20 \
     "keys:Tab Tab Tab Tab space" "heard:key" \
     "set:Интервал, начало=700" "set:Интервал, конец=720" "click:$SOLVE" "heard:failure" \
     "keys:Return" "set:Интервал, начало=1" "set:Интервал, конец=4" "click:$SOLVE" "heard:click" \
