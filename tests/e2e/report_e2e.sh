@@ -65,15 +65,15 @@ run_with_nodes 40
 settle
 import -window root "$OUT/runs.png"
 
-# The legend: Series3's row has the yellow line of its series' colour, Series4's the blue one
-# below it.
-set -- $(find_colour "$OUT/runs.png" "#FFFF00")
-[ $# -eq 2 ] || fail "no legend row of Series3 (no yellow line) in the chart"
+# The legend: Series3's row has the green of its drawn line, Series4's the fuchsia one below
+# it (the first green of the chart: the plot's green curve stays below the legend's rows).
+set -- $(find_colour "$OUT/runs.png" "#008000")
+[ $# -eq 2 ] || fail "no legend row of Series3 (no green line) in the chart"
 LEGEND_X=$1
 ROW3_Y=$2
 set -- $(convert "$OUT/runs.png" -crop "30x40+$((LEGEND_X - 2))+$((ROW3_Y + 4))" +repage -depth 8 txt:- |
-    awk -v ox=$((LEGEND_X - 2)) -v oy=$((ROW3_Y + 4)) 'index($0, "#0000FF") { split($1, xy, "[,:]"); print xy[1] + ox, xy[2] + oy; exit }')
-[ $# -eq 2 ] || fail "no legend row of Series4 (no blue line) below Series3's"
+    awk -v ox=$((LEGEND_X - 2)) -v oy=$((ROW3_Y + 4)) 'index($0, "#FF00FF") { split($1, xy, "[,:]"); print xy[1] + ox, xy[2] + oy; exit }')
+[ $# -eq 2 ] || fail "no legend row of Series4 (no fuchsia line) below Series3's"
 ROW4_Y=$2
 echo "legend lines at x $LEGEND_X, Series3 y $ROW3_Y, Series4 y $ROW4_Y"
 

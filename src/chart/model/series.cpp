@@ -18,6 +18,16 @@ std::size_t TLineSeries::AddXY(double x, double y, std::string_view label, TColo
     return at;
 }
 
+TColor TLineSeries::LineColour() const {
+    TColor colour = clTeeColor;
+    if (Count() > 0) {
+        colour = ValueColor(Count() - 1);
+    } else if (PointColour != clTeeColor) {
+        colour = PointColour;
+    }
+    return colour == clTeeColor ? SeriesColor : colour;
+}
+
 void TLineSeries::Clear() {
     points_.Clear();
     xRange_ = {};

@@ -200,8 +200,9 @@ void DrawLegend(QPainter& painter, const TChart& chart, const TChartLayout& layo
         const bool hidden = layout.options.Hidden(row.series);
         const int top = row.box.top();
         const int mid = top + lineHeight / 2;
-        // A hidden series' row: its line pale, its name grey and struck through.
-        QColor colour = ToQColor(s.SeriesColor);
+        // The colour of the series' drawn line. A hidden series' row: its line pale, its name
+        // grey and struck through.
+        QColor colour = ToQColor(s.LineColour());
         if (hidden) {
             colour.setAlpha(70);
         }
