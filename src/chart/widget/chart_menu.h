@@ -29,6 +29,7 @@ enum TMenuEntry : int {
     ShowErrors,
     LogarithmicY,
     Grid,
+    KeepRuns,
     ResetZoom,
     ShowSeries = 100
 };
@@ -46,6 +47,7 @@ struct TMenuState {
     bool errorView = false; // "Show errors" ticked
     bool logarithmicY = false;
     bool grid = false;
+    bool keepRuns = false;           // "Keep earlier runs" ticked
     bool zoomed = false;             // "Reset zoom" enabled
     std::vector<TMenuSeries> series; // the series of the picture, in order
 };

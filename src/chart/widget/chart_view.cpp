@@ -27,6 +27,7 @@
 #include <QStyleOptionFocusRect>
 #include <QWheelEvent>
 #include <algorithm>
+#include <new>
 
 namespace chart {
 
@@ -117,6 +118,12 @@ void TChartView::invalidated() {
     errorsValid_ = false;
     layoutValid_ = false;
     cacheValid_ = false;
+    if (keepRuns()) {
+        // A new run begins: the one shown until now is kept, and the new one is held once it
+        // has ended.
+        kept_.Keep();
+        holdRunLater();
+    }
     if (!updatePending_) {
         updatePending_ = true;
         update();
@@ -129,6 +136,25 @@ void TChartView::pictureChanged() {
     cacheValid_ = false;
     update();
     describeLater();
+}
+
+void TChartView::holdRunLater() {
+    if (!holdPending_) {
+        holdPending_ = true;
+        QMetaObject::invokeMethod(this, &TChartView::holdRun, Qt::QueuedConnection);
+    }
+}
+
+void TChartView::holdRun() {
+    holdPending_ = false;
+    if (!keepRuns() || !chart_) {
+        return;
+    }
+    try {
+        kept_.Hold(*chart_, nodeSeries_);
+    } catch (const std::bad_alloc&) {
+        // Without the memory for a copy, the run is not kept; nothing else changes.
+    }
 }
 
 void TChartView::describeLater() {
@@ -161,6 +187,7 @@ TViewOptions TChartView::shownOptions() const {
     if (errorView_) {
         options.hidden = errorHiding_.hidden;
         options.zeroLine = true;
+        options.kept = nullptr;
     }
     return options;
 }
@@ -261,6 +288,16 @@ void TChartView::setGrid(bool on) {
         return;
     }
     options_.grid = on;
+    pictureChanged();
+}
+
+void TChartView::setKeepRuns(bool on) {
+    if (keepRuns() == on) {
+        return;
+    }
+    options_.kept = on ? &kept_ : nullptr;
+    kept_.Clear();
+    holdRun();
     pictureChanged();
 }
 
@@ -538,6 +575,7 @@ TMenuState TChartView::menuState() const {
     state.errorView = errorView_;
     state.logarithmicY = logarithmicY();
     state.grid = grid();
+    state.keepRuns = keepRuns();
     state.zoomed = isZoomed();
     const TChart& shown = shownChart();
     for (std::size_t i = 0; i < shown.SeriesCount(); ++i) {
@@ -600,6 +638,9 @@ void TChartView::choose(TMenuEntry entry) {
     case Grid:
         setGrid(!grid());
         break;
+    case KeepRuns:
+        setKeepRuns(!keepRuns());
+        break;
     case ResetZoom:
         resetZoom();
         break;
@@ -648,7 +689,9 @@ void TChartView::writePicture(const QString& path, TPictureFormat format, int sc
 }
 
 void TChartView::saveData(const QString& path) const {
-    WriteFile(path, [this](QIODevice& device) { return WriteCsv(shownChart(), device); });
+    WriteFile(path, [this](QIODevice& device) {
+        return WriteCsv(shownChart(), device, shownOptions().kept);
+    });
 }
 
 } // namespace chart

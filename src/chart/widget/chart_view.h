@@ -16,10 +16,10 @@
 // A right click without a drag, the Menu key or Shift+F10 opens the context menu
 // (chart_menu.h): copy the picture, save it as PNG (1x, 2x, 4x), SVG or PDF
 // (picture_export.h), save the points as CSV, show the errors of the run, a logarithmic Y
-// axis, a grid, the series shown, reset the zoom. Whenever the model changes (every solve
-// run), the view returns to the automatic axes; what is hidden, the error view, the log axis
-// and the grid stay. While zoomed, a small note in the plot says so. The view never leaves the
-// finite doubles.
+// axis, a grid, keep the earlier runs, the series shown, reset the zoom. Whenever the model changes
+// (every solve run), the view returns to the automatic axes; what is hidden, the error view, the
+// log axis and the grid stay. While zoomed, a small note in the plot says so. The view never leaves
+// the finite doubles.
 //
 // The error view shows, in place of the model, the chosen differences at the nodes of the run
 // shown now (differences.h), with its own axes, a zero line and a legend of its own.
@@ -36,6 +36,7 @@
 // other key on.
 #pragma once
 
+#include "chart/model/kept_runs.h"
 #include "chart/model/readout.h"
 #include "chart/model/series.h"
 #include "chart/model/view_options.h"
@@ -105,6 +106,13 @@ public:
     void setLogarithmicY(bool on);
     bool grid() const { return options_.grid; }
     void setGrid(bool on);
+    // While on, the curves of the node series (setReadoutNodeSeries) of earlier runs stay in
+    // the picture, paler, each run with a legend row ("n = 500") and in the exports, up to
+    // TKeptRuns::kMost of them, the oldest going first. A run is kept once the next one
+    // changes the chart. Off by default; turning it off drops them.
+    bool keepRuns() const { return options_.kept != nullptr; }
+    void setKeepRuns(bool on);
+    const TKeptRuns& keptRuns() const { return kept_; }
 
     // The chart as it stands, without what follows the mouse, at the widget's size times
     // `scale` in pixels (the lines then follow the points at that resolution).
@@ -165,6 +173,10 @@ private:
     void toggleSeries(std::size_t series);
     // The series of the picture that a digit key without modifiers names (1 the first).
     std::optional<std::size_t> seriesKey(const QKeyEvent& key) const;
+    // The run shown now becomes the candidate to keep, now or once the events at hand are
+    // handled (the run has ended by then).
+    void holdRun();
+    void holdRunLater();
     // The accessible description now, or once the events at hand are handled.
     void describe();
     void describeLater();
@@ -180,6 +192,8 @@ private:
     TChart* chart_ = nullptr;
     bool updatePending_ = false;
     bool describePending_ = false;
+    bool holdPending_ = false;
+    TKeptRuns kept_;
 
     TViewSpans spans_;
     TViewOptions options_;     // hidden: of the chart's series
