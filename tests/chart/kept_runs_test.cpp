@@ -10,8 +10,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <gtest/gtest.h>
 #include <exception>
+#include <gtest/gtest.h>
 #include <sstream>
 #include <string>
 #include <vector>

@@ -65,8 +65,8 @@ LanguageCase English(const char* name, QLocale locale) {
         "Out of memory",
         "Not enough memory to open the file dialog",
         {"&Copy picture", "Save picture as &PNG", "Save picture as &SVG…", "Save picture as PD&F…",
-         "Save &data as CSV…", "Show &errors", "&Logarithmic Y axis", "&Grid", "Sho&w series",
-         "&Reset zoom"},
+         "Save &data as CSV…", "Show &errors", "&Logarithmic Y axis", "&Grid", "&Keep earlier runs",
+         "Sho&w series", "&Reset zoom"},
         "Cancel",
         "&Save"};
 }
@@ -86,7 +86,8 @@ const LanguageCase kLanguages[] = {
      "Недостаточно памяти, чтобы открыть окно выбора файла",
      {"&Копировать рисунок", "Сохранить рисунок как &PNG", "Сохранить рисунок как &SVG…",
       "Сохранить рисунок как PD&F…", "Сохранить &данные как CSV…", "Показать &погрешности",
-      "&Логарифмическая ось Y", "&Сетка", "Показать &ряды", "Сбросить &масштаб"},
+      "&Логарифмическая ось Y", "&Сетка", "&Оставлять прежние расчёты", "Показать &ряды",
+      "Сбросить &масштаб"},
      "Отмена",
      "&Сохранить"},
     English("English", QLocale(QLocale::English, QLocale::UnitedStates)),

@@ -17,9 +17,9 @@ namespace chart {
 
 // One curve of a kept run: the copy, and the series of the chart that it copies.
 struct TKeptCurve {
-    std::size_t source = 0;               // position in the chart's list
-    TColor colour = 0;                    // of the line it copies
-    std::unique_ptr<TLineSeries> series;  // its points in clTeeColor, its SeriesColor a shade
+    std::size_t source = 0;              // position in the chart's list
+    TColor colour = 0;                   // of the line it copies
+    std::unique_ptr<TLineSeries> series; // its points in clTeeColor, its SeriesColor a shade
 };
 
 struct TKeptRun {

@@ -86,6 +86,7 @@ void TChartView::setChart(TChart* chart) {
     }
     automaticAxes();
     errorsValid_ = false;
+    runErrors_.reset();
     pictureChanged();
 }
 
@@ -102,12 +103,35 @@ const TChart& TChartView::shownChart() const {
         errorsValid_ = false;
     }
     if (!errorsValid_) {
+        const TChart& from = chart_ ? *chart_ : empty;
+        auto largest = BuildDifferences(from, differences_, options_.logY, *errors_);
+        if (!runErrors_) {
+            runErrors_ = TRunErrors{NodeStep(from, nodeSeries_), std::move(largest)};
+        }
+        // Below the title, the step and the largest errors.
         errors_->Title.Text = {
             QCoreApplication::translate("chart", "Error of the run shown").toStdString()};
-        BuildDifferences(chart_ ? *chart_ : empty, differences_, options_.logY, *errors_);
+        const QString run = runErrorsText();
+        if (!run.isEmpty()) {
+            errors_->Title.Text.push_back(run.toStdString());
+        }
         errorsValid_ = true;
     }
     return *errors_;
+}
+
+const TRunErrors& TChartView::runErrors() const {
+    if (!runErrors_) {
+        static const TChart empty;
+        const TChart& from = chart_ ? *chart_ : empty;
+        runErrors_ =
+            TRunErrors{NodeStep(from, nodeSeries_), LargestDifferences(from, differences_)};
+    }
+    return *runErrors_;
+}
+
+QString TChartView::runErrorsText() const {
+    return RunErrorsText(runErrors(), differences_);
 }
 
 void TChartView::invalidated() {
@@ -116,6 +140,7 @@ void TChartView::invalidated() {
     // series emptied: it stays cheap, and only the first call asks for a repaint.
     automaticAxes();
     errorsValid_ = false;
+    runErrors_.reset();
     layoutValid_ = false;
     cacheValid_ = false;
     if (keepRuns()) {
@@ -166,7 +191,9 @@ void TChartView::describeLater() {
 
 void TChartView::describe() {
     describePending_ = false;
-    const QString text = DescribeChart(shownChart(), chartLayout(), isZoomed(), readoutText());
+    // The error view's title holds the run's step and errors.
+    const QString text = DescribeChart(shownChart(), chartLayout(), isZoomed(), readoutText(),
+                                       errorView_ ? QString() : runErrorsText());
     if (text != accessibleDescription()) {
         setAccessibleDescription(text);
     }
@@ -204,6 +231,7 @@ const TChartLayout& TChartView::chartLayout() const {
 void TChartView::setReadoutDifferences(std::vector<TReadoutDifference> differences) {
     differences_ = std::move(differences);
     errorsValid_ = false;
+    runErrors_.reset();
     if (errorView_) {
         pictureChanged();
     } else {
@@ -213,7 +241,14 @@ void TChartView::setReadoutDifferences(std::vector<TReadoutDifference> differenc
 
 void TChartView::setReadoutNodeSeries(TNodeSeries series) {
     nodeSeries_ = std::move(series);
-    update();
+    errorsValid_ = false;
+    runErrors_.reset();
+    if (errorView_) {
+        pictureChanged();
+    } else {
+        update();
+        describeLater();
+    }
 }
 
 std::optional<double> TChartView::readoutX() const {

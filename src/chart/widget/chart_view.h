@@ -36,6 +36,7 @@
 // other key on.
 #pragma once
 
+#include "chart/model/differences.h"
 #include "chart/model/kept_runs.h"
 #include "chart/model/readout.h"
 #include "chart/model/series.h"
@@ -94,6 +95,10 @@ public:
     std::optional<double> readoutX() const;
     // The readout's rows as one line of text; empty without a readout.
     QString readoutText() const;
+    // The step and the largest errors (the readout's differences) of the run shown, as the
+    // error view's title and the accessible description give them: "h = 0,006; max |y1 − 2x|
+    // = 0,03011963; ...". Empty before any run.
+    QString runErrorsText() const;
 
     // The way the chart is shown. Each stays across runs until changed; a change of the error
     // view or of the Y axis returns to the automatic axes.
@@ -202,6 +207,9 @@ private:
     // The error view's chart, made again at its first use after the model changed.
     mutable std::unique_ptr<TChart> errors_;
     mutable bool errorsValid_ = false;
+    // The step and the largest errors of the run shown, found again after the model changed.
+    const TRunErrors& runErrors() const;
+    mutable std::optional<TRunErrors> runErrors_;
 
     // The layout of the picture and the picture, made again only when they have changed.
     mutable TChartLayout layout_;
