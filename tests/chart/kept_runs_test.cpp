@@ -130,6 +130,11 @@ TEST_F(KeptRuns, AtMostEightTheOldestGoingFirstEachPalerTheOlder) {
         Run(n);
     }
     EXPECT_EQ(KeptSteps(), (std::vector<std::size_t>{12, 13, 14, 15, 16, 17, 18, 19}));
+    QApplication::processEvents();
+    EXPECT_TRUE(view.accessibleDescription().contains(
+        QStringLiteral("Earlier runs kept: n = 12, n = 13, n = 14, n = 15, n = 16, n = 17, n = 18, "
+                       "n = 19.")))
+        << view.accessibleDescription().toStdString();
     const chart::TChartLayout& layout = view.chartLayout();
     ASSERT_EQ(layout.keptRows.size(), TKeptRuns::kMost);
     const QImage image = Render(view);

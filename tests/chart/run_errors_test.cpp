@@ -47,8 +47,7 @@ class RunErrors : public Chart1Model {
 protected:
     void SetUp() override {
         Chart1Model::SetUp();
-        view.setReadoutDifferences(
-            {{kError1.toStdString(), 0, 2}, {kError2.toStdString(), 1, 3}});
+        view.setReadoutDifferences({{kError1.toStdString(), 0, 2}, {kError2.toStdString(), 1, 3}});
         view.setReadoutNodeSeries({0, 1});
         view.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
@@ -107,7 +106,8 @@ TEST_F(RunErrors, TheDefaultRunInTheErrorViewsTitleAndTheDescription) {
     // y1 ends at about 8.030 against 8, y2 at about 54.265 against 54.598.
     EXPECT_TRUE(text.startsWith(QStringLiteral("h = 0.006; max |y1 \u2212 2x| = 0.030")))
         << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("; max |y2 \u2212 e^x| = 0.33"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("; max |y2 \u2212 e^x| = 0.33")))
+        << text.toStdString();
     EXPECT_TRUE(view.accessibleDescription().contains(QStringLiteral("Run shown: ") + text))
         << view.accessibleDescription().toStdString();
 
@@ -136,7 +136,8 @@ TEST_F(RunErrors, TheDefaultRunInTheErrorViewsTitleAndTheDescription) {
 TEST_F(RunErrors, NumbersAsTheLocaleWritesThem) {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     Run(1, 4, 500);
-    EXPECT_TRUE(view.runErrorsText().startsWith(QStringLiteral("h = 0,006; max |y1 \u2212 2x| = 0,030")))
+    EXPECT_TRUE(
+        view.runErrorsText().startsWith(QStringLiteral("h = 0,006; max |y1 \u2212 2x| = 0,030")))
         << view.runErrorsText().toStdString();
 }
 

@@ -71,6 +71,14 @@ QString DescribeChart(const TChart& chart, const TChartLayout& layout, bool zoom
                               Span(s.YRange().min, s.YRange().max));
         }
     }
+    if (layout.options.kept && layout.options.kept->Count() > 0) {
+        QStringList runs;
+        for (std::size_t k = 0; k < layout.options.kept->Count(); ++k) {
+            runs << KeptRunText(layout.options.kept->Run(k));
+        }
+        parts << Tr(QT_TRANSLATE_NOOP("chart", "Earlier runs kept: %1"))
+                     .arg(runs.join(QStringLiteral(", ")));
+    }
     if (layout.options.logY) {
         parts << Tr(QT_TRANSLATE_NOOP("chart", "Y axis logarithmic"));
     }

@@ -20,9 +20,10 @@ namespace chart {
 QString RunErrorsText(const TRunErrors& errors, const std::vector<TReadoutDifference>& differences);
 
 // The chart's title; where given, the run shown (RunErrorsText); per series of the chart: its
-// name, its number of points and the span of its X and Y, or that it is empty or hidden; then
-// whether the axes are zoomed (with their spans), and, where given, the readout's text. Numbers
-// to seven significant digits, as the system's locale writes them.
+// name, its number of points and the span of its X and Y, or that it is empty or hidden; the
+// kept runs (their n, oldest first); then whether the axes are zoomed (with their spans), and,
+// where given, the readout's text. Numbers to seven significant digits, as the system's locale
+// writes them.
 QString DescribeChart(const TChart& chart, const TChartLayout& layout, bool zoomed,
                       const QString& readout, const QString& run = {});
 

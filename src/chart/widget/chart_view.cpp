@@ -75,6 +75,8 @@ void TChartView::setChart(TChart* chart) {
         chart_->SetInvalidateHandler(nullptr);
     }
     chart_ = chart;
+    // Runs of another chart are not kept.
+    kept_.Clear();
     if (chart_) {
         // The chart may outlive the view: the handler checks that the view still exists.
         QPointer<TChartView> self(this);
