@@ -19,11 +19,10 @@ std::size_t TLineSeries::AddXY(double x, double y, std::string_view label, TColo
 }
 
 TColor TLineSeries::LineColour() const {
-    TColor colour = clTeeColor;
-    if (Count() > 0) {
+    TColor colour = PointColour;
+    if (Count() > 0 && !UniformColour(colour)) {
+        // Not every point has one colour: the last one's, found across the segments.
         colour = ValueColor(Count() - 1);
-    } else if (PointColour != clTeeColor) {
-        colour = PointColour;
     }
     return colour == clTeeColor ? SeriesColor : colour;
 }
