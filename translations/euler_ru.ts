@@ -162,6 +162,30 @@
         <source>Values ≤ 0 are not shown</source>
         <translation>Значения ≤ 0 не показаны</translation>
     </message>
+    <message>
+        <source>h = %1</source>
+        <translation>h = %1</translation>
+    </message>
+    <message>
+        <source>max |%1| = %2</source>
+        <translation>макс. |%1| = %2</translation>
+    </message>
+    <message>
+        <source>Run shown: %1</source>
+        <translation>Показанный расчёт: %1</translation>
+    </message>
+    <message>
+        <source>n = %1</source>
+        <translation>n = %1</translation>
+    </message>
+    <message>
+        <source>&amp;Keep earlier runs</source>
+        <translation>&amp;Оставлять прежние расчёты</translation>
+    </message>
+    <message>
+        <source>Earlier runs kept: %1</source>
+        <translation>Оставлены прежние расчёты: %1</translation>
+    </message>
 </context>
 <context>
     <name>window::ErrorDisplay</name>
