@@ -170,6 +170,30 @@
         <source>At the node chosen by the keys: %1</source>
         <translation>В узле, выбранном клавишами: %1</translation>
     </message>
+    <message>
+        <source>h = %1</source>
+        <translation>h = %1</translation>
+    </message>
+    <message>
+        <source>max |%1| = %2</source>
+        <translation>макс. |%1| = %2</translation>
+    </message>
+    <message>
+        <source>Run shown: %1</source>
+        <translation>Показанный расчёт: %1</translation>
+    </message>
+    <message>
+        <source>Earlier runs kept: %1</source>
+        <translation>Оставлены прежние расчёты: %1</translation>
+    </message>
+    <message>
+        <source>n = %1</source>
+        <translation>n = %1</translation>
+    </message>
+    <message>
+        <source>&amp;Keep earlier runs</source>
+        <translation>&amp;Оставлять прежние расчёты</translation>
+    </message>
 </context>
 <context>
     <name>study_windows::TNodeTableWindow</name>

@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "core/chart1.h"
 
+#include "core/plot_node.h"
+
 #include <cassert>
 
 namespace core {
 
 namespace {
 
-void ApplySeriesSettings(chart::TLineSeries& s, chart::TColor colour) {
+void ApplySeriesSettings(chart::TLineSeries& s, chart::TColor colour, std::size_t position) {
     s.Marks.ArrowLength = 8;
     s.Marks.Visible = false;
     s.Pointer.InflateMargins = true;
@@ -16,6 +18,9 @@ void ApplySeriesSettings(chart::TLineSeries& s, chart::TColor colour) {
     s.XValues = chart::TChartValueList{"X", 1.0, chart::loAscending, false};
     s.YValues = chart::TChartValueList{"Y", 1.0, chart::loNone, false};
     s.SeriesColor = colour;
+    // Not stored: the colour of the points that PlotNode gives the series, which its legend
+    // row shows before the first run as after it.
+    s.PointColour = TPlotNode::kColours[position];
 }
 
 } // namespace
@@ -26,10 +31,10 @@ void CreateChart1(chart::TChart& chart) {
     chart.BackWall.Brush.Style = chart::bsClear;
     chart.Title.Text = {"TChart"};
     chart.View3D = false;
-    ApplySeriesSettings(chart.AddSeries("Series1"), chart::clRed);
-    ApplySeriesSettings(chart.AddSeries("Series2"), chart::clGreen);
-    ApplySeriesSettings(chart.AddSeries("Series3"), chart::clYellow);
-    ApplySeriesSettings(chart.AddSeries("Series4"), chart::clBlue);
+    ApplySeriesSettings(chart.AddSeries("Series1"), chart::clRed, 0);
+    ApplySeriesSettings(chart.AddSeries("Series2"), chart::clGreen, 1);
+    ApplySeriesSettings(chart.AddSeries("Series3"), chart::clYellow, 2);
+    ApplySeriesSettings(chart.AddSeries("Series4"), chart::clBlue, 3);
 }
 
 } // namespace core

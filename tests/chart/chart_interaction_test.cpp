@@ -732,8 +732,8 @@ TEST_F(Interaction, MenuEntriesDoWhatTheySay) {
         view.openContextMenu(centre);
         EXPECT_EQ(menu.seen, 1);
         // Reset is offered only while zoomed.
-        EXPECT_EQ(menu.enabled,
-                  (std::vector<bool>{true, true, true, true, true, true, true, true, true, false}));
+        EXPECT_EQ(menu.enabled, (std::vector<bool>{true, true, true, true, true, true, true, true,
+                                                   true, true, false}));
     }
     EXPECT_FALSE(QApplication::clipboard()->image().isNull());
     for (const int entry : {chart::TMenuEntry::SavePng, chart::TMenuEntry::SaveSvg,

@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTest>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -64,21 +65,29 @@ TEST_F(ChartView, DefaultRunShowsTheFourLinesLegendAndTitleWhereTheyBelong) {
     // The start of e^x stands at the lower left, its end at the top right.
     EXPECT_EQ((image.pixel(plot.right(), plot.top()) & 0xFFFFFF), kFuchsia & 0xFFFFFF);
 
-    // The legend at the right, its rows in series order, each with its SeriesColor.
+    // The legend at the right, its rows in series order, each with the colour of its drawn
+    // line (not its SeriesColor: no yellow anywhere).
     const QRect legend = layout.legend;
     ASSERT_FALSE(legend.isEmpty());
     EXPECT_GT(legend.left(), plot.right());
-    const int red = FirstRow(image, legend, kRed);
-    const int green = FirstRow(image, legend, kGreen);
-    const int yellow = FirstRow(image, legend, kYellow);
-    const int blue = FirstRow(image, legend, kBlue);
+    ASSERT_EQ(layout.legendRows.size(), 4u);
+    const std::array<QRgb, 4> drawn{kRed, kBlue, kGreen, kFuchsia};
+    std::array<int, 4> rows{};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const chart::TLegendRow& row = layout.legendRows[i];
+        EXPECT_EQ(image.pixel(row.box.left() + 10, row.box.center().y()) & 0xFFFFFF,
+                  drawn[i] & 0xFFFFFF)
+            << "legend row " << i;
+        rows[i] = FirstRow(image, legend, drawn[i]);
+    }
+    const int red = rows[0], blue = rows[1], green = rows[2], fuchsia = rows[3];
     EXPECT_GE(red, legend.top());
-    EXPECT_LT(red, green);
-    EXPECT_LT(green, yellow);
-    EXPECT_LT(yellow, blue);
-    EXPECT_EQ(Count(image, legend, kFuchsia), 0);
+    EXPECT_LT(red, blue);
+    EXPECT_LT(blue, green);
+    EXPECT_LT(green, fuchsia);
+    EXPECT_EQ(Count(image, legend, kYellow), 0);
     // Text beside every row.
-    for (int row : {red, green, yellow, blue}) {
+    for (int row : {red, blue, green, fuchsia}) {
         int dark = 0;
         for (int y = row - 6; y <= row + 6; ++y) {
             for (int x = legend.left() + 28; x < legend.right(); ++x) {
@@ -124,7 +133,15 @@ TEST_F(ChartView, EmptyChartShowsTitleLegendAndAxes) {
     const QImage image = Render(view);
     const chart::TChartLayout layout = view.chartLayout();
     EXPECT_FALSE(layout.hasData);
-    EXPECT_GT(FirstRow(image, layout.legend, kYellow), 0);
+    // Before any run the legend shows the colours that the lines will have.
+    ASSERT_EQ(layout.legendRows.size(), 4u);
+    const std::array<QRgb, 4> drawn{kRed, kBlue, kGreen, kFuchsia};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const QRect row = layout.legendRows[i].box;
+        EXPECT_EQ(image.pixel(row.left() + 10, row.center().y()) & 0xFFFFFF, drawn[i] & 0xFFFFFF)
+            << "legend row " << i;
+    }
+    EXPECT_EQ(Count(image, layout.legend, kYellow), 0);
     EXPECT_TRUE(Dark(image.pixel(layout.plot.left(), layout.plot.center().y())));
     EXPECT_TRUE(Dark(image.pixel(layout.plot.center().x(), layout.plot.bottom())));
 }

@@ -2,6 +2,7 @@
 // Running out of memory keeps the points whole: an addition or merge that cannot get memory
 // leaves the series exactly as it was, and reading never asks for memory. Every allocation of
 // the test binary, in every form of operator new, is counted and fails on demand.
+#include "chart/model/kept_runs.h"
 #include "chart/model/series.h"
 #include "chart/render/chart_painter.h"
 #include "replaced_new.h"
@@ -21,12 +22,13 @@ namespace {
 
 // Allocations still allowed before one fails; negative: none fails.
 long gAllowed = -1;
-// Allocations made.
+// Allocations made, and their bytes.
 long gMade = 0;
+std::size_t gBytes = 0;
 
 } // namespace
 
-bool RefuseAllocation(std::size_t) noexcept {
+bool RefuseAllocation(std::size_t bytes) noexcept {
     if (gAllowed == 0) {
         return true;
     }
@@ -34,6 +36,7 @@ bool RefuseAllocation(std::size_t) noexcept {
         --gAllowed;
     }
     ++gMade;
+    gBytes += bytes;
     return false;
 }
 
@@ -301,3 +304,64 @@ TEST(OutOfMemoryReads, ReadingAsksForNoMemory) {
 }
 
 } // namespace
+
+namespace {
+
+// Chart1's four series as a run of n steps leaves them.
+void FillRun(chart::TChart& chart, int n) {
+    for (int s = 0; s < 4; ++s) {
+        chart.AddSeries("Series" + std::to_string(s + 1));
+    }
+    for (int k = 0; k <= n; ++k) {
+        const double x = 1 + 3.0 * k / n;
+        chart.Series(0).AddPoint(x, 2 * x + 1e-3 * k, chart::clRed);
+        chart.Series(1).AddPoint(x, std::exp(x) - 1e-3 * k, chart::clBlue);
+        chart.Series(2).AddPoint(x, 2 * x, chart::clGreen);
+        chart.Series(3).AddPoint(x, std::exp(x), chart::clFuchsia);
+    }
+}
+
+} // namespace
+
+// A kept run of 65535 steps holds the doubles of what is drawn: X and Y, and the few summaries
+// of their blocks, in arrays of just its size.
+TEST(KeptRunMemory, ARunOf65535StepsTakesTheBytesOfItsDoubles) {
+    chart::TChart chart;
+    FillRun(chart, 65535);
+    chart::TKeptRuns kept;
+    gBytes = 0;
+    kept.Hold(chart, {0, 1});
+    const std::size_t points = 2 * 65536;
+    EXPECT_LE(gBytes, points * (2 * sizeof(double) + 1) + 8192)
+        << "bytes a point: " << double(gBytes) / points;
+    EXPECT_GE(gBytes, points * 2 * sizeof(double));
+    kept.Keep();
+    ASSERT_EQ(kept.Count(), 1u);
+    EXPECT_EQ(kept.Run(0).steps, 65535u);
+    EXPECT_EQ(kept.Run(0).curves.at(1).series->YValue(65535), chart.Series(1).YValue(65535));
+}
+
+// Whichever allocation of a copy fails, the kept runs stay as they were and there is no
+// candidate to keep.
+TEST(KeptRunMemory, AFailingAllocationOfACopyKeepsWhatWasKept) {
+    chart::TChart chart;
+    FillRun(chart, 3000);
+    chart::TKeptRuns kept;
+    const std::vector<std::size_t> run{0, 1};
+    kept.Hold(chart, run);
+    kept.Keep();
+    const long before = gMade;
+    kept.Hold(chart, run);
+    const long allocations = gMade - before;
+    ASSERT_GT(allocations, 4);
+    for (long k = 0; k < allocations; ++k) {
+        gAllowed = k;
+        EXPECT_THROW(kept.Hold(chart, run), std::bad_alloc) << "allocation " << k;
+        gAllowed = -1;
+        EXPECT_FALSE(kept.Holding()) << "allocation " << k;
+        kept.Keep();
+        ASSERT_EQ(kept.Count(), 1u);
+        EXPECT_EQ(kept.Run(0).curves.size(), 2u);
+        EXPECT_EQ(kept.Run(0).curves[0].series->Count(), 3001u);
+    }
+}

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The series model: order of the points, the positions returned, emptying, repaint requests.
+#include "chart/model/large_arrays.h"
 #include "chart/model/series.h"
 
 #include <algorithm>
@@ -350,6 +351,59 @@ TEST(SeriesModel, ClearEmptiesAndTheSeriesFillsAgain) {
     EXPECT_EQ(s.AddXY(2, 3, "", chart::clBlue), 0u);
     EXPECT_EQ(s.XValue(0), 2.0);
     EXPECT_EQ(s.ValueColor(0), chart::clBlue);
+}
+
+// The colour of the drawn line, which the legend shows, whatever SeriesColor says.
+TEST(SeriesModel, LineColourIsThatOfTheLastPointAndOfThePointsToComeWhenEmpty) {
+    struct TCase {
+        const char* what;
+        std::vector<std::pair<double, TColor>> points; // X and colour, in the order added
+        TColor pointColour;
+        TColor expected;
+    };
+    const std::vector<TCase> cases{
+        {"empty, nothing known", {}, chart::clTeeColor, chart::clGreen},
+        {"empty, its points' colour known", {}, chart::clBlue, chart::clBlue},
+        {"one colour", {{1, chart::clBlue}, {2, chart::clBlue}}, chart::clFuchsia, chart::clBlue},
+        {"the last in list order, not the newest",
+         {{2, chart::clRed}, {1, chart::clBlue}},
+         chart::clTeeColor,
+         chart::clRed},
+        {"the series' colour for its reserved value",
+         {{1, chart::clTeeColor}},
+         chart::clBlue,
+         chart::clGreen},
+    };
+    for (const TCase& c : cases) {
+        TLineSeries s("Series2");
+        s.SeriesColor = chart::clGreen;
+        s.PointColour = c.pointColour;
+        for (const auto& [x, colour] : c.points) {
+            s.AddPoint(x, x, colour);
+        }
+        EXPECT_EQ(s.LineColour(), c.expected) << c.what;
+        EXPECT_EQ(s.SeriesColor, chart::clGreen) << c.what;
+    }
+}
+
+TEST(SeriesModel, AReservedSeriesTakesItsPointsInTheRoomReserved) {
+    TLineSeries s("Series1");
+    // Large enough for arrays that the chart maps itself, which the memory of mapped arrays
+    // counts.
+    constexpr int n = 600000;
+    s.Reserve(n);
+    const std::size_t bytes = chart::MappedArrayBytes();
+    EXPECT_GE(bytes, 2 * n * sizeof(double));
+    for (int k = 0; k < n; ++k) {
+        s.AddPoint(k, -k, chart::clRed);
+    }
+    EXPECT_EQ(chart::MappedArrayBytes(), bytes);
+    EXPECT_EQ(s.Count(), std::size_t{n});
+    EXPECT_EQ(s.Points().SegmentCount(), 1u);
+    EXPECT_EQ(s.YValue(n - 1), 1.0 - n);
+    // Past the room it grows as ever.
+    s.AddPoint(n, 0, chart::clRed);
+    EXPECT_EQ(s.XValue(n), double{n});
 }
 
 TEST(SeriesModel, RangesCoverTheFiniteValues) {

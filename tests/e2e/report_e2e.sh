@@ -3,9 +3,10 @@
 # End-to-end test of the chart as a report in the real program under its own Xvfb without a
 # window manager, driven by xdotool like a user: runs with different node counts typed into
 # their box, the readout beside the cursor, the error view from the chart's menu (red and blue
-# errors, no exact curves), Series3 and Series4 hidden by clicks on their legend rows, and a
-# PDF saved from the menu whose page, rendered by pdftoppm, has the curves where the screen
-# has them.
+# errors, no exact curves), the legend's rows in the colours of the drawn lines, Series3 and
+# Series4 hidden by clicks on their legend rows, a PDF saved from the menu whose page, rendered
+# by pdftoppm, has the curves where the screen has them, and earlier runs kept, pale, by the
+# menu's "Keep earlier runs".
 #
 # Usage: report_e2e.sh PROGRAM [OUTPUT_DIR]   (screenshots are left in OUTPUT_DIR)
 set -eu
@@ -65,15 +66,15 @@ run_with_nodes 40
 settle
 import -window root "$OUT/runs.png"
 
-# The legend: Series3's row has the yellow line of its series' colour, Series4's the blue one
-# below it.
-set -- $(find_colour "$OUT/runs.png" "#FFFF00")
-[ $# -eq 2 ] || fail "no legend row of Series3 (no yellow line) in the chart"
+# The legend: Series3's row has the green of its drawn line, Series4's the fuchsia one below
+# it (the first green of the chart: the plot's green curve stays below the legend's rows).
+set -- $(find_colour "$OUT/runs.png" "#008000")
+[ $# -eq 2 ] || fail "no legend row of Series3 (no green line) in the chart"
 LEGEND_X=$1
 ROW3_Y=$2
 set -- $(convert "$OUT/runs.png" -crop "30x40+$((LEGEND_X - 2))+$((ROW3_Y + 4))" +repage -depth 8 txt:- |
-    awk -v ox=$((LEGEND_X - 2)) -v oy=$((ROW3_Y + 4)) 'index($0, "#0000FF") { split($1, xy, "[,:]"); print xy[1] + ox, xy[2] + oy; exit }')
-[ $# -eq 2 ] || fail "no legend row of Series4 (no blue line) below Series3's"
+    awk -v ox=$((LEGEND_X - 2)) -v oy=$((ROW3_Y + 4)) 'index($0, "#FF00FF") { split($1, xy, "[,:]"); print xy[1] + ox, xy[2] + oy; exit }')
+[ $# -eq 2 ] || fail "no legend row of Series4 (no fuchsia line) below Series3's"
 ROW4_Y=$2
 echo "legend lines at x $LEGEND_X, Series3 y $ROW3_Y, Series4 y $ROW4_Y"
 
@@ -180,6 +181,42 @@ import -window root "$OUT/hidden_after_run.png"
 set -- $(plot_colours)
 [ "$3" -eq 0 ] && [ "$4" -eq 0 ] || fail "a run showed the hidden series (green $3 fuchsia $4)"
 [ "$1" -ge 30 ] && [ "$2" -ge 30 ] || fail "after a run, red $1 blue $2"
+
+# "Keep earlier runs" from the menu (by its key): a run of 8 steps stays, pale, beside the run of
+# 500 after it, with a legend row of its own below the four; turned off, it goes.
+count_exact() { # screenshot, crop, ImageMagick's hex colour
+    convert "$1" -crop "$2" +repage -depth 8 txt:- | grep -c "$3" || true
+}
+PLOT_CROP="$((LEGEND_X - 192 - 20 - CHART_X - 50))x290+$((192 + CHART_X + 50))+$((114 + CHART_Y + 20))"
+LEGEND_CROP="60x200+$((LEGEND_X - 2))+$((ROW4_Y + 4))"
+xdotool mousemove "$((LEGEND_X + 10))" "$ROW3_Y" click 1
+sleep 0.7
+xdotool mousemove "$((LEGEND_X + 10))" "$ROW4_Y" click 1
+sleep 0.7
+xdotool mousemove $(at 400 250) click 3
+sleep 0.5
+xdotool key k
+sleep 0.5
+run_with_nodes 8
+run_with_nodes 500
+settle
+import -window root "$OUT/kept.png"
+pale_red=$(count_exact "$OUT/kept.png" "$PLOT_CROP" "#FF7373")
+pale_blue=$(count_exact "$OUT/kept.png" "$PLOT_CROP" "#7373FF")
+legend_red=$(count_exact "$OUT/kept.png" "$LEGEND_CROP" "#FF7373")
+echo "kept run of 8 steps: pale red $pale_red, pale blue $pale_blue, in its legend row $legend_red"
+[ "$pale_red" -ge 30 ] && [ "$pale_blue" -ge 30 ] ||
+    fail "the kept run is not drawn pale (red $pale_red, blue $pale_blue)"
+[ "$legend_red" -ge 4 ] || fail "no legend row of the kept run below Series4's"
+xdotool mousemove $(at 400 250) click 3
+sleep 0.5
+xdotool key k
+settle
+import -window root "$OUT/kept_off.png"
+pale_red=$(count_exact "$OUT/kept_off.png" "$PLOT_CROP" "#FF7373")
+legend_red=$(count_exact "$OUT/kept_off.png" "$LEGEND_CROP" "#FF7373")
+[ "$pale_red" -eq 0 ] && [ "$legend_red" -eq 0 ] ||
+    fail "turned off, the kept run stays (plot $pale_red, legend $legend_red)"
 
 xdotool key alt+c
 wait_for_exit 50 "Alt+C did not end the program"

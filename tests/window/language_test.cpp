@@ -67,8 +67,8 @@ LanguageCase English(const char* name, QLocale locale) {
         "Out of memory",
         "Not enough memory to open the file dialog",
         {"&Copy picture", "Save picture as &PNG", "Save picture as &SVG…", "Save picture as PD&F…",
-         "Save &data as CSV…", "Show &errors", "&Logarithmic Y axis", "&Grid", "Sho&w series",
-         "&Reset zoom", "Con&vergence study…", "&Table of nodes…"},
+         "Save &data as CSV…", "Show &errors", "&Logarithmic Y axis", "&Grid", "&Keep earlier runs",
+         "Sho&w series", "&Reset zoom", "Con&vergence study…", "&Table of nodes…"},
         "Cancel",
         "&Save"};
 }
@@ -89,8 +89,8 @@ const LanguageCase kLanguages[] = {
      "Недостаточно памяти, чтобы открыть окно выбора файла",
      {"&Копировать рисунок", "Сохранить рисунок как &PNG", "Сохранить рисунок как &SVG…",
       "Сохранить рисунок как PD&F…", "Сохранить &данные как CSV…", "Показать &погрешности",
-      "&Логарифмическая ось Y", "&Сетка", "Показать &ряды", "Сбросить &масштаб",
-      "Исследование с&ходимости…", "&Таблица узлов…"},
+      "&Логарифмическая ось Y", "&Сетка", "&Оставлять прежние расчёты", "Показать &ряды",
+      "Сбросить &масштаб", "Исследование с&ходимости…", "&Таблица узлов…"},
      "Отмена",
      "&Сохранить"},
     English("English", QLocale(QLocale::English, QLocale::UnitedStates)),

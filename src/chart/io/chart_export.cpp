@@ -34,14 +34,14 @@ void AppendField(std::string& out, const std::string& field) {
 
 } // namespace
 
-bool WriteCsv(const TChart& chart, const std::function<bool(std::string_view)>& write) {
+bool WriteCsv(const TChart& chart, const std::function<bool(std::string_view)>& write,
+              const TKeptRuns* kept) {
     constexpr std::size_t kChunk = 1 << 16;
     std::string out = "series,x,y\n";
     bool ok = true;
-    for (std::size_t k = 0; k < chart.SeriesCount() && ok; ++k) {
-        const TLineSeries& s = chart.Series(k);
+    const auto rows = [&](const TLineSeries& s, const std::string& title) {
         std::string name;
-        AppendField(name, s.DisplayName());
+        AppendField(name, title);
         s.ForEach([&](double x, double y, TColor) {
             if (!ok) {
                 return;
@@ -57,24 +57,42 @@ bool WriteCsv(const TChart& chart, const std::function<bool(std::string_view)>& 
                 out.clear();
             }
         });
+    };
+    for (std::size_t k = 0; k < chart.SeriesCount() && ok; ++k) {
+        rows(chart.Series(k), chart.Series(k).DisplayName());
+    }
+    for (std::size_t r = 0; kept && r < kept->Count() && ok; ++r) {
+        const TKeptRun& run = kept->Run(r);
+        for (const TKeptCurve& curve : run.curves) {
+            const std::string source = curve.source < chart.SeriesCount()
+                                           ? chart.Series(curve.source).DisplayName()
+                                           : curve.series->Name();
+            rows(*curve.series, source + " (n = " + std::to_string(run.steps) + ")");
+        }
     }
     return ok && write(out);
 }
 
-std::string CsvText(const TChart& chart) {
+std::string CsvText(const TChart& chart, const TKeptRuns* kept) {
     std::string text;
-    WriteCsv(chart, [&text](std::string_view part) {
-        text += part;
-        return true;
-    });
+    WriteCsv(
+        chart,
+        [&text](std::string_view part) {
+            text += part;
+            return true;
+        },
+        kept);
     return text;
 }
 
-bool WriteCsv(const TChart& chart, QIODevice& device) {
-    return WriteCsv(chart, [&device](std::string_view part) {
-        return device.write(part.data(), static_cast<qint64>(part.size())) ==
-               static_cast<qint64>(part.size());
-    });
+bool WriteCsv(const TChart& chart, QIODevice& device, const TKeptRuns* kept) {
+    return WriteCsv(
+        chart,
+        [&device](std::string_view part) {
+            return device.write(part.data(), static_cast<qint64>(part.size())) ==
+                   static_cast<qint64>(part.size());
+        },
+        kept);
 }
 
 bool WritePng(const QImage& image, QIODevice& device) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "chart/io/file_writer.h"
+#include "chart/model/kept_runs.h"
 #include "chart/model/series.h"
 
 #include <QSize>
@@ -22,13 +23,16 @@ namespace chart {
 // The points of every series as CSV: a header row "series,x,y", then one row per point in
 // series order and, within a series, in list order. The series is named by its title, or by
 // its name where the title is empty; X and Y in the shortest form that reads back as the same
-// double. A field with a comma, a quote or a line break is quoted.
-std::string CsvText(const TChart& chart);
+// double. A field with a comma, a quote or a line break is quoted. The curves of kept runs
+// follow, the oldest run first, each named by the series it copies and its n:
+// "Series1 (n = 500)".
+std::string CsvText(const TChart& chart, const TKeptRuns* kept = nullptr);
 // The same text handed to `write` in parts of some 64 KiB, so that a chart of millions of
 // points is never held as one text; false as soon as `write` is.
-bool WriteCsv(const TChart& chart, const std::function<bool(std::string_view)>& write);
+bool WriteCsv(const TChart& chart, const std::function<bool(std::string_view)>& write,
+              const TKeptRuns* kept = nullptr);
 // The same text into the device, part by part; false as soon as a write fails.
-bool WriteCsv(const TChart& chart, QIODevice& device);
+bool WriteCsv(const TChart& chart, QIODevice& device, const TKeptRuns* kept = nullptr);
 
 // The image as PNG; false when it could not be encoded or written.
 bool WritePng(const QImage& image, QIODevice& device);

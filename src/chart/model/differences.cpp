@@ -1,12 +1,50 @@
 // SPDX-License-Identifier: MIT
+// The error view's series, and the step and the largest errors of the run shown.
 #include "chart/model/differences.h"
 
 #include <cmath>
 
 namespace chart {
 
-void BuildDifferences(const TChart& chart, const std::vector<TReadoutDifference>& differences,
-                      bool magnitude, TChart& into) {
+namespace {
+
+void Widen(std::optional<double>& largest, double e) {
+    const double a = std::fabs(e);
+    if (std::isfinite(a) && (!largest || a > *largest)) {
+        largest = a;
+    }
+}
+
+} // namespace
+
+std::optional<double> NodeStep(const TChart& chart, const TNodeSeries& nodes) {
+    for (const std::size_t k : nodes) {
+        if (k >= chart.SeriesCount() || chart.Series(k).Count() == 0) {
+            continue;
+        }
+        const TLineSeries& s = chart.Series(k);
+        if (s.Count() < 2 || s.XRange().Empty()) {
+            return std::nullopt;
+        }
+        return (s.XRange().max - s.XRange().min) / static_cast<double>(s.Count() - 1);
+    }
+    return std::nullopt;
+}
+
+std::vector<std::optional<double>>
+LargestDifferences(const TChart& chart, const std::vector<TReadoutDifference>& differences) {
+    std::vector<std::optional<double>> largest(differences.size());
+    for (std::size_t k = 0; k < differences.size(); ++k) {
+        ForEachDifference(chart, differences[k],
+                          [&](double, double e, TColor) { Widen(largest[k], e); });
+    }
+    return largest;
+}
+
+std::vector<std::optional<double>>
+BuildDifferences(const TChart& chart, const std::vector<TReadoutDifference>& differences,
+                 bool magnitude, TChart& into) {
+    std::vector<std::optional<double>> largest(differences.size());
     for (std::size_t k = 0; k < differences.size(); ++k) {
         const TReadoutDifference& d = differences[k];
         TLineSeries& out = k < into.SeriesCount()
@@ -18,16 +56,13 @@ void BuildDifferences(const TChart& chart, const std::vector<TReadoutDifference>
             continue;
         }
         const TLineSeries& minuend = chart.Series(d.minuend);
-        const TLineSeries& subtrahend = chart.Series(d.subtrahend);
         out.SeriesColor = minuend.Count() > 0 ? minuend.ValueColor(0) : minuend.SeriesColor;
-        minuend.ForEach([&](double x, double y, TColor colour) {
-            TPoint exact;
-            if (subtrahend.LastAt(x, exact)) {
-                const double e = y - exact.y;
-                out.AddPoint(x, magnitude ? std::fabs(e) : e, colour);
-            }
+        ForEachDifference(chart, d, [&](double x, double e, TColor colour) {
+            out.AddPoint(x, magnitude ? std::fabs(e) : e, colour);
+            Widen(largest[k], e);
         });
     }
+    return largest;
 }
 
 } // namespace chart

@@ -34,6 +34,19 @@ void TPointStore::Clear() noexcept {
     greatest_ = -kInf;
 }
 
+void TPointStore::Reserve(std::size_t n) {
+    if (size_ != 0 || segments_.size() > 1) {
+        return;
+    }
+    if (segments_.empty()) {
+        TSegment s;
+        s.Reserve(n);
+        segments_.push_back(std::move(s));
+    } else {
+        segments_[0].Reserve(n);
+    }
+}
+
 void TPointStore::MergeNow(std::size_t k) {
     TSegment merged = TSegment::ForMerge(segments_[k], segments_[k + 1]);
     merged.Merge(segments_[k], segments_[k + 1], segments_[k].Size() + segments_[k + 1].Size());

@@ -75,6 +75,9 @@ public:
         AddSlow(x, y, colour);
     }
     void Clear() noexcept;
+    // In an empty store, arrays for at least n points in one segment; std::bad_alloc when they
+    // cannot be had, and nothing changes.
+    void Reserve(std::size_t n);
 
     // std::out_of_range beyond the end.
     double X(std::size_t i) const;

@@ -455,6 +455,16 @@ void TSegment::Reset() noexcept {
     settledShape_ = kAnyShape;
 }
 
+void TSegment::Reserve(std::size_t capacity) {
+    if (n_ != 0 || (front_ == 0 && a_.capacity >= capacity)) {
+        return;
+    }
+    a_ = Arrays::Make(std::max(capacity, std::size_t{1}), false, false);
+    head_ = 0;
+    front_ = 0;
+    pagesTaken_ = 0;
+}
+
 std::size_t TSegment::LowerBound(double x) const {
     const double* begin = a_.x.get() + head_;
     return static_cast<std::size_t>(std::lower_bound(begin, begin + n_, x) - begin);

@@ -100,6 +100,9 @@ public:
     void Prepend(double x, double y, TColor colour, std::string_view label);
     // Empties the segment, keeping the room for its X and Y.
     void Reset() noexcept;
+    // An empty segment takes arrays for at least `capacity` points, without colours or labels;
+    // std::bad_alloc when they cannot be had, and nothing changes.
+    void Reserve(std::size_t capacity);
 
     // Sorted segments only.
     std::size_t LowerBound(double x) const;

@@ -18,6 +18,15 @@ std::size_t TLineSeries::AddXY(double x, double y, std::string_view label, TColo
     return at;
 }
 
+TColor TLineSeries::LineColour() const {
+    TColor colour = PointColour;
+    if (Count() > 0 && !UniformColour(colour)) {
+        // Not every point has one colour: the last one's, found across the segments.
+        colour = ValueColor(Count() - 1);
+    }
+    return colour == clTeeColor ? SeriesColor : colour;
+}
+
 void TLineSeries::Clear() {
     points_.Clear();
     xRange_ = {};

@@ -114,6 +114,10 @@ public:
     bool Active = true;
     bool ShowInLegend = true;
     bool ColorEachPoint = false;
+    // Not a stored setting: the colour that the series' points will be given, where the program
+    // knows it before they come (clTeeColor where it does not). LineColour gives it while the
+    // series is empty.
+    TColor PointColour = clTeeColor;
     TChartValueList XValues{"X", 1.0, loAscending, false};
     TChartValueList YValues{"Y", 1.0, loNone, false};
     TSeriesMarks Marks;
@@ -175,9 +179,16 @@ public:
     void VisitFrom(double x, F f) const {
         points_.VisitFrom(x, f);
     }
+    // The colour of its drawn line, which its legend row shows: that of its last point in list
+    // order (each stretch of the line takes the colour of the point at which it ends), where
+    // clTeeColor stands for SeriesColor; while it is empty, PointColour or else SeriesColor.
+    TColor LineColour() const;
     // True, with the colour, when every point has one colour.
     bool UniformColour(TColor& colour) const { return points_.UniformColour(colour); }
 
+    // Room for n points in an empty series, so that a copy of known size takes the memory of
+    // its points and no more; std::bad_alloc when the memory cannot be had.
+    void Reserve(std::size_t n) { points_.Reserve(n); }
     // The storage, for tests of its structure.
     const TPointStore& Points() const { return points_; }
 

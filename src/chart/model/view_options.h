@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // How a view shows its chart, beyond the chart's own settings.
 //
-// The options say which series the user hid, and whether the view draws a logarithmic Y axis, a
-// grid and a zero line. None of it changes the model: a hidden series stays active and keeps its
-// points.
+// The options say which series the user hid, whether the view draws a logarithmic Y axis, a grid
+// and a zero line, and which earlier runs it keeps. None of it changes the model: a hidden series
+// stays active and keeps its points.
 #pragma once
 
 #include "chart/model/series.h"
@@ -12,6 +12,8 @@
 #include <vector>
 
 namespace chart {
+
+class TKeptRuns;
 
 struct TViewOptions {
     // By position in the chart's list; a series beyond the end is not hidden.
@@ -25,6 +27,9 @@ struct TViewOptions {
     bool grid = false;
     // A line across the plot at Y = 0 (on a linear Y axis).
     bool zeroLine = false;
+    // Earlier runs drawn under the series, paler, each with a legend row below theirs (not
+    // owned; nullptr: none). A kept curve is in the picture while the series it copies is.
+    const TKeptRuns* kept = nullptr;
 
     bool Hidden(std::size_t series) const { return series < hidden.size() && hidden[series]; }
     void SetHidden(std::size_t series, bool hide) {

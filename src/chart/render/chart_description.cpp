@@ -2,7 +2,6 @@
 // The text that a screen reader reads for the chart.
 #include "chart/render/chart_description.h"
 
-#include "chart/model/number_text.h"
 #include "chart/render/locale_number.h"
 
 #include <QCoreApplication>
@@ -25,13 +24,8 @@ QString Tr(const char* text, std::size_t n) {
                                        static_cast<int>(std::min<std::size_t>(n, INT_MAX)));
 }
 
-// Seven significant digits are what a listener can take in.
-QString Number(double v) {
-    return Localised(TextWithin(v, std::isfinite(v) ? std::fabs(v) * 5e-8 : 0));
-}
-
 QString Span(double from, double to) {
-    return Tr(QT_TRANSLATE_NOOP("chart", "from %1 to %2")).arg(Number(from), Number(to));
+    return Tr(QT_TRANSLATE_NOOP("chart", "from %1 to %2")).arg(SevenDigits(from), SevenDigits(to));
 }
 
 } // namespace
@@ -49,8 +43,24 @@ QString DescribeSeries(const TLineSeries& s) {
         .arg(name, Span(s.XRange().min, s.XRange().max), Span(s.YRange().min, s.YRange().max));
 }
 
+QString RunErrorsText(const TRunErrors& errors,
+                      const std::vector<TReadoutDifference>& differences) {
+    QStringList parts;
+    if (errors.step) {
+        parts << Tr(QT_TRANSLATE_NOOP("chart", "h = %1")).arg(SevenDigits(*errors.step));
+    }
+    for (std::size_t k = 0; k < differences.size() && k < errors.largest.size(); ++k) {
+        if (errors.largest[k]) {
+            parts << Tr(QT_TRANSLATE_NOOP("chart", "max |%1| = %2"))
+                         .arg(QString::fromStdString(differences[k].label),
+                              SevenDigits(*errors.largest[k]));
+        }
+    }
+    return parts.join(QStringLiteral("; "));
+}
+
 QString DescribeChart(const TChart& chart, const TChartLayout& layout, bool zoomed,
-                      const QString& readout, bool byKeys) {
+                      const QString& readout, bool byKeys, const QString& run) {
     QStringList parts;
     // The node that the keys chose comes first: a screen reader speaks it on each key.
     if (byKeys && !readout.isEmpty()) {
@@ -58,6 +68,9 @@ QString DescribeChart(const TChart& chart, const TChartLayout& layout, bool zoom
     }
     for (const std::string& line : chart.Title.Text) {
         parts << QString::fromStdString(line);
+    }
+    if (!run.isEmpty()) {
+        parts << Tr(QT_TRANSLATE_NOOP("chart", "Run shown: %1")).arg(run);
     }
     for (std::size_t i = 0; i < chart.SeriesCount(); ++i) {
         const TLineSeries& s = chart.Series(i);
@@ -67,6 +80,14 @@ QString DescribeChart(const TChart& chart, const TChartLayout& layout, bool zoom
     }
     if (layout.options.logX) {
         parts << Tr(QT_TRANSLATE_NOOP("chart", "X axis logarithmic"));
+    }
+    if (layout.options.kept && layout.options.kept->Count() > 0) {
+        QStringList runs;
+        for (std::size_t k = 0; k < layout.options.kept->Count(); ++k) {
+            runs << KeptRunText(layout.options.kept->Run(k));
+        }
+        parts << Tr(QT_TRANSLATE_NOOP("chart", "Earlier runs kept: %1"))
+                     .arg(runs.join(QStringLiteral(", ")));
     }
     if (layout.options.logY) {
         parts << Tr(QT_TRANSLATE_NOOP("chart", "Y axis logarithmic"));

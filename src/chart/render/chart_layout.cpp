@@ -2,6 +2,7 @@
 // The automatic spans of the axes, and where the title, legend, plot and ticks go.
 #include "chart/render/chart_layout.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <algorithm>
 
@@ -11,30 +12,40 @@ namespace {
 
 using M = TChartMargins;
 
+// Widens the span by the values of a series in the picture.
+void Widen(std::optional<TAxisSpan>& span, const TLineSeries& s, const TViewOptions& options,
+           bool x) {
+    if (s.Count() == 0) {
+        return;
+    }
+    const TValueRange& r = x ? s.XRange() : s.YRange();
+    TAxisSpan add{r.min, r.max};
+    if (x ? options.logX : options.logY) {
+        if (!(r.leastPositive <= r.max)) {
+            return;
+        }
+        add = TAxisSpan{std::log10(r.leastPositive), std::log10(r.max)};
+    } else if (r.Empty()) {
+        return;
+    }
+    if (!span) {
+        span = add;
+    } else {
+        span->min = std::min(span->min, add.min);
+        span->max = std::max(span->max, add.max);
+    }
+}
+
 std::optional<TAxisSpan> Union(const TChart& chart, const TViewOptions& options, bool x) {
     std::optional<TAxisSpan> span;
     for (std::size_t i = 0; i < chart.SeriesCount(); ++i) {
-        const TLineSeries& s = chart.Series(i);
-        if (!options.Shown(chart, i) || s.Count() == 0) {
-            continue;
-        }
-        const TValueRange& r = x ? s.XRange() : s.YRange();
-        TAxisSpan add{r.min, r.max};
-        if (x ? options.logX : options.logY) {
-            if (!(r.leastPositive <= r.max)) {
-                continue;
-            }
-            add = TAxisSpan{std::log10(r.leastPositive), std::log10(r.max)};
-        } else if (r.Empty()) {
-            continue;
-        }
-        if (!span) {
-            span = add;
-        } else {
-            span->min = std::min(span->min, add.min);
-            span->max = std::max(span->max, add.max);
+        if (options.Shown(chart, i)) {
+            Widen(span, chart.Series(i), options, x);
         }
     }
+    ForEachKeptCurve(chart, options, [&](const TKeptCurve& curve, std::size_t) {
+        Widen(span, *curve.series, options, x);
+    });
     return span;
 }
 
@@ -57,6 +68,10 @@ std::optional<TAxisSpan> AutomaticXSpan(const TChart& chart, const TViewOptions&
 
 std::optional<TAxisSpan> AutomaticYSpan(const TChart& chart, const TViewOptions& options) {
     return Union(chart, options, false);
+}
+
+QString KeptRunText(const TKeptRun& run) {
+    return QCoreApplication::translate("chart", "n = %1").arg(run.steps);
 }
 
 std::optional<std::size_t> TChartLayout::LegendRowAt(QPoint at) const {
@@ -99,11 +114,17 @@ TChartLayout LayOut(const TChart& chart, QSize size, const QFontMetrics& metrics
                 textWidth, metrics.horizontalAdvance(QString::fromStdString(s.DisplayName())));
         }
     }
+    const std::size_t kept = options.kept ? options.kept->Count() : 0;
+    for (std::size_t k = 0; k < kept; ++k) {
+        textWidth =
+            std::max(textWidth, metrics.horizontalAdvance(KeptRunText(options.kept->Run(k))));
+    }
     int right = size.width() - M::kOuter;
     if (chart.Legend.Visible && rows > 0) {
         const int w =
             M::kLegendPadding + M::kLegendLine + M::kLegendPadding + textWidth + M::kLegendRight;
-        layout.legend = QRect(right - w, top, w, rows * lineHeight + M::kLegendRows);
+        layout.legend =
+            QRect(right - w, top, w, (rows + static_cast<int>(kept)) * lineHeight + M::kLegendRows);
         int row = 0;
         for (std::size_t i = 0; i < chart.SeriesCount(); ++i) {
             if (chart.Series(i).ShowInLegend) {
@@ -112,6 +133,10 @@ TChartLayout LayOut(const TChart& chart, QSize size, const QFontMetrics& metrics
                     {i, QRect(layout.legend.left() + 1, rowTop, w - 2, lineHeight)});
                 ++row;
             }
+        }
+        for (std::size_t k = 0; k < kept; ++k, ++row) {
+            const int rowTop = top + M::kLegendRows / 2 + row * lineHeight;
+            layout.keptRows.push_back(QRect(layout.legend.left() + 1, rowTop, w - 2, lineHeight));
         }
         right = layout.legend.left() - M::kLegendGap - metrics.horizontalAdvance(QLatin1Char('0'));
     } else {

@@ -5,6 +5,7 @@
 // paint.
 #pragma once
 
+#include "chart/model/kept_runs.h"
 #include "chart/model/series.h"
 #include "chart/model/view_options.h"
 #include "chart/render/axis_scale.h"
@@ -12,6 +13,7 @@
 #include <QFontMetrics>
 #include <QRect>
 #include <QSize>
+#include <QString>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -36,10 +38,18 @@ struct TChartMargins {
 };
 
 // The span of the automatic axes: the least to the greatest value of all series in the
-// picture that hold points, or nothing when none does. On a logarithmic axis the span is of
-// the common logarithms of the values above zero.
+// picture that hold points, kept runs' curves included, or nothing when none does. On a
+// logarithmic axis the span is of the common logarithms of the values above zero.
 std::optional<TAxisSpan> AutomaticXSpan(const TChart& chart, const TViewOptions& options = {});
 std::optional<TAxisSpan> AutomaticYSpan(const TChart& chart, const TViewOptions& options = {});
+
+// Calls f(curve, run) for every curve of the kept runs (options.kept) that is in the picture,
+// the oldest run first: those whose series the chart has and shows.
+template <class F>
+void ForEachKeptCurve(const TChart& chart, const TViewOptions& options, F f);
+
+// A kept run's legend text: "n = 500".
+QString KeptRunText(const TKeptRun& run);
 
 // A row of the legend: the series it names and where it stands.
 struct TLegendRow {
@@ -51,6 +61,8 @@ struct TChartLayout {
     QRect title;  // empty without a title
     QRect legend; // empty without a legend
     std::vector<TLegendRow> legendRows;
+    // Below them, a row for each kept run (options.kept), oldest first.
+    std::vector<QRect> keptRows;
     QRect plot; // the plot area; its edges are the axes
     bool hasData = false;
     // On a logarithmic axis, x or y maps the common logarithm of a value.
@@ -85,5 +97,19 @@ struct TChartLayout {
 TChartLayout LayOut(const TChart& chart, QSize size, const QFontMetrics& metrics,
                     std::optional<TAxisSpan> xSpan = {}, std::optional<TAxisSpan> ySpan = {},
                     const TViewOptions& options = {});
+
+template <class F>
+void ForEachKeptCurve(const TChart& chart, const TViewOptions& options, F f) {
+    if (!options.kept) {
+        return;
+    }
+    for (std::size_t k = 0; k < options.kept->Count(); ++k) {
+        for (const TKeptCurve& curve : options.kept->Run(k).curves) {
+            if (options.Shown(chart, curve.source)) {
+                f(curve, k);
+            }
+        }
+    }
+}
 
 } // namespace chart

@@ -94,6 +94,10 @@ void DrawLines(QPainter& painter, const TChart& chart, const TChartLayout& layou
     painter.save();
     painter.setClipRect(layout.plot.adjusted(0, 0, 1, 1));
     const TChartLayout fine = fineness > 1 ? Finer(layout, fineness) : TChartLayout();
+    // The kept runs first, under the series, the oldest lowest.
+    ForEachKeptCurve(chart, layout.options, [&](const TKeptCurve& curve, std::size_t) {
+        DrawLinesOf(painter, *curve.series, fineness > 1 ? fine : layout, true, fineness);
+    });
     for (std::size_t i = 0; i < chart.SeriesCount(); ++i) {
         if (layout.options.Shown(chart, i)) {
             DrawLinesOf(painter, chart.Series(i), fineness > 1 ? fine : layout, true, fineness);
@@ -211,8 +215,9 @@ void DrawLegend(QPainter& painter, const TChart& chart, const TChartLayout& layo
         const bool hidden = layout.options.Hidden(row.series);
         const int top = row.box.top();
         const int mid = top + lineHeight / 2;
-        // A hidden series' row: its line pale, its name grey and struck through.
-        QColor colour = ToQColor(s.SeriesColor);
+        // The colour of the series' drawn line. A hidden series' row: its line pale, its name
+        // grey and struck through.
+        QColor colour = ToQColor(s.LineColour());
         if (hidden) {
             colour.setAlpha(70);
         }
@@ -233,6 +238,24 @@ void DrawLegend(QPainter& painter, const TChart& chart, const TChartLayout& layo
             const int w = painter.fontMetrics().horizontalAdvance(text);
             painter.drawLine(textLeft, mid, textLeft + w, mid);
         }
+    }
+    // A kept run's row: the shades of its curves side by side, and its n.
+    for (std::size_t k = 0; k < layout.keptRows.size() && layout.options.kept; ++k) {
+        const TKeptRun& run = layout.options.kept->Run(k);
+        const QRect row = layout.keptRows[k];
+        const int mid = row.top() + lineHeight / 2;
+        const int curves = static_cast<int>(run.curves.size());
+        for (int c = 0; c < curves; ++c) {
+            const int from = c * M::kLegendLine / curves;
+            const int to = (c + 1) * M::kLegendLine / curves;
+            const TLineSeries& s = *run.curves[static_cast<std::size_t>(c)].series;
+            painter.fillRect(QRect(box.left() + M::kLegendPadding + from, mid - 1, to - from, 2),
+                             ToQColor(s.SeriesColor));
+        }
+        const int textLeft = box.left() + M::kLegendPadding + M::kLegendLine + M::kLegendPadding;
+        painter.setPen(QPen(QColor(Qt::black), 0));
+        painter.drawText(QRect(textLeft, row.top(), box.right() - textLeft, lineHeight),
+                         Qt::AlignLeft | Qt::AlignVCenter, KeptRunText(run));
     }
 }
 

@@ -2,7 +2,10 @@
 // Number texts turned into the locale's decimal point and minus sign.
 #include "chart/render/locale_number.h"
 
+#include "chart/model/number_text.h"
+
 #include <QLocale>
+#include <cmath>
 
 namespace chart {
 
@@ -19,6 +22,10 @@ QString Localised(const std::string& text) {
         }
     }
     return out;
+}
+
+QString SevenDigits(double v) {
+    return Localised(TextWithin(v, std::isfinite(v) ? std::fabs(v) * 5e-8 : 0));
 }
 
 } // namespace chart

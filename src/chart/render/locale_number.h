@@ -14,4 +14,8 @@ namespace chart {
 // point and minus sign.
 QString Localised(const std::string& text);
 
+// A number to seven significant digits, what a reader takes in at once, as the locale writes
+// it: "0,006", "54,59815".
+QString SevenDigits(double v);
+
 } // namespace chart

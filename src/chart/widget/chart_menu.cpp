@@ -49,6 +49,8 @@ void BuildChartMenu(QMenu& menu, const TMenuState& state) {
     Check(menu, QCoreApplication::translate("chart", "&Logarithmic Y axis"), LogarithmicY,
           state.logarithmicY);
     Check(menu, QCoreApplication::translate("chart", "&Grid"), Grid, state.grid);
+    Check(menu, QCoreApplication::translate("chart", "&Keep earlier runs"), KeepRuns,
+          state.keepRuns);
     QMenu* series = menu.addMenu(QCoreApplication::translate("chart", "Sho&w series"));
     series->setObjectName(QStringLiteral("SeriesMenu"));
     for (std::size_t i = 0; i < state.series.size(); ++i) {

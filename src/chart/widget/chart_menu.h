@@ -30,6 +30,7 @@ enum TMenuEntry : int {
     ShowErrors,
     LogarithmicY,
     Grid,
+    KeepRuns,
     ResetZoom,
     ShowSeries = 100,
     OwnerEntry = 200
@@ -48,6 +49,7 @@ struct TMenuState {
     bool errorView = false; // "Show errors" ticked
     bool logarithmicY = false;
     bool grid = false;
+    bool keepRuns = false;           // "Keep earlier runs" ticked
     bool zoomed = false;             // "Reset zoom" enabled
     std::vector<TMenuSeries> series; // the series of the picture, in order
     // The texts of the entries of the view's owner, in order.

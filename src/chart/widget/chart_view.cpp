@@ -26,6 +26,7 @@
 #include <QStyleOptionFocusRect>
 #include <QWheelEvent>
 #include <algorithm>
+#include <new>
 
 namespace chart {
 
@@ -73,6 +74,8 @@ void TChartView::setChart(TChart* chart) {
         chart_->SetInvalidateHandler(nullptr);
     }
     chart_ = chart;
+    // Runs of another chart are not kept.
+    kept_.Clear();
     if (chart_) {
         // The chart may outlive the view: the handler checks that the view still exists.
         QPointer<TChartView> self(this);
@@ -84,6 +87,7 @@ void TChartView::setChart(TChart* chart) {
     }
     automaticAxes();
     errorsValid_ = false;
+    runErrors_.reset();
     pictureChanged();
 }
 
@@ -100,12 +104,35 @@ const TChart& TChartView::shownChart() const {
         errorsValid_ = false;
     }
     if (!errorsValid_) {
+        const TChart& from = chart_ ? *chart_ : empty;
+        auto largest = BuildDifferences(from, differences_, options_.logY, *errors_);
+        if (!runErrors_) {
+            runErrors_ = TRunErrors{NodeStep(from, nodeSeries_), std::move(largest)};
+        }
+        // Below the title, the step and the largest errors.
         errors_->Title.Text = {
             QCoreApplication::translate("chart", "Error of the run shown").toStdString()};
-        BuildDifferences(chart_ ? *chart_ : empty, differences_, options_.logY, *errors_);
+        const QString run = runErrorsText();
+        if (!run.isEmpty()) {
+            errors_->Title.Text.push_back(run.toStdString());
+        }
         errorsValid_ = true;
     }
     return *errors_;
+}
+
+const TRunErrors& TChartView::runErrors() const {
+    if (!runErrors_) {
+        static const TChart empty;
+        const TChart& from = chart_ ? *chart_ : empty;
+        runErrors_ =
+            TRunErrors{NodeStep(from, nodeSeries_), LargestDifferences(from, differences_)};
+    }
+    return *runErrors_;
+}
+
+QString TChartView::runErrorsText() const {
+    return RunErrorsText(runErrors(), differences_);
 }
 
 void TChartView::invalidated() {
@@ -114,8 +141,15 @@ void TChartView::invalidated() {
     // series emptied: it stays cheap, and only the first call asks for a repaint.
     automaticAxes();
     errorsValid_ = false;
+    runErrors_.reset();
     layoutValid_ = false;
     cacheValid_ = false;
+    if (keepRuns()) {
+        // A new run begins: the one shown until now is kept, and the new one is held once it
+        // has ended.
+        kept_.Keep();
+        holdRunLater();
+    }
     if (!updatePending_) {
         updatePending_ = true;
         update();
@@ -130,6 +164,25 @@ void TChartView::pictureChanged() {
     describeLater();
 }
 
+void TChartView::holdRunLater() {
+    if (!holdPending_) {
+        holdPending_ = true;
+        QMetaObject::invokeMethod(this, &TChartView::holdRun, Qt::QueuedConnection);
+    }
+}
+
+void TChartView::holdRun() {
+    holdPending_ = false;
+    if (!keepRuns() || !chart_) {
+        return;
+    }
+    try {
+        kept_.Hold(*chart_, nodeSeries_);
+    } catch (const std::bad_alloc&) {
+        // Without the memory for a copy, the run is not kept; nothing else changes.
+    }
+}
+
 void TChartView::describeLater() {
     if (!describePending_) {
         describePending_ = true;
@@ -139,8 +192,10 @@ void TChartView::describeLater() {
 
 void TChartView::describe() {
     describePending_ = false;
-    const QString text =
-        DescribeChart(shownChart(), chartLayout(), isZoomed(), readoutText(), keyNode_.has_value());
+    // The error view's title holds the run's step and errors.
+    const QString text = DescribeChart(shownChart(), chartLayout(), isZoomed(), readoutText(),
+                                       keyNode_.has_value(),
+                                       errorView_ ? QString() : runErrorsText());
     if (text != accessibleDescription()) {
         setAccessibleDescription(text);
     }
@@ -161,6 +216,7 @@ TViewOptions TChartView::shownOptions() const {
     if (errorView_) {
         options.hidden = errorHiding_.hidden;
         options.zeroLine = true;
+        options.kept = nullptr;
     }
     return options;
 }
@@ -177,6 +233,7 @@ const TChartLayout& TChartView::chartLayout() const {
 void TChartView::setReadoutDifferences(std::vector<TReadoutDifference> differences) {
     differences_ = std::move(differences);
     errorsValid_ = false;
+    runErrors_.reset();
     if (errorView_) {
         pictureChanged();
     } else {
@@ -186,7 +243,14 @@ void TChartView::setReadoutDifferences(std::vector<TReadoutDifference> differenc
 
 void TChartView::setReadoutNodeSeries(TNodeSeries series) {
     nodeSeries_ = std::move(series);
-    update();
+    errorsValid_ = false;
+    runErrors_.reset();
+    if (errorView_) {
+        pictureChanged();
+    } else {
+        update();
+        describeLater();
+    }
 }
 
 std::optional<QPoint> TChartView::readoutAt() const {
@@ -292,6 +356,16 @@ void TChartView::setLogarithmicX(bool on) {
 
 void TChartView::addMenuEntry(std::function<QString()> text, std::function<void()> chosen) {
     ownerEntries_.push_back({std::move(text), std::move(chosen)});
+}
+
+void TChartView::setKeepRuns(bool on) {
+    if (keepRuns() == on) {
+        return;
+    }
+    options_.kept = on ? &kept_ : nullptr;
+    kept_.Clear();
+    holdRun();
+    pictureChanged();
 }
 
 void TChartView::setPathChooser(TPathChooser chooser) {
@@ -625,6 +699,7 @@ TMenuState TChartView::menuState() const {
     state.errorView = errorView_;
     state.logarithmicY = logarithmicY();
     state.grid = grid();
+    state.keepRuns = keepRuns();
     state.zoomed = isZoomed();
     const TChart& shown = shownChart();
     for (std::size_t i = 0; i < shown.SeriesCount(); ++i) {
@@ -690,6 +765,9 @@ void TChartView::choose(TMenuEntry entry) {
     case Grid:
         setGrid(!grid());
         break;
+    case KeepRuns:
+        setKeepRuns(!keepRuns());
+        break;
     case ResetZoom:
         resetZoom();
         break;
@@ -744,7 +822,9 @@ void TChartView::writePicture(const QString& path, TPictureFormat format, int sc
 }
 
 void TChartView::saveData(const QString& path) const {
-    WriteFile(path, [this](QIODevice& device) { return WriteCsv(shownChart(), device); });
+    WriteFile(path, [this](QIODevice& device) {
+        return WriteCsv(shownChart(), device, shownOptions().kept);
+    });
 }
 
 } // namespace chart

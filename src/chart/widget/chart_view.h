@@ -16,8 +16,8 @@
 // A right click without a drag, the Menu key or Shift+F10 opens the context menu
 // (chart_menu.h): copy the picture, save it as PNG (1x, 2x, 4x), SVG or PDF
 // (picture_export.h), save the points as CSV, show the errors of the run, a logarithmic Y
-// axis, a grid, the series shown, reset the zoom, and after them the entries that the view's
-// owner adds (addMenuEntry). Whenever the model changes (every solve
+// axis, a grid, keep the earlier runs, the series shown, reset the zoom, and after them the
+// entries that the view's owner adds (addMenuEntry). Whenever the model changes (every solve
 // run), the view returns to the automatic axes; what is hidden, the error view, the log axis
 // and the grid stay. While zoomed, a small note in the plot says so. The view never leaves the
 // finite doubles.
@@ -41,6 +41,8 @@
 // description follow that node until the mouse moves over the chart or the focus leaves it.
 #pragma once
 
+#include "chart/model/differences.h"
+#include "chart/model/kept_runs.h"
 #include "chart/model/readout.h"
 #include "chart/model/series.h"
 #include "chart/model/view_options.h"
@@ -100,6 +102,10 @@ public:
     std::optional<double> keyNode() const { return keyNode_; }
     // The readout's rows as one line of text; empty without a readout.
     QString readoutText() const;
+    // The step and the largest errors (the readout's differences) of the run shown, as the
+    // error view's title and the accessible description give them: "h = 0,006; max |y1 − 2x|
+    // = 0,03011963; ...". Empty before any run.
+    QString runErrorsText() const;
 
     // The way the chart is shown. Each stays across runs until changed; a change of the error
     // view or of the Y axis returns to the automatic axes.
@@ -120,6 +126,14 @@ public:
     // Adds an entry of the owner's at the end of the context menu: its text, asked for each
     // time the menu opens (so that it follows the language), and what choosing it does.
     void addMenuEntry(std::function<QString()> text, std::function<void()> chosen);
+
+    // While on, the curves of the node series (setReadoutNodeSeries) of earlier runs stay in
+    // the picture, paler, each run with a legend row ("n = 500") and in the exports, up to
+    // TKeptRuns::kMost of them, the oldest going first. A run is kept once the next one
+    // changes the chart. Off by default; turning it off drops them.
+    bool keepRuns() const { return options_.kept != nullptr; }
+    void setKeepRuns(bool on);
+    const TKeptRuns& keptRuns() const { return kept_; }
 
     // The chart as it stands, without what follows the mouse, at the widget's size times
     // `scale` in pixels (the lines then follow the points at that resolution).
@@ -186,6 +200,10 @@ private:
     void toggleSeries(std::size_t series);
     // The series of the picture that a digit key without modifiers names (1 the first).
     std::optional<std::size_t> seriesKey(const QKeyEvent& key) const;
+    // The run shown now becomes the candidate to keep, now or once the events at hand are
+    // handled (the run has ended by then).
+    void holdRun();
+    void holdRunLater();
     // The accessible description now, or once the events at hand are handled.
     void describe();
     void describeLater();
@@ -201,6 +219,8 @@ private:
     TChart* chart_ = nullptr;
     bool updatePending_ = false;
     bool describePending_ = false;
+    bool holdPending_ = false;
+    TKeptRuns kept_;
 
     TViewSpans spans_;
     TViewOptions options_;     // hidden: of the chart's series
@@ -209,6 +229,9 @@ private:
     // The error view's chart, made again at its first use after the model changed.
     mutable std::unique_ptr<TChart> errors_;
     mutable bool errorsValid_ = false;
+    // The step and the largest errors of the run shown, found again after the model changed.
+    const TRunErrors& runErrors() const;
+    mutable std::optional<TRunErrors> runErrors_;
 
     // The layout of the picture and the picture, made again only when they have changed.
     mutable TChartLayout layout_;
