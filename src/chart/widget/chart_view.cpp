@@ -193,9 +193,9 @@ void TChartView::describeLater() {
 void TChartView::describe() {
     describePending_ = false;
     // The error view's title holds the run's step and errors.
-    const QString text = DescribeChart(shownChart(), chartLayout(), isZoomed(), readoutText(),
-                                       keyNode_.has_value(),
-                                       errorView_ ? QString() : runErrorsText());
+    const QString text =
+        DescribeChart(shownChart(), chartLayout(), isZoomed(), readoutText(), keyNode_.has_value(),
+                      errorView_ ? QString() : runErrorsText());
     if (text != accessibleDescription()) {
         setAccessibleDescription(text);
     }
