@@ -237,6 +237,47 @@ public:
     }
 };
 
+// Deferred checking of a group of operations that the compiler schedules itself. The
+// operations are plain expressions of long double, rounded exactly as the ones above (the
+// control word fixes the precision, and nothing is fused or reordered across a rounding), so
+// the compiler keeps the values in registers and overlaps independent operations. Plain
+// expressions are ordered only by what they read, so the group is fenced on both sides: every
+// value that the group reads passes In() after the previous test of the status word, and
+// every result passes Out() before Faulted(). Each fence is a volatile asm statement that
+// claims to change the value, so no operation of the group can be made before the first
+// fence or after the test, nor folded across the fences.
+class TFencedArithmetic {
+public:
+    static void In(long double& v) { asm volatile("" : "+t"(v)); }
+    static void Out(long double& v) { asm volatile("" : "+t"(v)); }
+
+    long double Add(long double a, long double b) { return a + b; }
+    long double Sub(long double a, long double b) { return a - b; }
+    long double Mul(long double a, long double b) { return a * b; }
+    long double Div(long double a, long double b) { return a / b; }
+    // As TDeferredArithmetic::Exp, without bounds and with the memo: the same x as last time
+    // gives the value of last time, whose flags are still raised if it had any.
+    long double Exp(long double x) {
+        TExpMemo& memo = tExpMemo;
+        if (memo.valid && memo.x == x) {
+            return memo.value;
+        }
+        const long double r = ExpCore(x);
+        memo.x = x;
+        memo.value = r;
+        memo.valid = true;
+        return r;
+    }
+
+    // True when an operation of the group faulted; after every fence before it and before
+    // every store that follows it.
+    bool Faulted() const {
+        std::uint16_t sw;
+        asm volatile("fnstsw %0" : "=a"(sw) : : "memory");
+        return (sw & kFaults) != 0;
+    }
+};
+
 // The checked operations in the same shape, for code written once for both.
 struct TCheckedArithmetic {
     long double Add(long double a, long double b) { return fpu::Add(a, b); }
