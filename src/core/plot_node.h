@@ -31,7 +31,7 @@ struct TPlotNode {
         const double y1 = static_cast<double>(y[1]);
         const double y2 = static_cast<double>(y[2]);
         const double twoX = static_cast<double>(ar.Mul(2.0L, x));
-        const double e = static_cast<double>(ar.Exp(x));
+        const double e = static_cast<double>(ar.ExpRemembered(x));
         if (!AllFinite(nodeX, y1, y2, twoX, e)) [[unlikely]] {
             PlotAfterFault(y, chart, x);
             return;

@@ -255,9 +255,17 @@ public:
     long double Sub(long double a, long double b) { return a - b; }
     long double Mul(long double a, long double b) { return a * b; }
     long double Div(long double a, long double b) { return a / b; }
-    // As TDeferredArithmetic::Exp, without bounds and with the memo: the same x as last time
-    // gives the value of last time, whose flags are still raised if it had any.
+    // As TDeferredArithmetic::Exp, without bounds: the value that the memo holds for the same
+    // x (its flags still raised if it had any), or else the evaluation, which Exp leaves
+    // out of the memo and Remembered puts there for a later Exp of the same x.
     long double Exp(long double x) {
+        const TExpMemo& memo = tExpMemo;
+        if (memo.valid && memo.x == x) {
+            return memo.value;
+        }
+        return ExpCore(x);
+    }
+    long double ExpRemembered(long double x) {
         TExpMemo& memo = tExpMemo;
         if (memo.valid && memo.x == x) {
             return memo.value;
