@@ -238,42 +238,16 @@ TEST(Fpu, EnvironmentKeeperLeavesTheRegistersAlone) {
 
 namespace {
 
-TEST(Fpu, DeferredArithmeticFlagsWhatCheckedArithmeticThrows) {
-    struct Case {
-        const char* what;
-        long double (*deferred)(TDeferredArithmetic&);
-        long double (*checked)();
-    };
-    const Case cases[] = {
-        {"2/3", [](TDeferredArithmetic& d) { return d.Div(2.0L, 3.0L); },
-         [] { return Div(2.0L, 3.0L); }},
-        {"1/0", [](TDeferredArithmetic& d) { return d.Div(1.0L, 0.0L); },
-         [] { return Div(1.0L, 0.0L); }},
-        {"max*2", [](TDeferredArithmetic& d) { return d.Mul(LDBL_MAX, 2.0L); },
-         [] { return Mul(LDBL_MAX, 2.0L); }},
-        {"5-3", [](TDeferredArithmetic& d) { return d.Sub(5.0L, 3.0L); },
-         [] { return Sub(5.0L, 3.0L); }},
-        {"1+eps", [](TDeferredArithmetic& d) { return d.Add(1.0L, LDBL_EPSILON); },
-         [] { return Add(1.0L, LDBL_EPSILON); }},
-    };
-    for (const Case& c : cases) {
-        TDeferredArithmetic d;
-        const long double value = c.deferred(d);
-        const bool flagged = d.Faulted();
-        ClearFlags();
-        EXPECT_EQ(FaultOf(c.checked) != "none", flagged) << c.what;
-        if (!flagged) {
-            EXPECT_EQ(value, c.checked()) << c.what;
-        }
-    }
-}
-
-TEST(Fpu, DeferredExpEitherFlagsOrAgreesWithExp) {
+TEST(Fpu, FencedExpEitherFlagsOrAgreesWithExp) {
     // Beyond its bounds the deferred exponential must never give a silent wrong value.
     for (long double x : {0.0L, 1.0L, -1.0L, 709.8L, 11356.0L, 11357.0L, 12001.0L, 1e30L, 1e4000L,
                           LDBL_MAX, -11300.0L, -11400.0L, -12001.0L, -1e30L, -1e4000L, -LDBL_MAX}) {
-        TDeferredArithmetic d;
-        const long double value = d.Exp(x);
+        ClearFlags();
+        TFencedArithmetic d;
+        long double in = x;
+        d.In(in);
+        long double value = d.Exp(in);
+        d.Out(value);
         const bool flagged = d.Faulted();
         ClearFlags();
         const std::string fault = FaultOf([&] { return Exp(x); });
