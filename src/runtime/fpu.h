@@ -51,7 +51,12 @@ struct TExpMemo {
     long double x = 0;
     long double value = 0;
 };
-inline thread_local TExpMemo tExpMemo;
+//
+// The initial-exec model: the program and its tests link the runtime statically, so the memo
+// sits at a fixed offset from the thread pointer. The default model of position-independent
+// code reaches it through a call of __tls_get_addr, which the linker removes again, but around
+// which the compiler has by then taken every extended value out of the x87 registers.
+inline thread_local TExpMemo tExpMemo [[gnu::tls_model("initial-exec")]];
 
 // Clears every exception flag of the status word.
 inline void ClearFlags() {
