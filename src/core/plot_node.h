@@ -47,7 +47,7 @@ struct TPlotNode {
                                                   chart::clFuchsia};
 
 private:
-    // Whether all five are finite, tested on their bits without a branch for each.
+    // Whether all five are finite.
     static bool AllFinite(double a, double b, double c, double d, double e) {
         return std::fabs(a) <= kMax && std::fabs(b) <= kMax && std::fabs(c) <= kMax &&
                std::fabs(d) <= kMax && std::fabs(e) <= kMax;

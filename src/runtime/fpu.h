@@ -51,8 +51,7 @@ struct TExpMemo {
     long double x = 0;
     long double value = 0;
 };
-//
-// The initial-exec model: the program and its tests link the runtime statically, so the memo
+// In the initial-exec model: the program and its tests link the runtime statically, so the memo
 // sits at a fixed offset from the thread pointer. The default model of position-independent
 // code reaches it through a call of __tls_get_addr, which the linker removes again, but around
 // which the compiler has by then taken every extended value out of the x87 registers.
@@ -184,14 +183,13 @@ inline double ToDouble(long double v) {
 // the first faulting operation. Both runs see the same operands and so compute the same values.
 //
 // The operations of the group are plain expressions of long double, rounded exactly as the ones
-// above (the
-// control word fixes the precision, and nothing is fused or reordered across a rounding), so
-// the compiler keeps the values in registers and overlaps independent operations. Plain
-// expressions are ordered only by what they read, so the group is fenced on both sides: every
-// value that the group reads passes In() after the previous test of the status word, and
-// every result passes Out() before Faulted(). Each fence is a volatile asm statement that
-// claims to change the value, so no operation of the group can be made before the first
-// fence or after the test, nor folded across the fences.
+// above (the control word fixes the precision, and nothing is fused or reordered across a
+// rounding), so the compiler keeps the values in registers and overlaps independent operations.
+// Plain expressions are ordered only by what they read, so the group is fenced on both sides:
+// every value that the group reads passes In() after the previous test of the status word, and
+// every result passes Out() before Faulted(). Each fence is a volatile asm statement that claims
+// to change the value, so no operation of the group can be made before the first fence or after
+// the test, nor folded across the fences.
 class TFencedArithmetic {
 public:
     static void In(long double& v) { asm volatile("" : "+t"(v)); }
