@@ -6,7 +6,9 @@
 #include "runtime/fpu.h"
 #include "solver/model.h"
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace core {
 
@@ -17,17 +19,21 @@ namespace core {
 struct TPlotNode {
     [[gnu::always_inline]] void operator()(const solver::TVector& y, std::uint16_t /*m*/,
                                            chart::TChart& chart, long double x) const {
-        // The checked plotting's operations with one test of the status word at the end; after
-        // a fault they are done again one by one, each checked, to throw the first one's error.
-        rt::fpu::TDeferredArithmetic ar;
-        using rt::fpu::NarrowDeferred;
-        double nodeX, y1, y2, twoX, e;
-        NarrowDeferred(x, nodeX);
-        NarrowDeferred(y[1], y1);
-        NarrowDeferred(y[2], y2);
-        NarrowDeferred(solver::ExactY1(ar, x), twoX);
-        NarrowDeferred(solver::ExactY2(ar, x), e);
-        if (ar.Faulted()) [[unlikely]] {
+        // The five narrowings without a look at the status word. A fault among them, or in 2x
+        // or e^x, always leaves a value that is not finite: an extended value beyond the
+        // double range narrows to an infinity, and 2x and e^x overflow only to one (an
+        // infinite t in e^x gives a NaN). A finite x, y1 and y2 are all that reach here, as
+        // the solver's arithmetic is checked, so a node all of whose five doubles are finite
+        // raised no fault. Otherwise its points are made again one by one, each narrowing
+        // checked, to throw the first one's error; that also clears what the five raised.
+        rt::fpu::TFencedArithmetic ar;
+        const double nodeX = static_cast<double>(x);
+        const double y1 = static_cast<double>(y[1]);
+        const double y2 = static_cast<double>(y[2]);
+        const double twoX = static_cast<double>(solver::ExactY1(ar, x));
+        // e^x as solver::ExactY2 gives it, kept in the memo for the step from this node.
+        const double e = static_cast<double>(ar.ExpRemembered(x));
+        if (!AllFinite(nodeX, y1, y2, twoX, e)) [[unlikely]] {
             PlotAfterFault(y, chart, x);
             return;
         }
@@ -42,6 +48,13 @@ struct TPlotNode {
                                                   chart::clFuchsia};
 
 private:
+    // Whether all five are finite.
+    static bool AllFinite(double a, double b, double c, double d, double e) {
+        return std::fabs(a) <= kMax && std::fabs(b) <= kMax && std::fabs(c) <= kMax &&
+               std::fabs(d) <= kMax && std::fabs(e) <= kMax;
+    }
+    static constexpr double kMax = std::numeric_limits<double>::max();
+
     // Clears the flags and plots the node again operation by operation, each narrowing
     // checked: throws the error of the first faulting operation, before that position's
     // series gets its point.

@@ -41,7 +41,7 @@ inline std::uint16_t Status() {
     return sw;
 }
 
-// The last argument and value of the deferred exponential (TDeferredArithmetic::Exp), so that
+// The last argument and value of the deferred exponential (TFencedArithmetic), so that
 // the nodes and steps of a run, which all need e^x at the same x, evaluate it once. A value is
 // kept only while the flags that its evaluation raised are still in the status word: whatever
 // clears or reloads the flags forgets it, so a faulting evaluation that is taken again still
@@ -51,7 +51,11 @@ struct TExpMemo {
     long double x = 0;
     long double value = 0;
 };
-inline thread_local TExpMemo tExpMemo;
+// In the initial-exec model: the program and its tests link the runtime statically, so the memo
+// sits at a fixed offset from the thread pointer. The default model of position-independent
+// code reaches it through a call of __tls_get_addr, which the linker removes again, but around
+// which the compiler has by then taken every extended value out of the x87 registers.
+inline thread_local TExpMemo tExpMemo [[gnu::tls_model("initial-exec")]];
 
 // Clears every exception flag of the status word.
 inline void ClearFlags() {
@@ -172,51 +176,43 @@ inline double ToDouble(long double v) {
     return d;
 }
 
-// Narrows to the nearest double without a test: an overflow stays flagged in the status word.
-inline void NarrowDeferred(long double v, double& to) {
-    asm volatile("fstl %0" : "=m"(to) : "t"(v));
-}
-inline double NarrowDeferred(long double v) {
-    double d;
-    NarrowDeferred(v, d);
-    return d;
-}
-
 // Deferred checking. Testing the status word after every operation waits for each result in
-// turn; a group of operations runs faster with one test at its end. TDeferredArithmetic
-// performs the same operations, rounded the same way and kept in program order (each is a
-// volatile asm statement), but reads no status word. When Faulted() says that the group
-// raised a fault, the caller has stored none of the group's results; it clears the flags and
-// runs the group again with the checked operations above, which throw the error of the first
-// faulting operation. Both runs see the same operands and so compute the same values.
-class TDeferredArithmetic {
+// turn; a group of operations runs faster with one test at its end. When Faulted() says that
+// the group raised a fault, the caller has stored none of the group's results; it clears the
+// flags and runs the group again with the checked operations above, which throw the error of
+// the first faulting operation. Both runs see the same operands and so compute the same values.
+//
+// The operations of the group are plain expressions of long double, rounded exactly as the ones
+// above (the control word fixes the precision, and nothing is fused or reordered across a
+// rounding), so the compiler keeps the values in registers and overlaps independent operations.
+// Plain expressions are ordered only by what they read, so the group is fenced on both sides:
+// every value that the group reads passes In() after the previous test of the status word, and
+// every result passes Out() before Faulted(). Each fence is a volatile asm statement that claims
+// to change the value, so no operation of the group can be made before the first fence or after
+// the test, nor folded across the fences.
+class TFencedArithmetic {
 public:
-    long double Add(long double a, long double b) {
-        long double r;
-        asm volatile("fadd %2, %0" : "=&t"(r) : "0"(a), "f"(b));
-        return r;
-    }
-    long double Sub(long double a, long double b) {
-        long double r;
-        asm volatile("fsub %2, %0" : "=&t"(r) : "0"(a), "f"(b));
-        return r;
-    }
-    long double Mul(long double a, long double b) {
-        long double r;
-        asm volatile("fmul %2, %0" : "=&t"(r) : "0"(a), "f"(b));
-        return r;
-    }
-    long double Div(long double a, long double b) {
-        long double r;
-        asm volatile("fdiv %2, %0" : "=&t"(r) : "0"(a), "f"(b));
-        return r;
-    }
+    static void In(long double& v) { asm volatile("" : "+t"(v)); }
+    static void Out(long double& v) { asm volatile("" : "+t"(v)); }
+
+    long double Add(long double a, long double b) { return a + b; }
+    long double Sub(long double a, long double b) { return a - b; }
+    long double Mul(long double a, long double b) { return a * b; }
+    long double Div(long double a, long double b) { return a / b; }
     // Needs no bounds: beyond them the evaluation either flags a fault (an overflow, or the
     // invalid operation of an infinite t) and the checked run decides, or it gives the same
-    // zero as Exp. The same x as last time (equal as extended values: e^+0 = e^-0, and a NaN
-    // equals nothing) gives the value of last time, whose flags are still raised if it had
-    // any (see TExpMemo).
+    // zero as Exp. The value that the memo holds for the same x (equal as extended values:
+    // e^+0 = e^-0, and a NaN equals nothing), its flags still raised if it had any, or else
+    // the evaluation, which Exp leaves out of the memo and ExpRemembered puts there for a
+    // later Exp of the same x (see TExpMemo).
     long double Exp(long double x) {
+        const TExpMemo& memo = tExpMemo;
+        if (memo.valid && memo.x == x) {
+            return memo.value;
+        }
+        return ExpCore(x);
+    }
+    long double ExpRemembered(long double x) {
         TExpMemo& memo = tExpMemo;
         if (memo.valid && memo.x == x) {
             return memo.value;
@@ -228,8 +224,8 @@ public:
         return r;
     }
 
-    // True when an operation of the group faulted. Ordered after every operation of the group
-    // and before every store that follows it.
+    // True when an operation of the group faulted; after every fence before it and before
+    // every store that follows it.
     bool Faulted() const {
         std::uint16_t sw;
         asm volatile("fnstsw %0" : "=a"(sw) : : "memory");

@@ -22,37 +22,44 @@ inline void CheckEquationCount(std::uint16_t m) {
 
 namespace detail {
 
-// One Euler step with a single fault test at its end: the derivatives at x from e = e^x, then
-// y[i] = h * f[i] + y[i] for i = 1 to m in order, then x + h, all with deferred arithmetic;
-// and e^(x + h), which the next step needs, evaluated alongside so that it overlaps with this
-// step's arithmetic. y1 and y2 hold y[1] and y[2], so that the step reads them from registers
-// rather than from the vector it has just written. Stores the results (in y, f, x, y1, y2 and
-// e) and returns true when nothing faulted; stores nothing and returns false otherwise (also
-// when only e^(x + h) faulted: the checked step then completes, and the next one faults).
+// One Euler step with a single test of the status word at its end: e^x, the derivatives at x,
+// y[i] = h * f[i] + y[i] for i = 1 to m in order, then x + h, all in the fenced arithmetic.
+// y1 and y2 hold y[1] and y[2], so that the step reads them from registers rather than from the
+// vector it has just written. Stores the results (in y, f, x, y1 and y2) and returns true when
+// nothing faulted; stores nothing and returns false otherwise.
 [[gnu::always_inline]] inline bool TryStep(TVector& y, TVector& f, std::uint16_t m, long double h,
-                                           long double& x, long double& y1, long double& y2,
-                                           long double& e) {
-    rt::fpu::TDeferredArithmetic ar;
+                                           long double& x, long double& y1, long double& y2) {
+    rt::fpu::TFencedArithmetic ar;
+    long double inH = h, inX = x, inY1 = y1, inY2 = y2;
+    ar.In(inH);
+    ar.In(inX);
+    ar.In(inY1);
+    ar.In(inY2);
     long double f1, f2;
-    Derivatives(ar, e, y1, y2, x, f1, f2);
+    Derivatives(ar, ar.Exp(inX), inY1, inY2, inX, f1, f2);
     // Components 1 and 2 of the model in registers, any further ones through an array.
-    long double next1 = y1, next2 = y2;
+    long double next1 = inY1, next2 = inY2;
     long double next[TVector::kSize];
     if (m >= 1) {
-        next1 = ar.Add(ar.Mul(h, f1), y1);
+        next1 = ar.Add(ar.Mul(inH, f1), inY1);
     }
     if (m >= 2) {
-        next2 = ar.Add(ar.Mul(h, f2), y2);
+        next2 = ar.Add(ar.Mul(inH, f2), inY2);
     }
     for (std::uint16_t i = 3; i <= m; ++i) {
-        next[i - 1] = ar.Add(ar.Mul(h, f[i]), y[i]);
+        long double v = ar.Add(ar.Mul(inH, f[i]), y[i]);
+        ar.Out(v);
+        next[i - 1] = v;
     }
-    const long double nextX = ar.Add(x, h);
-    const long double nextE = ar.Exp(nextX);
+    long double nextX = ar.Add(inX, inH);
+    ar.Out(f1);
+    ar.Out(f2);
+    ar.Out(next1);
+    ar.Out(next2);
+    ar.Out(nextX);
     if (ar.Faulted()) {
         return false;
     }
-    e = nextE;
     f[1] = f1;
     f[2] = f2;
     if (m >= 1) {
@@ -68,20 +75,6 @@ namespace detail {
     }
     x = nextX;
     return true;
-}
-
-// e^x evaluated ahead of the step from x, so that the report of the node at x can take it too
-// (see rt::fpu::TExpMemo). known tells whether it did not fault; when it did, the flags are
-// cleared again, so that the report sees only its own faults, and the step from x is to be
-// made checked, where it faults again.
-[[gnu::always_inline]] inline long double ExpAhead(long double x, bool& known) {
-    rt::fpu::TDeferredArithmetic ar;
-    const long double e = ar.Exp(x);
-    known = !ar.Faulted();
-    if (!known) {
-        rt::fpu::ClearFlags();
-    }
-    return e;
 }
 
 // The same step operation by operation, each checked: throws the error of the first faulting
@@ -123,18 +116,15 @@ void EulerSolve(TVector& y, TVector& f, std::uint16_t m, long double a, long dou
 
     const long double h = Step(a, b, n);
     long double x = a;
-    bool eKnown = false;
-    long double e = detail::ExpAhead(x, eKnown);
     report(std::as_const(y), m, chart, x);
     long double y1 = y[1], y2 = y[2];
     for (std::uint16_t step = 0; step < n; ++step) {
         // Testing the status word waits for every operation before it; one test per step
         // instead of one per operation lets the operations of a step overlap.
-        if (!eKnown || !detail::TryStep(y, f, m, h, x, y1, y2, e)) [[unlikely]] {
+        if (!detail::TryStep(y, f, m, h, x, y1, y2)) [[unlikely]] {
             detail::CheckedStep(y, f, m, h, x);
             y1 = y[1];
             y2 = y[2];
-            e = detail::ExpAhead(x, eKnown);
         }
         report(std::as_const(y), m, chart, x);
     }

@@ -42,9 +42,17 @@ struct TErrorReport {
     template <class Chart>
     [[gnu::always_inline]] void operator()(const solver::TVector& y, std::uint16_t /*m*/,
                                            Chart& /*chart*/, long double x) {
-        rt::fpu::TDeferredArithmetic ar;
-        long double d1 = ar.Sub(y[1], solver::ExactY1(ar, x));
-        long double d2 = ar.Sub(y[2], solver::ExactY2(ar, x));
+        rt::fpu::TFencedArithmetic ar;
+        long double inX = x;
+        long double inY1 = y[1];
+        long double inY2 = y[2];
+        ar.In(inX);
+        ar.In(inY1);
+        ar.In(inY2);
+        long double d1 = ar.Sub(inY1, solver::ExactY1(ar, inX));
+        long double d2 = ar.Sub(inY2, solver::ExactY2(ar, inX));
+        ar.Out(d1);
+        ar.Out(d2);
         if (ar.Faulted()) [[unlikely]] {
             Checked(y, x, d1, d2);
         }

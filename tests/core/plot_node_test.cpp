@@ -7,8 +7,10 @@
 #include "runtime/fpu.h"
 #include "solver/euler.h"
 
+#include <cfloat>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 #include <ostream>
 #include <string>
 
@@ -121,15 +123,54 @@ TEST_P(PlotNodeFaults, StopsBeforeTheSeriesWhoseValueOverflows) {
     EXPECT_EQ(rt::fpu::Status() & rt::fpu::kFaults, 0) << "flags left set";
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, PlotNodeFaults,
-                         testing::Values(FaultCase{"x_beyond_double", 1e400L, 1, 1, 0},
-                                         FaultCase{"y1_beyond_double", 1, -1e309L, 1, 0},
-                                         FaultCase{"y2_beyond_double", 1, 1, 2e308L, 1},
-                                         FaultCase{"two_x_beyond_double", 1e308L, 1, 1, 2},
-                                         FaultCase{"exp_beyond_double", 710, 1, 1, 3}),
-                         [](const testing::TestParamInfo<FaultCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Values, PlotNodeFaults,
+    testing::Values(FaultCase{"x_beyond_double", 1e400L, 1, 1, 0},
+                    FaultCase{"y1_beyond_double", 1, -1e309L, 1, 0},
+                    FaultCase{"y2_beyond_double", 1, 1, 2e308L, 1},
+                    FaultCase{"two_x_beyond_double", 1e308L, 1, 1, 2},
+                    FaultCase{"exp_beyond_double", 710, 1, 1, 3},
+                    FaultCase{"exp_beyond_extended", 12000, 1, 1, 3},
+                    FaultCase{"y1_rounding_up_beyond_double", 1, 0x1.fffffffffffff8p1023L, 1, 0},
+                    FaultCase{"x_beyond_extended_exp", 1e4000L, 1, 1, 0},
+                    FaultCase{"two_x_at_the_edge", 0x1p1023L, 1, 1, 2}),
+    [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PlotNodeRuns, ValuesAtTheEdgesThatFitADoubleAreNoFault) {
+    // The narrowings are tested by their results: whatever is finite as a double passed, and
+    // what is not finite only because it was not finite before (an infinity that no fault
+    // made) is plotted as it is. Either way the flags end clear.
+    struct Case {
+        const char* what;
+        long double x, y1, y2;
+    };
+    const long double inf = std::numeric_limits<long double>::infinity();
+    const Case cases[] = {
+        {"largest doubles", 1, 0x1.fffffffffffffp1023L, -DBL_MAX},
+        {"rounding down to the largest double", 1, 0x1.fffffffffffff7fep1023L, 1},
+        {"e^x just below the double range", 709.78L, 1, 1},
+        {"below the double range", -11000, 1e-4000L, -1e-320L},
+        {"an infinity given", 1, inf, -inf},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TChart fresh;
+        core::CreateChart1(fresh);
+        solver::TVector y;
+        y[1] = c.y1;
+        y[2] = c.y2;
+        ASSERT_NO_THROW(core::PlotNode(y, 2, fresh, c.x));
+        EXPECT_EQ(rt::fpu::Status() & rt::fpu::kFaults, 0) << "flags left set";
+        const double want[] = {static_cast<double>(c.y1), static_cast<double>(c.y2),
+                               static_cast<double>(2 * c.x), static_cast<double>(solver::Exp(c.x))};
+        for (std::size_t i = 0; i < 4; ++i) {
+            ASSERT_EQ(fresh.Series(i).Count(), 1u) << i;
+            EXPECT_EQ(fresh.Series(i).XValue(0), static_cast<double>(c.x)) << i;
+            EXPECT_EQ(fresh.Series(i).YValue(0), want[i]) << i;
+        }
+        rt::fpu::ClearFlags();
+    }
+}
 
 TEST_F(PlotNodeRuns, DefaultRunGives501PointsEndingAtTheExpectedValues) {
     Run(1, 4, 2, 500);

@@ -238,42 +238,16 @@ TEST(Fpu, EnvironmentKeeperLeavesTheRegistersAlone) {
 
 namespace {
 
-TEST(Fpu, DeferredArithmeticFlagsWhatCheckedArithmeticThrows) {
-    struct Case {
-        const char* what;
-        long double (*deferred)(TDeferredArithmetic&);
-        long double (*checked)();
-    };
-    const Case cases[] = {
-        {"2/3", [](TDeferredArithmetic& d) { return d.Div(2.0L, 3.0L); },
-         [] { return Div(2.0L, 3.0L); }},
-        {"1/0", [](TDeferredArithmetic& d) { return d.Div(1.0L, 0.0L); },
-         [] { return Div(1.0L, 0.0L); }},
-        {"max*2", [](TDeferredArithmetic& d) { return d.Mul(LDBL_MAX, 2.0L); },
-         [] { return Mul(LDBL_MAX, 2.0L); }},
-        {"5-3", [](TDeferredArithmetic& d) { return d.Sub(5.0L, 3.0L); },
-         [] { return Sub(5.0L, 3.0L); }},
-        {"1+eps", [](TDeferredArithmetic& d) { return d.Add(1.0L, LDBL_EPSILON); },
-         [] { return Add(1.0L, LDBL_EPSILON); }},
-    };
-    for (const Case& c : cases) {
-        TDeferredArithmetic d;
-        const long double value = c.deferred(d);
-        const bool flagged = d.Faulted();
-        ClearFlags();
-        EXPECT_EQ(FaultOf(c.checked) != "none", flagged) << c.what;
-        if (!flagged) {
-            EXPECT_EQ(value, c.checked()) << c.what;
-        }
-    }
-}
-
-TEST(Fpu, DeferredExpEitherFlagsOrAgreesWithExp) {
+TEST(Fpu, FencedExpEitherFlagsOrAgreesWithExp) {
     // Beyond its bounds the deferred exponential must never give a silent wrong value.
     for (long double x : {0.0L, 1.0L, -1.0L, 709.8L, 11356.0L, 11357.0L, 12001.0L, 1e30L, 1e4000L,
                           LDBL_MAX, -11300.0L, -11400.0L, -12001.0L, -1e30L, -1e4000L, -LDBL_MAX}) {
-        TDeferredArithmetic d;
-        const long double value = d.Exp(x);
+        ClearFlags();
+        TFencedArithmetic d;
+        long double in = x;
+        d.In(in);
+        long double value = d.Exp(in);
+        d.Out(value);
         const bool flagged = d.Faulted();
         ClearFlags();
         const std::string fault = FaultOf([&] { return Exp(x); });
@@ -283,6 +257,85 @@ TEST(Fpu, DeferredExpEitherFlagsOrAgreesWithExp) {
         EXPECT_EQ(fault, "none") << static_cast<double>(x);
         EXPECT_EQ(value, Exp(x)) << static_cast<double>(x);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(Fpu, FencedArithmeticFlagsWhatCheckedArithmeticThrows) {
+    // The same operations as plain expressions between fences: the operands pass In() so that
+    // nothing is folded at compile time, and the result passes Out() before the test.
+    struct Case {
+        const char* what;
+        long double a, b;
+        long double (*fenced)(TFencedArithmetic&, long double, long double);
+        long double (*checked)(long double, long double);
+    };
+    const Case cases[] = {
+        {"2/3", 2.0L, 3.0L,
+         [](TFencedArithmetic& d, long double a, long double b) { return d.Div(a, b); },
+         [](long double a, long double b) { return Div(a, b); }},
+        {"1/0", 1.0L, 0.0L,
+         [](TFencedArithmetic& d, long double a, long double b) { return d.Div(a, b); },
+         [](long double a, long double b) { return Div(a, b); }},
+        {"0/0", 0.0L, 0.0L,
+         [](TFencedArithmetic& d, long double a, long double b) { return d.Div(a, b); },
+         [](long double a, long double b) { return Div(a, b); }},
+        {"max*2", LDBL_MAX, 2.0L,
+         [](TFencedArithmetic& d, long double a, long double b) { return d.Mul(a, b); },
+         [](long double a, long double b) { return Mul(a, b); }},
+        {"max+max", LDBL_MAX, LDBL_MAX,
+         [](TFencedArithmetic& d, long double a, long double b) { return d.Add(a, b); },
+         [](long double a, long double b) { return Add(a, b); }},
+        {"5-3", 5.0L, 3.0L,
+         [](TFencedArithmetic& d, long double a, long double b) { return d.Sub(a, b); },
+         [](long double a, long double b) { return Sub(a, b); }},
+        {"1+eps", 1.0L, LDBL_EPSILON,
+         [](TFencedArithmetic& d, long double a, long double b) { return d.Add(a, b); },
+         [](long double a, long double b) { return Add(a, b); }},
+        {"e^1", 1.0L, 0.0L,
+         [](TFencedArithmetic& d, long double a, long double) { return d.Exp(a); },
+         [](long double a, long double) { return Exp(a); }},
+        {"e^11357", 11357.0L, 0.0L,
+         [](TFencedArithmetic& d, long double a, long double) { return d.Exp(a); },
+         [](long double a, long double) { return Exp(a); }},
+    };
+    for (const Case& c : cases) {
+        ClearFlags();
+        TFencedArithmetic d;
+        long double a = c.a, b = c.b;
+        d.In(a);
+        d.In(b);
+        long double value = c.fenced(d, a, b);
+        d.Out(value);
+        const bool flagged = d.Faulted();
+        ClearFlags();
+        EXPECT_EQ(FaultOf([&] { return c.checked(c.a, c.b); }) != "none", flagged) << c.what;
+        if (!flagged) {
+            EXPECT_EQ(value, c.checked(c.a, c.b)) << c.what;
+        }
+    }
+}
+
+TEST(Fpu, FencedExpTakesTheMemoOnlyForItsOwnX) {
+    // ExpRemembered fills the memo; Exp takes it for the same x only and does not fill it;
+    // clearing the flags forgets it.
+    ClearFlags();
+    TFencedArithmetic d;
+    const long double e1 = d.ExpRemembered(1.0L);
+    EXPECT_EQ(e1, Exp(1.0L));
+    EXPECT_TRUE(tExpMemo.valid);
+    EXPECT_EQ(tExpMemo.x, 1.0L);
+    EXPECT_EQ(d.Exp(1.0L), e1);
+    EXPECT_EQ(d.Exp(2.0L), Exp(2.0L));
+    EXPECT_EQ(tExpMemo.x, 1.0L) << "Exp must not fill the memo";
+    // An overflowing evaluation stays in the memo only with its flag raised.
+    tExpMemo.valid = false;
+    d.ExpRemembered(11357.0L);
+    EXPECT_TRUE(d.Faulted());
+    ClearFlags();
+    EXPECT_FALSE(tExpMemo.valid);
 }
 
 } // namespace

@@ -289,3 +289,114 @@ TEST(EulerSolve, RunAfterAFailedRunIsBitForBitTheSame) {
 }
 
 } // namespace
+
+namespace {
+
+// What a node report may do to the shared exponential and the status word besides reading the
+// state: nothing, fill the memo at the node's x (as the node plotter does), fill it at another
+// x, or leave a fault flag raised.
+volatile long double gSink; // keeps the report's arithmetic
+
+enum class ReportKind { kReads, kFillsMemoAtX, kFillsMemoElsewhere, kLeavesAFlag };
+
+struct ReportedRun {
+    std::vector<Node> nodes;
+    std::string error;
+    TVector y, f;
+};
+
+ReportedRun RunWith(ReportKind kind, std::uint16_t m, long double a, long double b, std::uint16_t n,
+                    const TVector* start = nullptr) {
+    ReportedRun run;
+    if (start) {
+        run.y = *start;
+    } else {
+        solver::SetInitialState(run.y, a);
+    }
+    try {
+        solver::EulerSolve(run.y, run.f, m, a, b, n, 0,
+                           [&](const TVector& s, std::uint16_t, int, long double x) {
+                               run.nodes.push_back({x, s[1], s[2]});
+                               rt::fpu::TFencedArithmetic ar;
+                               switch (kind) {
+                               case ReportKind::kReads:
+                                   break;
+                               case ReportKind::kFillsMemoAtX:
+                                   gSink = ar.ExpRemembered(x);
+                                   break;
+                               case ReportKind::kFillsMemoElsewhere:
+                                   gSink = ar.ExpRemembered(x + 0.5L);
+                                   break;
+                               case ReportKind::kLeavesAFlag: {
+                                   volatile long double big = LDBL_MAX;
+                                   gSink = big * 2;
+                                   break;
+                               }
+                               }
+                           });
+    } catch (const rt::Exception& e) {
+        run.error = e.ClassName();
+    }
+    rt::fpu::ClearFlags();
+    return run;
+}
+
+TEST(EulerSolve, WhatTheReportDoesToTheMemoOrTheFlagsChangesNoRun) {
+    // Every run, faulting or not, must report the same nodes bit for bit and end with the same
+    // error whatever the report leaves in the memo of e^x or in the status word: the step takes
+    // e^x from the memo only for its own x, and a flag that it did not raise only makes it
+    // check its operations one by one.
+    struct Case {
+        const char* what;
+        std::uint16_t m;
+        long double a, b;
+        std::uint16_t n;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"defaults", 2, 1, 4, 500, ""},
+        {"falling", 2, 4, 1, 50, ""},
+        {"m = 0", 0, 1, 4, 10, ""},
+        {"a = b", 2, 1, 1, 3, ""},
+        {"fault in the first step", 2, 0, 4, 500, "EInvalidOp"},
+        {"fault after two steps", 2, -2, 2, 4, "EZeroDivide"},
+        {"fault in the last step", 2, -1, 1, 2, "EInvalidOp"},
+        {"overflow of e^x * y1", 2, 11350, 11400, 10, "EOverflow"},
+    };
+    const ReportKind kinds[] = {ReportKind::kReads, ReportKind::kFillsMemoAtX,
+                                ReportKind::kFillsMemoElsewhere, ReportKind::kLeavesAFlag};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ReportedRun want = RunWith(ReportKind::kReads, c.m, c.a, c.b, c.n);
+        EXPECT_EQ(want.error, c.error);
+        if (want.error.empty()) {
+            ExpectSameNodes(want.nodes, PlainEuler(c.m, c.a, c.b, c.n));
+        }
+        for (ReportKind kind : kinds) {
+            SCOPED_TRACE(static_cast<int>(kind));
+            const ReportedRun got = RunWith(kind, c.m, c.a, c.b, c.n);
+            EXPECT_EQ(got.error, want.error);
+            ExpectSameNodes(got.nodes, want.nodes);
+        }
+    }
+}
+
+TEST(EulerSolve, OverflowOfTheExponentialComesBeforeTheInvalidProductItMakes) {
+    // With y1 = 0, e^x overflowing makes e^x * y1 an invalid operation too; the step checked
+    // one operation at a time throws the first fault, the overflow, and stores nothing. The
+    // report that fills the memo at x leaves the overflowing e^x there with its flag.
+    TVector start;
+    start[1] = 0;
+    start[2] = 1;
+    for (ReportKind kind : {ReportKind::kReads, ReportKind::kFillsMemoAtX}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        const ReportedRun run = RunWith(kind, 2, 11356, 11358, 2, &start);
+        EXPECT_EQ(run.error, "EOverflow");
+        ASSERT_EQ(run.nodes.size(), 2u);
+        EXPECT_EQ(run.nodes[1].x, 11357.0L);
+        EXPECT_EQ(run.y[2], run.nodes[1].y2);
+        EXPECT_EQ(run.y[1], 0.0L);
+    }
+}
+
+} // namespace
