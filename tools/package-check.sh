@@ -3,12 +3,12 @@
 # Builds the Debian package from a build directory and checks what it installs: the files it
 # holds, its dependencies, the menu entry and the metainfo (validated), the manual pages, the
 # copyright file and the changelog, the distribution's hardening of the programs, lintian's
-# verdict, the same files from `cmake --install`, that a second package of the same build is
-# the same bytes, and that the installed program starts under an X server of its own, shows
-# the window class that the menu entry names and ends on Alt+C with exit code 0. When the
-# program answers --version, the answer must be "Euler VERSION". As root it also installs the
-# package and checks the installed command and manual page and that the archive is asked
-# alone, then removes the package again unless it was installed before.
+# verdict, the same files from `cmake --install`, that a second package, after the programs are
+# built again, is the same bytes, and that the installed program starts under an X server of
+# its own, shows the window class that the menu entry names and ends on Alt+C with exit code 0.
+# When the program answers --version, the answer must be "Euler VERSION". As root it also
+# installs the package and checks the installed command and manual page and that the archive
+# is asked alone, then removes the package again unless it was installed before.
 #   EULER_PACKAGE_BUILD_DIR  the configured build directory (build/default)
 set -eu
 cd "$(dirname "$0")/.."
@@ -213,13 +213,15 @@ for name in $command euler-trace; do
     zcat "$stage/usr/share/man/man1/$name.1.gz" | grep '^\.TH' | grep -q "\"$month\"" ||
         fail "$name.1 is not dated $month: $(zcat "$stage/usr/share/man/man1/$name.1.gz" | grep '^\.TH')"
 done
-# A second package after the generated files were made anew and the programs touched, a
-# second later: only the dates inside decide.
-rm -f "$build"/desktop/*.1 "$build"/desktop/*.gz "$build"/desktop/*.png "$build"/desktop/*.svg
-cmake --build "$build" --target euler-desktop-files -j2 >"$WORK/regenerate.log" 2>&1 ||
-    fail "the generated files could not be made again: $(tail -n 20 "$WORK/regenerate.log")"
+# A second package, a second later, after the generated files were made anew and the programs
+# built again with their resources (the pictures, and the translations compiled anew) newer
+# than before: only the dates inside decide, and the programs hold no file time of their own.
 sleep 1
-touch "$build/$command" "$build/tools/euler-trace"
+rm -f "$build"/desktop/*.1 "$build"/desktop/*.gz "$build"/desktop/*.png "$build"/desktop/*.svg
+touch translations/*.ts src/window/form/resources/*.xpm
+cmake --build "$build" --target euler euler-trace euler-desktop-files -j2 \
+    >"$WORK/regenerate.log" 2>&1 ||
+    fail "the programs and the generated files could not be made again: $(tail -n 20 "$WORK/regenerate.log")"
 make_package "$WORK/package-again"
 cmp "$deb" "$WORK/package-again/$(basename "$deb")" >"$WORK/cmp.log" 2>&1 ||
     fail "two packages of one build differ: $(cat "$WORK/cmp.log")"
