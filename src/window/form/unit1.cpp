@@ -189,13 +189,15 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
 void TForm1::button1Clicked() {
     Guarded([this] {
         // A screen reader hears what the run drew: once it is done, or, where an error ends it,
-        // before the error box comes up and speaks the error.
+        // before the error box comes up and speaks the error; from the control it presents,
+        // which need not be Button1.
         struct TAnnounce {
             TForm1* form;
             int run;
             bool failed = true;
             ~TAnnounce() {
-                AnnounceRun(*form->Button1, run, failed, *form->Series1, *form->Series2);
+                AnnounceRun(ReportControl(*form, *form->Button1), run, failed, *form->Series1,
+                            *form->Series2);
             }
         } announce{this, ++runs_};
         Button1Click(Button1);
