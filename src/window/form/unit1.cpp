@@ -22,7 +22,10 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <array>
+#include <exception>
+#include <functional>
 #include <limits>
+#include <new>
 #include <string>
 
 namespace window {
@@ -127,7 +130,7 @@ void TForm1::openStudyWindow() {
             },
             [this] { return decimalSeparator_; },
             [](QWidget* parent) -> chart::TChartView* { return new TGuardedChartView(parent); },
-            this);
+            this, [](const std::function<void()>& handler) { Guarded(handler); });
     }
     study_->runStudy();
     BringForward(*study_);
@@ -174,7 +177,16 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
         ~TRepaint() {
             chart->update();
             if (nodes) {
-                nodes->refresh();
+                try {
+                    nodes->refresh();
+                } catch (const std::bad_alloc&) {
+                    // Out of memory: the table stays as it could be left, and a destructor must
+                    // not throw. The run's own error, where one ends it, says what matters;
+                    // otherwise the box says this one once the handler is done.
+                    if (std::uncaught_exceptions() == 0) {
+                        PostCurrentException();
+                    }
+                }
             }
         }
     } repaint{Chart1, nodes_};
