@@ -26,19 +26,15 @@
 #include "core/plot_node.h"
 #include "core/solve_command.h"
 #include "regional/decimal_separator.h"
-#include "runtime/exceptions.h"
+#include "runtime/exception_text.h"
 #include "runtime/fpu.h"
-#include "runtime/type_name.h"
 #include "study/study.h"
 
 #include <QList>
 #include <QString>
 #include <cstdio>
-#include <exception>
-#include <new>
 #include <optional>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -192,13 +188,10 @@ int main(int argc, char** argv) {
             core::SolveCommandWith([&](int k) { return texts[static_cast<std::size_t>(k - 1)]; },
                                    separator, chart1, series1, series2, report);
             std::printf("run %lu ok\n", run);
-        } catch (const rt::Exception& e) {
-            std::printf("run %lu error %s: %s\n", run, e.ClassName(), e.Message().c_str());
-        } catch (const std::bad_alloc&) {
-            // Names nothing that needs memory.
-            std::printf("run %lu error std::bad_alloc: Out of memory\n", run);
-        } catch (const std::exception& e) {
-            std::printf("run %lu error %s: %s\n", run, rt::TypeName(typeid(e)).c_str(), e.what());
+        } catch (...) {
+            const rt::TExceptionText text = rt::CurrentExceptionText();
+            std::printf("run %lu error %s: %s\n", run, text.className.c_str(),
+                        text.message.c_str());
         }
     }
 

@@ -37,4 +37,10 @@ void CreateChart1(chart::TChart& chart) {
     ApplySeriesSettings(chart.AddSeries("Series4"), chart::clBlue, 3);
 }
 
+const std::vector<chart::TReadoutDifference>& Chart1Differences() {
+    static const std::vector<chart::TReadoutDifference> differences{{"y1 \u2212 2x", 0, 2},
+                                                                    {"y2 \u2212 e^x", 1, 3}};
+    return differences;
+}
+
 } // namespace core

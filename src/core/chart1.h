@@ -2,12 +2,19 @@
 // Chart1's stored layout: the chart settings and the four series of the main window's chart.
 #pragma once
 
+#include "chart/model/readout.h"
 #include "chart/model/series.h"
+
+#include <vector>
 
 namespace core {
 
 // Applies the chart's stored settings to an empty chart and attaches Series1 to Series4, in
 // this order, with their stored settings.
 void CreateChart1(chart::TChart& chart);
+
+// The run's errors against the exact solution, as the readout, the error view and the table of
+// nodes show them: y1 − 2x (Series1 less Series3) and y2 − e^x (Series2 less Series4).
+const std::vector<chart::TReadoutDifference>& Chart1Differences();
 
 } // namespace core

@@ -3,14 +3,11 @@
 #include "study/study.h"
 
 #include "core/solve_command.h"
-#include "runtime/exceptions.h"
-#include "runtime/type_name.h"
+#include "runtime/exception_text.h"
 #include "solver/euler.h"
 
 #include <cmath>
-#include <exception>
-#include <new>
-#include <typeinfo>
+#include <utility>
 
 namespace study {
 
@@ -54,15 +51,10 @@ TStudyRow RunRow(const std::string& aText, const std::string& bText, const std::
         row.m1 = report.m1;
         row.m2 = report.m2;
         row.ok = true;
-    } catch (const rt::Exception& e) {
-        row.errorClass = e.ClassName();
-        row.errorMessage = e.Message();
-    } catch (const std::bad_alloc&) {
-        row.errorClass = "std::bad_alloc";
-        row.errorMessage = "Out of memory";
-    } catch (const std::exception& e) {
-        row.errorClass = rt::TypeName(typeid(e));
-        row.errorMessage = e.what();
+    } catch (...) {
+        rt::TExceptionText text = rt::CurrentExceptionText();
+        row.errorClass = std::move(text.className);
+        row.errorMessage = std::move(text.message);
     }
     rt::fpu::ClearFlags();
     return row;

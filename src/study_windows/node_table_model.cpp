@@ -2,8 +2,10 @@
 // Serves the chart's nodes to a table view, cell by cell as they are shown.
 #include "study_windows/node_table_model.h"
 
+#include "chart/model/differences.h"
 #include "chart/model/number_text.h"
 #include "chart/render/locale_number.h"
+#include "core/chart1.h"
 
 #include <climits>
 #include <cmath>
@@ -19,10 +21,22 @@ int RowsOf(const chart::TChart& chart) {
     return static_cast<int>(std::min<std::size_t>(chart.Series(0).Count(), INT_MAX));
 }
 
+// Whether the run went from the largest X down: Series1's first point is its largest X and not
+// its smallest.
+bool Descending(const chart::TChart& chart) {
+    if (chart.SeriesCount() == 0) {
+        return false;
+    }
+    const chart::TLineSeries& s = chart.Series(0);
+    const std::optional<double> first = s.FirstAddedX();
+    return first && !s.XRange().Empty() && *first == s.XRange().max && *first != s.XRange().min;
+}
+
 } // namespace
 
 TNodeTableModel::TNodeTableModel(const chart::TChart& chart, QObject* parent)
-    : QAbstractTableModel(parent), chart_(chart), rows_(RowsOf(chart)) {}
+    : QAbstractTableModel(parent), chart_(chart), rows_(RowsOf(chart)),
+      descending_(Descending(chart)) {}
 
 int TNodeTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : rows_;
@@ -35,7 +49,13 @@ int TNodeTableModel::columnCount(const QModelIndex& parent) const {
 void TNodeTableModel::Refresh() {
     beginResetModel();
     rows_ = RowsOf(chart_);
+    descending_ = Descending(chart_);
     endResetModel();
+}
+
+std::size_t TNodeTableModel::Position(int row) const {
+    const auto r = static_cast<std::size_t>(row);
+    return descending_ ? static_cast<std::size_t>(rows_) - 1 - r : r;
 }
 
 std::optional<double> TNodeTableModel::Value(int row, int column) const {
@@ -43,19 +63,15 @@ std::optional<double> TNodeTableModel::Value(int row, int column) const {
         static_cast<std::size_t>(row) >= chart_.Series(0).Count()) {
         return std::nullopt;
     }
-    const auto i = static_cast<std::size_t>(row);
+    const std::size_t i = Position(row);
     const double x = chart_.Series(0).XValue(i);
-    const auto y2 = [&]() -> std::optional<double> {
-        const chart::TLineSeries& s = chart_.Series(1);
-        return i < s.Count() ? std::optional(s.YValue(i)) : std::nullopt;
-    };
+    // Each column from its own series at the row's X: a run that ended at a fault may have
+    // given Series1 a node that the others have not.
     const auto newestAt = [&](std::size_t series) -> std::optional<double> {
         chart::TPoint p;
         return chart_.Series(series).LastAt(x, p) ? std::optional(p.y) : std::nullopt;
     };
-    const auto less = [](std::optional<double> a, std::optional<double> b) {
-        return a && b ? std::optional(*a - *b) : std::nullopt;
-    };
+    const std::vector<chart::TReadoutDifference>& differences = core::Chart1Differences();
     switch (column) {
     case K:
         return static_cast<double>(row);
@@ -64,15 +80,13 @@ std::optional<double> TNodeTableModel::Value(int row, int column) const {
     case Y1:
         return chart_.Series(0).YValue(i);
     case Y2:
-        return y2();
     case TwoX:
-        return newestAt(2);
     case ExpX:
-        return newestAt(3);
+        return newestAt(static_cast<std::size_t>(column - Y1));
     case Delta1:
-        return less(chart_.Series(0).YValue(i), newestAt(2));
     case Delta2:
-        return less(y2(), newestAt(3));
+        return chart::DifferenceAt(chart_, differences[static_cast<std::size_t>(column - Delta1)],
+                                   x);
     default:
         return std::nullopt;
     }
@@ -100,9 +114,15 @@ QVariant TNodeTableModel::headerData(int section, Qt::Orientation orientation, i
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
         return QAbstractTableModel::headerData(section, orientation, role);
     }
-    static const char* const kNames[kColumns] = {"k",  "x",   "y1",           "y2",
-                                                 "2x", "e^x", "y1 \u2212 2x", "y2 \u2212 e^x"};
-    return section >= 0 && section < kColumns ? QString::fromUtf8(kNames[section]) : QVariant();
+    static const char* const kNames[Delta1] = {"k", "x", "y1", "y2", "2x", "e^x"};
+    if (section >= 0 && section < Delta1) {
+        return QString::fromUtf8(kNames[section]);
+    }
+    const std::vector<chart::TReadoutDifference>& differences = core::Chart1Differences();
+    return section >= Delta1 && section < kColumns
+               ? QString::fromStdString(
+                     differences[static_cast<std::size_t>(section - Delta1)].label)
+               : QVariant();
 }
 
 std::optional<int> TNodeTableModel::RowNearest(double x) const {
@@ -113,11 +133,14 @@ std::optional<int> TNodeTableModel::RowNearest(double x) const {
     const auto distance = [&](std::size_t i) {
         return std::fabs(static_cast<long double>(s.XValue(i)) - x);
     };
+    // Rows and positions in the order of the run: the first of two rows at the same distance
+    // is the smaller X of an ascending run and the larger of a descending one.
     std::size_t best = 0;
     if (s.Sorted()) {
         const std::size_t at = std::min(s.LowerBound(x), static_cast<std::size_t>(rows_) - 1);
         best = at;
-        if (at > 0 && !(distance(at) < distance(at - 1))) {
+        if (at > 0 &&
+            (descending_ ? distance(at - 1) < distance(at) : !(distance(at) < distance(at - 1)))) {
             best = at - 1;
             // The first of equal X.
             while (best > 0 && s.XValue(best - 1) == s.XValue(best)) {
@@ -131,7 +154,8 @@ std::optional<int> TNodeTableModel::RowNearest(double x) const {
             }
         }
     }
-    return static_cast<int>(best);
+    const std::size_t row = descending_ ? static_cast<std::size_t>(rows_) - 1 - best : best;
+    return static_cast<int>(row);
 }
 
 } // namespace study_windows

@@ -2,11 +2,11 @@
 // The nodes of the run shown as a table model: a row a node, without a widget per row.
 //
 // Columns k, x, y1, y2, 2x, e^x, y1 − 2x, y2 − e^x from the doubles that the chart holds and
-// the readout shows: row k is the point at position k of Series1 (the nodes in ascending X),
-// y2 the point at the same position of Series2, 2x and e^x the newest points at that X of
-// Series3 and Series4, and the differences those doubles less each other. A cell that has no
-// point stays empty. The values are read when asked for; Refresh tells the views that the
-// chart has changed.
+// the readout shows: row k is the point at position k of Series1, so the nodes come in the
+// order of the run (k = 0 at a, also when a > b); y2, 2x and e^x are the newest points at that
+// X of Series2, Series3 and Series4, and the differences those of core::Chart1Differences at
+// that X, as the readout finds them. A cell that has no point stays empty. The values are read
+// when asked for; Refresh tells the views that the chart has changed.
 #pragma once
 
 #include "chart/model/series.h"
@@ -42,8 +42,12 @@ public:
     void Refresh();
 
 private:
+    // The position in Series1 of a row.
+    std::size_t Position(int row) const;
+
     const chart::TChart& chart_;
     int rows_ = 0;
+    bool descending_ = false; // the run went from its largest X down
 };
 
 } // namespace study_windows

@@ -48,8 +48,9 @@ QString OrderText(const std::optional<double>& order) {
 }
 
 TStudyWindow::TStudyWindow(TTextsReader texts, TSeparatorReader separator,
-                           const TChartViewFactory& makeView, QWidget* parent)
-    : QWidget(parent, Qt::Window), texts_(std::move(texts)), separator_(std::move(separator)) {
+                           const TChartViewFactory& makeView, QWidget* parent, TGuard guard)
+    : QWidget(parent, Qt::Window), texts_(std::move(texts)), separator_(std::move(separator)),
+      guard_(std::move(guard)) {
     setObjectName(QStringLiteral("StudyWindow"));
     auto* layout = new QVBoxLayout(this);
     inputs_ = new QLabel(this);
@@ -108,8 +109,16 @@ TStudyWindow::TStudyWindow(TTextsReader texts, TSeparatorReader separator,
     splitter->addWidget(lower);
     layout->addWidget(splitter, 1);
 
-    connect(run_, &QPushButton::clicked, this, &TStudyWindow::runStudy);
-    connect(counts_, &QLineEdit::returnPressed, this, &TStudyWindow::runStudy);
+    // A slot must not let an exception into Qt's frames: the owner's guard shows it.
+    const auto guardedRun = [this] {
+        if (guard_) {
+            guard_([this] { runStudy(); });
+        } else {
+            runStudy();
+        }
+    };
+    connect(run_, &QPushButton::clicked, this, guardedRun);
+    connect(counts_, &QLineEdit::returnPressed, this, guardedRun);
     auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(close, &QShortcut::activated, this, &QWidget::close);
 

@@ -44,9 +44,14 @@ public:
     // separator they are typed with.
     using TTextsReader = std::function<std::array<std::string, 3>()>;
     using TSeparatorReader = std::function<char32_t()>;
+    // Runs a handler of the window's own controls (the Run button and Enter in the list) and
+    // shows what it throws, such as the end of memory, by the owner's error display. Without
+    // one, the handler runs as it is.
+    using TGuard = std::function<void(const std::function<void()>& handler)>;
 
     TStudyWindow(TTextsReader texts, TSeparatorReader separator,
-                 const TChartViewFactory& makeView = {}, QWidget* parent = nullptr);
+                 const TChartViewFactory& makeView = {}, QWidget* parent = nullptr,
+                 TGuard guard = {});
     ~TStudyWindow() override;
 
     // Runs the study of the texts of now with the list in the box; a list of no counts or of
@@ -72,6 +77,7 @@ private:
 
     TTextsReader texts_;
     TSeparatorReader separator_;
+    TGuard guard_;
     study::TStudy study_;
     chart::TChart chart_;
     QLabel* inputs_ = nullptr;

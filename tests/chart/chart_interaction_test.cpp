@@ -559,6 +559,30 @@ TEST_F(Interaction, HomeEndAndPageKeysStepTheReadoutAlongTheRunShown) {
     EXPECT_FALSE(bare.readout());
 }
 
+// A new run ends the keys' readout: its node belonged to the run before, and would stay at
+// the plot's edge or beyond it.
+TEST_F(Interaction, ANewRunEndsTheKeysReadout) {
+    view.setReadoutNodeSeries({0, 1});
+    Solve(chart, 1, 4, 2, 500);
+    QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
+    QApplication::sendEvent(&view, &end);
+    ASSERT_TRUE(view.keyNode());
+    EXPECT_EQ(*view.keyNode(), 4.0);
+    QApplication::processEvents();
+    ASSERT_TRUE(view.accessibleDescription().contains("chosen by the keys"));
+
+    Solve(chart, 0.5L, 2, 2, 500);
+    EXPECT_FALSE(view.keyNode());
+    QApplication::processEvents();
+    EXPECT_FALSE(view.accessibleDescription().contains("chosen by the keys"))
+        << view.accessibleDescription().toStdString();
+    // The keys step along the new run.
+    QKeyEvent home(QEvent::KeyPress, Qt::Key_Home, Qt::NoModifier);
+    QApplication::sendEvent(&view, &home);
+    ASSERT_TRUE(view.keyNode());
+    EXPECT_EQ(*view.keyNode(), 0.5);
+}
+
 TEST_F(Interaction, ReadoutShowsOnlyTheSeriesThatHaveAPointAtTheNode) {
     Solve(chart, 1, 4, 2, 500);
     Solve(chart, 0.5L, 2, 2, 500);

@@ -130,11 +130,12 @@ env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=C QT_LINUX_ACCESSIBILITY_ALWAYS_ON
 APP_PID=$!
 wait_for 100 has_window Form1 || fail "no window Form1 to listen to: $(cat "$WORK/program.log")"
 wait_until_waiting "the start"
-# Edit1 has the focus: four Tabs lead to Button1, Space starts the run. Then a run that
-# overflows, by a click, whose box Enter closes; a click with the defaults again; Left from
-# the button reaches the chart, whose Home and End step the readout.
+# Edit1 has the focus: a screen reader's press action on Button1 starts a run without moving
+# it, and Edit1 tells what the run drew. Four Tabs lead to Button1, Space starts the run. Then
+# a run that overflows, by a click, whose box Enter closes; a click with the defaults again;
+# Left from the button reaches the chart, whose Home and End step the readout.
 /usr/bin/python3 "$(dirname "$0")/a11y_tree.py" "$APP_TITLE" 20 \
-    "keys:Tab Tab Tab Tab space" "heard:key" \
+    "press:$SOLVE" "heard:press" "keys:Tab Tab Tab Tab space" "heard:key" \
     "set:Интервал, начало=700" "set:Интервал, конец=720" "click:$SOLVE" "heard:failure" \
     "keys:Return" "set:Интервал, начало=1" "set:Интервал, конец=4" "click:$SOLVE" "heard:click" \
     "keys:Left Home" "heard:home" "keys:End" "heard:end" \
@@ -153,9 +154,10 @@ expect_heard() {
     *) fail "at $1 a screen reader heard of the $2 '$3' '$text', not '$4...'; all: $(cat "$HEARD")" ;;
     esac
 }
-expect_heard key "push button" "$SOLVE" "Run 1 done. Series1: 501 points, X from 1 to 4"
-expect_heard failure "push button" "$SOLVE" "Run 2 ended with an error. Series1: 246 points, X from 700 to"
-expect_heard click "push button" "$SOLVE" "Run 3 done. Series1: 501 points, X from 1 to 4"
+expect_heard press text "Интервал, начало" "Run 1 done. Series1: 501 points, X from 1 to 4"
+expect_heard key "push button" "$SOLVE" "Run 2 done. Series1: 501 points, X from 1 to 4"
+expect_heard failure "push button" "$SOLVE" "Run 3 ended with an error. Series1: 246 points, X from 700 to"
+expect_heard click "push button" "$SOLVE" "Run 4 done. Series1: 501 points, X from 1 to 4"
 expect_heard home "$(awk -F'\t' '$1 == "chart" { print $2 }' "$HEARD" | head -n 1)" Chart \
     "At the node chosen by the keys: X 1; node 1; Series1 2;"
 expect_heard end "$(awk -F'\t' '$1 == "chart" { print $2 }' "$HEARD" | head -n 1)" Chart \

@@ -88,6 +88,64 @@ TEST_F(NodeTableTest, FollowsEachNewRun) {
     EXPECT_EQ(Cell(0, TNodeTableModel::Delta2), "");
 }
 
+// Every cell of a row is read at the row's X from its own series, and k counts from a in the
+// run's direction, also when a > b and when a fault left Series1 a node that Series2 has not.
+TEST_F(NodeTableTest, EachCellIsItsSeriesAtTheRowsX) {
+    struct TCase {
+        long double a, b;
+        std::uint16_t m, n;
+        int rows;
+    };
+    const TCase cases[] = {
+        {1, 4, 2, 6, 7},
+        {4, 1, 2, 6, 7},
+        // y2 of node 2 overflows a double after Series1 got its point at x = 0.
+        {700, 0, 2, 2, 3},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << static_cast<double>(c.a) << " .. " << static_cast<double>(c.b));
+        chart.Series(2).Clear();
+        chart.Series(3).Clear();
+        try {
+            Solve(chart, c.a, c.b, c.m, c.n);
+        } catch (const std::exception&) {
+            // The fault ends the run; the chart keeps what it got.
+        }
+        window.refresh();
+        TNodeTableModel& model = *window.model();
+        ASSERT_EQ(model.rowCount(), c.rows);
+        const double h = static_cast<double>((c.b - c.a) / c.n);
+        for (int row = 0; row < c.rows; ++row) {
+            SCOPED_TRACE(row);
+            const double x = *model.Value(row, TNodeTableModel::X);
+            EXPECT_EQ(x, static_cast<double>(c.a) + row * h);
+            EXPECT_EQ(Cell(row, TNodeTableModel::K), QString::number(row));
+            const auto at = [&](std::size_t series) -> std::optional<double> {
+                chart::TPoint p;
+                return chart.Series(series).LastAt(x, p) ? std::optional(p.y) : std::nullopt;
+            };
+            const auto less = [](std::optional<double> l, std::optional<double> r) {
+                return l && r ? std::optional(*l - *r) : std::nullopt;
+            };
+            EXPECT_EQ(model.Value(row, TNodeTableModel::Y1), at(0));
+            EXPECT_EQ(model.Value(row, TNodeTableModel::Y2), at(1));
+            EXPECT_EQ(model.Value(row, TNodeTableModel::TwoX), at(2));
+            EXPECT_EQ(model.Value(row, TNodeTableModel::ExpX), at(3));
+            EXPECT_EQ(model.Value(row, TNodeTableModel::Delta1), less(at(0), at(2)));
+            EXPECT_EQ(model.Value(row, TNodeTableModel::Delta2), less(at(1), at(3)));
+            // Reaching a node by its X finds its row.
+            EXPECT_EQ(model.RowNearest(x), row);
+        }
+    }
+    // The overflowing node: its y2 cells are empty, and the row before it is whole.
+    ASSERT_EQ(window.model()->rowCount(), 3);
+    EXPECT_EQ(Cell(2, TNodeTableModel::X), "0");
+    EXPECT_EQ(Cell(2, TNodeTableModel::Y2), "");
+    EXPECT_EQ(Cell(2, TNodeTableModel::Delta2), "");
+    EXPECT_NE(Cell(1, TNodeTableModel::Delta2), "");
+}
+
 TEST_F(NodeTableTest, ServesAllNodesOfTheLongestRun) {
     Solve(chart, 1, 4, 2, 65535);
     window.refresh();

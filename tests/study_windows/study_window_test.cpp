@@ -14,11 +14,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <array>
+#include <functional>
 #include <gtest/gtest.h>
+#include <new>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -33,6 +38,53 @@ protected:
     std::array<std::string, 3> texts{"1", "4", "2"};
     study_windows::TStudyWindow window{[this] { return texts; }, [] { return U'.'; }};
 };
+
+// What a study started by the window's own controls throws (the end of memory, say) goes to
+// the owner's guard and no further; the rows shown stay.
+TEST(StudyWindowGuard, TheControlsRunTheStudyThroughTheOwnersGuard) {
+    rt::fpu::Initialise();
+    bool outOfMemory = false;
+    std::vector<std::string> guarded;
+    study_windows::TStudyWindow window{[&]() -> std::array<std::string, 3> {
+                                           if (outOfMemory) {
+                                               throw std::bad_alloc();
+                                           }
+                                           return {"1", "4", "2"};
+                                       },
+                                       [] { return U'.'; },
+                                       {},
+                                       nullptr,
+                                       [&](const std::function<void()>& handler) {
+                                           try {
+                                               handler();
+                                               guarded.emplace_back("ran");
+                                           } catch (const std::exception& e) {
+                                               guarded.emplace_back(e.what());
+                                           }
+                                       }};
+    window.countsEdit()->setText("8 16");
+    struct TCase {
+        const char* name;
+        std::function<void()> start;
+    };
+    const TCase cases[] = {
+        {"button", [&] { window.runButton()->click(); }},
+        {"Enter", [&] { QTest::keyClick(window.countsEdit(), Qt::Key_Return); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        guarded.clear();
+        outOfMemory = false;
+        c.start();
+        ASSERT_EQ(guarded, std::vector<std::string>{"ran"});
+        ASSERT_EQ(window.table()->rowCount(), 2);
+        outOfMemory = true;
+        c.start();
+        ASSERT_EQ(guarded.size(), 2u);
+        EXPECT_EQ(guarded[1], std::bad_alloc().what());
+        EXPECT_EQ(window.table()->rowCount(), 2);
+    }
+}
 
 TEST_F(StudyWindowTest, RowsAndCellsOfTheDefaultList) {
     window.runStudy();

@@ -6,6 +6,7 @@
 #include "window/form/bit_btn.h"
 #include "window/form/unit1.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -611,20 +612,25 @@ TEST_F(WindowTest, ASecondRunAfterAnErrorRunsAsUsual) {
     EXPECT_DOUBLE_EQ(form->Series3->YValue(500), 8.0);
 }
 
-// After a run started by a key or a click, the focused Button1 is given a new description that
-// says what the run drew, or, before the error box comes up, that an error ended it; a screen
-// reader speaks the new description of the focused control (tests/e2e/a11y_e2e.sh listens
-// to it on the accessibility bus). Each report is new by its number.
-TEST_F(WindowTest, AfterARunButton1TellsAScreenReaderWhatItDrew) {
+// After a run started by a key or a click, the focused control is given a new description
+// that says what the run drew, or, before the error box comes up, that an error ended it; a
+// screen reader speaks the new description of the focused control (tests/e2e/a11y_e2e.sh
+// listens to it on the accessibility bus). A run started without moving the focus (a screen
+// reader's press action on Button1) tells the control that has it. Each report is new by its
+// number.
+TEST_F(WindowTest, AfterARunTheFocusedControlTellsAScreenReaderWhatItDrew) {
     // The English texts with their plural forms.
     window::TTranslations english(QLocale(QLocale::English, QLocale::UnitedStates));
     english.Install();
     QString atTheBox;
-    const window::TErrorPresenter previous = window::SetErrorPresenter(
-        [&](const QString&, const QString&) { atTheBox = form->Button1->accessibleDescription(); });
+    const window::TErrorPresenter previous =
+        window::SetErrorPresenter([&](const QString&, const QString&) {
+            atTheBox = QApplication::focusWidget()->accessibleDescription();
+        });
     struct TCase {
         const char* name;
         std::function<void()> start;
+        QWidget* told;
         const char* begins;
         const char* holds;
         bool box;
@@ -634,25 +640,49 @@ TEST_F(WindowTest, AfterARunButton1TellsAScreenReaderWhatItDrew) {
         Press(Qt::Key_Space);
     };
     const auto click = [this] { QTest::mouseClick(form->Button1, Qt::LeftButton); };
+    // As a screen reader presses Button1, the focus staying on `focus`.
+    const auto pressFrom = [this](QWidget* focus) {
+        return [this, focus] {
+            focus->setFocus(Qt::TabFocusReason);
+            QAccessibleInterface* button = QAccessible::queryAccessibleInterface(form->Button1);
+            ASSERT_NE(button, nullptr);
+            ASSERT_NE(button->actionInterface(), nullptr);
+            const QString before = focus->accessibleDescription();
+            button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            // The press may come as an animated click.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return focus->accessibleDescription() != before; }));
+        };
+    };
     const TCase cases[] = {
-        {"space", space, "Run 1 done. Series1: 501 points, X from 1 to 4, Y from 2 to 8.030001",
+        {"space", space, form->Button1,
+         "Run 1 done. Series1: 501 points, X from 1 to 4, Y from 2 to 8.030001",
          "; Series2: 501 points, X from 1 to 4, Y from 2.7182818 to 54.26537.", false},
-        {"click", click, "Run 2 done. Series1: 501 points, X from 1 to 4", "Series2: 501", false},
+        {"click", click, form->Button1, "Run 2 done. Series1: 501 points, X from 1 to 4",
+         "Series2: 501", false},
         {"overflow",
          [&] {
              form->Edit1->setText("700");
              form->Edit2->setText("720");
              click();
          },
-         "Run 3 ended with an error. Series1: 246 points, X from 700 to", "Series2: 246 points",
-         true},
+         form->Button1, "Run 3 ended with an error. Series1: 246 points, X from 700 to",
+         "Series2: 246 points", true},
+        {"press from Close", pressFrom(form->BitBtn1), form->BitBtn1,
+         "Run 4 ended with an error. Series1: 246 points", "Series2: 246 points", true},
+        {"press from an edit box",
+         [&] {
+             form->Edit1->setText("1");
+             form->Edit2->setText("4");
+             pressFrom(form->Edit3)();
+         },
+         form->Edit3, "Run 5 done. Series1: 501 points, X from 1 to 4", "Series2: 501", false},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         atTheBox.clear();
         c.start();
-        EXPECT_EQ(Focus(), form->Button1);
-        const QString now = form->Button1->accessibleDescription();
+        EXPECT_EQ(Focus(), c.told);
+        const QString now = c.told->accessibleDescription();
         EXPECT_TRUE(now.startsWith(c.begins)) << now.toStdString();
         EXPECT_TRUE(now.contains(c.holds)) << now.toStdString();
         // Told before the box where there is one.

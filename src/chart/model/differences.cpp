@@ -17,6 +17,19 @@ void Widen(std::optional<double>& largest, double e) {
 
 } // namespace
 
+std::optional<double> DifferenceAt(const TChart& chart, const TReadoutDifference& d, double x) {
+    if (d.minuend >= chart.SeriesCount() || d.subtrahend >= chart.SeriesCount()) {
+        return std::nullopt;
+    }
+    TPoint minuend;
+    TPoint subtrahend;
+    if (!chart.Series(d.minuend).LastAt(x, minuend) ||
+        !chart.Series(d.subtrahend).LastAt(x, subtrahend)) {
+        return std::nullopt;
+    }
+    return minuend.y - subtrahend.y;
+}
+
 std::optional<double> NodeStep(const TChart& chart, const TNodeSeries& nodes) {
     for (const std::size_t k : nodes) {
         if (k >= chart.SeriesCount() || chart.Series(k).Count() == 0) {

@@ -31,6 +31,11 @@ void ForEachDifference(const TChart& chart, const TReadoutDifference& d, F f) {
     });
 }
 
+// The difference at x, as the readout shows it there: the minuend's newest Y at x less the
+// subtrahend's newest Y at x. Nothing where either has no point at x, or for a difference
+// between series that the chart does not have.
+std::optional<double> DifferenceAt(const TChart& chart, const TReadoutDifference& d, double x);
+
 // The step and the largest errors of the run shown.
 struct TRunErrors {
     // The distance of two neighbouring nodes: the span of X of the first node series that holds

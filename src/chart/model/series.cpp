@@ -12,6 +12,9 @@ std::size_t TLineSeries::AddXY(double x, double y, std::string_view label, TColo
     const std::size_t at = points_.Insert(x, y, colour, label);
     xRange_.Add(x);
     yRange_.Add(y);
+    if (!firstAddedX_) {
+        firstAddedX_ = x;
+    }
     if (Active && chart_) {
         chart_->Invalidate();
     }
@@ -31,6 +34,7 @@ void TLineSeries::Clear() {
     points_.Clear();
     xRange_ = {};
     yRange_ = {};
+    firstAddedX_.reset();
     if (Active && chart_) {
         chart_->Invalidate();
     }

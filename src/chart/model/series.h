@@ -14,6 +14,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -195,6 +196,9 @@ public:
     // The finite X and Y values held since the series was last emptied.
     const TValueRange& XRange() const { return xRange_; }
     const TValueRange& YRange() const { return yRange_; }
+    // The X of the point that came first since the series was last emptied (a run's node 0,
+    // wherever the sorting put it); nothing while the series is empty.
+    std::optional<double> FirstAddedX() const { return firstAddedX_; }
 
 private:
     friend class TChart;
@@ -204,6 +208,7 @@ private:
     TPointStore points_;
     TValueRange xRange_;
     TValueRange yRange_;
+    std::optional<double> firstAddedX_;
 };
 
 class TChart {
@@ -280,6 +285,9 @@ private:
     points_.Add(x, y, colour);
     xRange_.Add(x);
     yRange_.Add(y);
+    if (!firstAddedX_) {
+        firstAddedX_ = x;
+    }
     if (Active && chart_) {
         chart_->Invalidate();
     }

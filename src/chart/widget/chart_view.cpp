@@ -144,6 +144,9 @@ void TChartView::invalidated() {
     runErrors_.reset();
     layoutValid_ = false;
     cacheValid_ = false;
+    // The keys' node belongs to the run before: the readout goes back to the mouse (or to
+    // none) until a key picks a node of the new one.
+    keyNode_.reset();
     if (keepRuns()) {
         // A new run begins: the one shown until now is kept, and the new one is held once it
         // has ended.

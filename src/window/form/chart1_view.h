@@ -9,6 +9,7 @@
 #pragma once
 
 #include "chart/widget/chart_view.h"
+#include "core/chart1.h"
 #include "dialogs/file_dialog.h"
 #include "window/errors/error_display.h"
 #include "window/errors/memory_reserve.h"
@@ -62,7 +63,7 @@ class TChart1View : public TGuardedChartView {
 
 public:
     explicit TChart1View(QWidget* parent = nullptr) : TGuardedChartView(parent) {
-        setReadoutDifferences({{"y1 \u2212 2x", 0, 2}, {"y2 \u2212 e^x", 1, 3}});
+        setReadoutDifferences(core::Chart1Differences());
         // Series1 and Series2 hold the run shown now.
         setReadoutNodeSeries({0, 1});
     }

@@ -5,6 +5,7 @@
 #include "chart/render/chart_description.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QWidget>
 
@@ -19,6 +20,11 @@ QString RunReport(int run, bool failed, const chart::TLineSeries& series1,
                 : QCoreApplication::translate("window::RunReport", "Run %1 done. %2"))
         .arg(run)
         .arg(points);
+}
+
+QWidget& ReportControl(const QWidget& form, QWidget& fallback) {
+    QWidget* focus = QApplication::focusWidget();
+    return focus != nullptr && (focus == &form || form.isAncestorOf(focus)) ? *focus : fallback;
 }
 
 void AnnounceRun(QWidget& control, int run, bool failed, const chart::TLineSeries& series1,

@@ -16,8 +16,12 @@ namespace window {
 QString RunReport(int run, bool failed, const chart::TLineSeries& series1,
                   const chart::TLineSeries& series2);
 
-// Gives the report to the control that started the run as its accessible description: the
-// control has the focus after a key or a click, and a screen reader speaks the new
+// The control that a screen reader presents now, to be given the report: the one that has the
+// focus when it is in the form's window (the run may have been started without moving it,
+// by a screen reader's press action on Button1, say), else `fallback`.
+QWidget& ReportControl(const QWidget& form, QWidget& fallback);
+
+// Gives the report to `control` as its accessible description: a screen reader speaks the new
 // description of the focused control (and presents it again on a name change event, which
 // follows). Each report differs from the one before by its number.
 // Never throws: it runs while an error leaves the run.

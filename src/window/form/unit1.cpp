@@ -22,7 +22,10 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <array>
+#include <exception>
+#include <functional>
 #include <limits>
+#include <new>
 #include <string>
 
 namespace window {
@@ -127,7 +130,7 @@ void TForm1::openStudyWindow() {
             },
             [this] { return decimalSeparator_; },
             [](QWidget* parent) -> chart::TChartView* { return new TGuardedChartView(parent); },
-            this);
+            this, [](const std::function<void()>& handler) { Guarded(handler); });
     }
     study_->runStudy();
     BringForward(*study_);
@@ -174,7 +177,16 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
         ~TRepaint() {
             chart->update();
             if (nodes) {
-                nodes->refresh();
+                try {
+                    nodes->refresh();
+                } catch (const std::bad_alloc&) {
+                    // Out of memory: the table stays as it could be left, and a destructor must
+                    // not throw. The run's own error, where one ends it, says what matters;
+                    // otherwise the box says this one once the handler is done.
+                    if (std::uncaught_exceptions() == 0) {
+                        PostCurrentException();
+                    }
+                }
             }
         }
     } repaint{Chart1, nodes_};
@@ -189,13 +201,15 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
 void TForm1::button1Clicked() {
     Guarded([this] {
         // A screen reader hears what the run drew: once it is done, or, where an error ends it,
-        // before the error box comes up and speaks the error.
+        // before the error box comes up and speaks the error; from the control it presents,
+        // which need not be Button1.
         struct TAnnounce {
             TForm1* form;
             int run;
             bool failed = true;
             ~TAnnounce() {
-                AnnounceRun(*form->Button1, run, failed, *form->Series1, *form->Series2);
+                AnnounceRun(ReportControl(*form, *form->Button1), run, failed, *form->Series1,
+                            *form->Series2);
             }
         } announce{this, ++runs_};
         Button1Click(Button1);
