@@ -200,7 +200,7 @@ void TSegment::JoinPlaces(std::size_t from, std::size_t to, double& lo, double& 
     }
 }
 
-void TSegment::Settle(std::size_t b) noexcept {
+void TSegment::Settle(std::size_t b, bool summarised) noexcept {
     if (b * kBlock < head_ || (b + 1) * kBlock > head_ + n_) {
         return;
     }
@@ -216,7 +216,9 @@ void TSegment::Settle(std::size_t b) noexcept {
     } else {
         return;
     }
-    SummariseBlock(b);
+    if (!summarised) {
+        SummariseBlock(b);
+    }
     const Shape shape = static_cast<Shape>(a_.shapes[b]);
     const double* y = a_.y.get();
     if (settledHi_ - settledLo_ == 1) {
@@ -247,7 +249,7 @@ void TSegment::Settle(std::size_t b) noexcept {
     }
 }
 
-void TSegment::SettleAll() noexcept {
+void TSegment::SettleAll(std::size_t keptLo, std::size_t keptHi) noexcept {
     settledLo_ = settledHi_ = 0;
     settledShape_ = kAnyShape;
     if (n_ == 0) {
@@ -256,7 +258,7 @@ void TSegment::SettleAll() noexcept {
     const std::size_t first = (head_ + kBlock - 1) / kBlock;
     const std::size_t end = (head_ + n_) / kBlock;
     for (std::size_t b = first; b < end; ++b) {
-        Settle(b);
+        Settle(b, b >= keptLo && b < keptHi);
     }
 }
 
@@ -388,11 +390,23 @@ void TSegment::MoveToNew(std::size_t capacity, std::size_t frontRoom) {
     Arrays grown = Arrays::Make(capacity, a_.colours != nullptr, a_.labels != nullptr);
     // Nothing below throws: the labels are moved, not copied.
     MoveTo(grown, frontRoom);
+    // Points that keep their places, as those of a segment that grows at its end, keep the
+    // blocks they fill: the summaries and shapes of those blocks move with them, and only the
+    // levels above, laid out anew, are made again.
+    std::size_t keptLo = 0;
+    std::size_t keptHi = 0;
+    if (frontRoom == head_ && settledLo_ < settledHi_) {
+        keptLo = settledLo_;
+        keptHi = settledHi_;
+        std::copy(a_.sums.get() + 2 * keptLo, a_.sums.get() + 2 * keptHi,
+                  grown.sums.get() + 2 * keptLo);
+        std::copy(a_.shapes.get() + keptLo, a_.shapes.get() + keptHi, grown.shapes.get() + keptLo);
+    }
     a_ = std::move(grown);
     head_ = frontRoom;
     front_ = 0;
     pagesTaken_ = 0;
-    SettleAll();
+    SettleAll(keptLo, keptHi);
 }
 
 void TSegment::MakeRoom(bool front, TColor colour, std::string_view label) {

@@ -156,10 +156,12 @@ private:
     static Shape Joined(Shape before, Shape after, double last, double first) noexcept;
 
     // The block of places b has just had its last place filled: its summary, and those of the
-    // blocks above it that it completes.
-    void Settle(std::size_t b) noexcept;
-    // The summaries of every block that is full.
-    void SettleAll() noexcept;
+    // blocks above it that it completes. `summarised` when its own summary and shape are
+    // already in place, as those of a block whose points moved with their places.
+    void Settle(std::size_t b, bool summarised = false) noexcept;
+    // The summaries of every block that is full; those of the blocks [keptLo, keptHi) are
+    // already in place at level 0.
+    void SettleAll(std::size_t keptLo = 0, std::size_t keptHi = 0) noexcept;
     void SummariseBlock(std::size_t b) noexcept;
     // Least and greatest Y of the places [from, to) that can be drawn, into lo and hi.
     void Scan(std::size_t from, std::size_t to, double& lo, double& hi) const;
