@@ -232,4 +232,20 @@ TEST_F(KeptRuns, HidingASeriesHidesItsKeptCurvesAndTheErrorViewShowsNone) {
     EXPECT_EQ(view.chartLayout().keptRows.size(), 1u);
 }
 
+TEST_F(KeptRuns, AKeptRunLeftOutOfALogarithmicAxisGetsTheNote) {
+    Choose(chart::KeepRuns);
+    view.setLogarithmicY(true);
+    // y1 = 2x is below zero on [-2, -1]: that run's y1 is left out once it is kept.
+    Run(8, -2, -1);
+    EXPECT_TRUE(view.chartLayout().leftOut);
+    for (std::size_t k = 0; k < 4; ++k) {
+        chart.Series(k).Clear();
+    }
+    Run(8, 1, 4);
+    ASSERT_EQ(view.keptRuns().Count(), 1u);
+    EXPECT_TRUE(view.chartLayout().leftOut) << "the kept run's y1 is still left out";
+    Choose(chart::KeepRuns);
+    EXPECT_FALSE(view.chartLayout().leftOut);
+}
+
 } // namespace

@@ -49,15 +49,25 @@ std::optional<TAxisSpan> Union(const TChart& chart, const TViewOptions& options,
     return span;
 }
 
-// Whether a series in the picture holds a finite Y (or X) not above zero.
+// Whether the series holds a finite Y (or X) not above zero.
+bool NotPositive(const TLineSeries& s, bool x) {
+    const TValueRange& r = x ? s.XRange() : s.YRange();
+    return s.Count() != 0 && !r.Empty() && r.min <= 0;
+}
+
+// Whether a series in the picture, or a kept run's curve, holds a finite Y (or X) not above
+// zero.
 bool AnyNotPositive(const TChart& chart, const TViewOptions& options, bool x) {
     for (std::size_t i = 0; i < chart.SeriesCount(); ++i) {
-        const TValueRange& r = x ? chart.Series(i).XRange() : chart.Series(i).YRange();
-        if (options.Shown(chart, i) && chart.Series(i).Count() != 0 && !r.Empty() && r.min <= 0) {
+        if (options.Shown(chart, i) && NotPositive(chart.Series(i), x)) {
             return true;
         }
     }
-    return false;
+    bool any = false;
+    ForEachKeptCurve(chart, options, [&](const TKeptCurve& curve, std::size_t) {
+        any = any || NotPositive(*curve.series, x);
+    });
+    return any;
 }
 
 } // namespace
