@@ -54,10 +54,8 @@ LargestDifferences(const TChart& chart, const std::vector<TReadoutDifference>& d
     return largest;
 }
 
-std::vector<std::optional<double>>
-BuildDifferences(const TChart& chart, const std::vector<TReadoutDifference>& differences,
-                 bool magnitude, TChart& into) {
-    std::vector<std::optional<double>> largest(differences.size());
+void BuildDifferences(const TChart& chart, const std::vector<TReadoutDifference>& differences,
+                      bool magnitude, TChart& into) {
     for (std::size_t k = 0; k < differences.size(); ++k) {
         const TReadoutDifference& d = differences[k];
         TLineSeries& out = k < into.SeriesCount()
@@ -72,10 +70,8 @@ BuildDifferences(const TChart& chart, const std::vector<TReadoutDifference>& dif
         out.SeriesColor = minuend.Count() > 0 ? minuend.ValueColor(0) : minuend.SeriesColor;
         ForEachDifference(chart, d, [&](double x, double e, TColor colour) {
             out.AddPoint(x, magnitude ? std::fabs(e) : e, colour);
-            Widen(largest[k], e);
         });
     }
-    return largest;
 }
 
 } // namespace chart

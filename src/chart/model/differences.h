@@ -48,7 +48,7 @@ struct TRunErrors {
 // The step of the node series (the run shown).
 std::optional<double> NodeStep(const TChart& chart, const TNodeSeries& nodes);
 
-// The largest magnitude of each difference, as BuildDifferences finds it.
+// The largest magnitude of each difference among the values that BuildDifferences draws.
 std::vector<std::optional<double>>
 LargestDifferences(const TChart& chart, const std::vector<TReadoutDifference>& differences);
 
@@ -57,10 +57,8 @@ LargestDifferences(const TChart& chart, const std::vector<TReadoutDifference>& d
 // has, the minuend's Y less the subtrahend's newest Y at that X (the numbers the readout
 // shows), in the colour of the minuend's point; with `magnitude` their absolute values. Each
 // series is titled by its difference's label ("|label|" with `magnitude`) and takes the
-// colour of the minuend's first point for its legend. Gives the largest magnitude of each
-// difference, as LargestDifferences does.
-std::vector<std::optional<double>>
-BuildDifferences(const TChart& chart, const std::vector<TReadoutDifference>& differences,
-                 bool magnitude, TChart& into);
+// colour of the minuend's first point for its legend.
+void BuildDifferences(const TChart& chart, const std::vector<TReadoutDifference>& differences,
+                      bool magnitude, TChart& into);
 
 } // namespace chart

@@ -105,10 +105,7 @@ const TChart& TChartView::shownChart() const {
     }
     if (!errorsValid_) {
         const TChart& from = chart_ ? *chart_ : empty;
-        auto largest = BuildDifferences(from, differences_, options_.logY, *errors_);
-        if (!runErrors_) {
-            runErrors_ = TRunErrors{NodeStep(from, nodeSeries_), std::move(largest)};
-        }
+        BuildDifferences(from, differences_, options_.logY, *errors_);
         // Below the title, the step and the largest errors.
         errors_->Title.Text = {
             QCoreApplication::translate("chart", "Error of the run shown").toStdString()};
