@@ -24,13 +24,17 @@ namespace detail {
 
 // One Euler step with a single test of the status word at its end: e^x, the derivatives at x,
 // y[i] = h * f[i] + y[i] for i = 1 to m in order, then x + h, all in the fenced arithmetic.
-// y1 and y2 hold y[1] and y[2], so that the step reads them from registers rather than from the
-// vector it has just written. Stores the results (in y, f, x, y1 and y2) and returns true when
-// nothing faulted; stores nothing and returns false otherwise.
+// Stores the results (in y, x, and f when `last`) and returns true when nothing faulted; stores
+// nothing and returns false otherwise.
+//
+// The x87 registers hold no value across the node report, whose calls would empty them: the
+// state lives in y and x, which the step reads once and writes once. f[1] and f[2] are written
+// by the last step only, since no step reads those of the step before; f then ends as it does
+// when every step writes them.
 [[gnu::always_inline]] inline bool TryStep(TVector& y, TVector& f, std::uint16_t m, long double h,
-                                           long double& x, long double& y1, long double& y2) {
+                                           long double& x, bool last) {
     rt::fpu::TFencedArithmetic ar;
-    long double inH = h, inX = x, inY1 = y1, inY2 = y2;
+    long double inH = h, inX = x, inY1 = y[1], inY2 = y[2];
     ar.In(inH);
     ar.In(inX);
     ar.In(inY1);
@@ -60,16 +64,16 @@ namespace detail {
     if (ar.Faulted()) {
         return false;
     }
-    f[1] = f1;
-    f[2] = f2;
+    if (last) [[unlikely]] {
+        f[1] = f1;
+        f[2] = f2;
+    }
     if (m >= 1) {
         y[1] = next1;
     }
     if (m >= 2) {
         y[2] = next2;
     }
-    y1 = next1;
-    y2 = next2;
     for (std::uint16_t i = 3; i <= m; ++i) {
         y[i] = next[i - 1];
     }
@@ -117,14 +121,11 @@ void EulerSolve(TVector& y, TVector& f, std::uint16_t m, long double a, long dou
     const long double h = Step(a, b, n);
     long double x = a;
     report(std::as_const(y), m, chart, x);
-    long double y1 = y[1], y2 = y[2];
     for (std::uint16_t step = 0; step < n; ++step) {
         // Testing the status word waits for every operation before it; one test per step
         // instead of one per operation lets the operations of a step overlap.
-        if (!detail::TryStep(y, f, m, h, x, y1, y2)) [[unlikely]] {
+        if (!detail::TryStep(y, f, m, h, x, step + 1 == n)) [[unlikely]] {
             detail::CheckedStep(y, f, m, h, x);
-            y1 = y[1];
-            y2 = y[2];
         }
         report(std::as_const(y), m, chart, x);
     }

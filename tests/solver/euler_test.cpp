@@ -45,8 +45,10 @@ struct SolveRun {
 };
 
 // The explicit Euler recurrence written out in plain extended arithmetic, without any
-// fault detection: what a correct run must report bit for bit.
-std::vector<Node> PlainEuler(std::uint16_t m, long double a, long double b, std::uint16_t n) {
+// fault detection: what a correct run must report bit for bit. lastF gets f[1] and f[2] of the
+// last step.
+std::vector<Node> PlainEuler(std::uint16_t m, long double a, long double b, std::uint16_t n,
+                             long double* lastF = nullptr) {
     long double y[3] = {0, 2 * a, rt::fpu::ExpCore(a)};
     long double f[3] = {0, 0, 0};
     const long double h = (b - a) / n;
@@ -65,6 +67,10 @@ std::vector<Node> PlainEuler(std::uint16_t m, long double a, long double b, std:
         }
         x = x + h;
         out.push_back({x, y[1], y[2]});
+    }
+    if (lastF) {
+        lastF[0] = f[1];
+        lastF[1] = f[2];
     }
     rt::fpu::ClearFlags();
     return out;
@@ -94,7 +100,11 @@ TEST(EulerSolve, FollowsTheEulerRecurrenceBitForBit) {
                                           << " b=" << static_cast<double>(c.b) << " n=" << c.n);
         SolveRun run(c.m, c.a, c.b, c.n);
         EXPECT_EQ(run.error, "");
-        ExpectSameNodes(run.nodes, PlainEuler(c.m, c.a, c.b, c.n));
+        long double lastF[2];
+        ExpectSameNodes(run.nodes, PlainEuler(c.m, c.a, c.b, c.n, lastF));
+        // f ends with the derivatives of the last step.
+        EXPECT_TRUE(SameBits(run.f[1], lastF[0]));
+        EXPECT_TRUE(SameBits(run.f[2], lastF[1]));
     }
 }
 

@@ -31,7 +31,6 @@ void TPointStore::Clear() noexcept {
         segments_[0].Reset();
     }
     size_ = 0;
-    greatest_ = -kInf;
 }
 
 void TPointStore::Reserve(std::size_t n) {
@@ -219,7 +218,6 @@ void TPointStore::Freeze(double x, double y, TColor colour, std::string_view lab
     frozen_ = std::move(frozen);
     segments_.clear();
     merges_.clear();
-    greatest_ = -kInf;
 }
 
 template <class F>
@@ -243,11 +241,12 @@ std::size_t TPointStore::Insert(double x, double y, TColor colour, std::string_v
         WithMemory([&] { Freeze(x, y, colour, label); });
         return size_++;
     }
+    const double greatest = Greatest();
     bool appended = false;
     WithMemory([&] { Place(x, y, colour, label, appended); });
     ++size_;
     std::size_t at = size_ - 1;
-    if (x < greatest_) {
+    if (x < greatest) {
         // Before the last point: the frozen points, the points not greater than x of the older
         // segments, and those of its own segment before it.
         at = frozen_.Size();
@@ -255,11 +254,20 @@ std::size_t TPointStore::Insert(double x, double y, TColor colour, std::string_v
             at += segments_[k].UpperBound(x);
         }
         at += appended ? segments_.back().Size() - 1 : 0;
-    } else {
-        greatest_ = x;
     }
     StepWhenDue();
     return at;
+}
+
+double TPointStore::Greatest() const {
+    // Each segment ascends: its last point has its greatest X.
+    double greatest = -kInf;
+    for (const TSegment& s : segments_) {
+        if (s.Size() > 0) {
+            greatest = std::max(greatest, s.X(s.Size() - 1));
+        }
+    }
+    return greatest;
 }
 
 void TPointStore::StepWhenDue() noexcept {
@@ -274,7 +282,6 @@ void TPointStore::AddSlow(double x, double y, TColor colour) {
     } else {
         bool appended = false;
         WithMemory([&] { Place(x, y, colour, {}, appended); });
-        greatest_ = std::max(greatest_, x);
     }
     ++size_;
     StepWhenDue();

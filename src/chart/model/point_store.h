@@ -65,9 +65,8 @@ public:
     [[gnu::always_inline]] void Add(double x, double y, TColor colour) {
         if (!segments_.empty() && (segments_.back().TryAppend(x, y, colour) ||
                                    segments_.back().TryPrepend(x, y, colour))) [[likely]] {
-            greatest_ = std::max(greatest_, x);
             ++size_;
-            if (Merging() && size_ % kMergeSlice == 0) [[unlikely]] {
+            if (size_ % kMergeSlice == 0 && Merging()) [[unlikely]] {
                 StepWhenDue();
             }
             return;
@@ -180,11 +179,12 @@ private:
     // The segment and place of the sorted point at position i of the sorted points.
     const TSegment& Select(std::size_t i, std::size_t& at) const;
     const TSegment& Locate(std::size_t i, std::size_t& at) const;
+    // The greatest X of the sorted points, -infinity when there is none.
+    double Greatest() const;
 
     TSegment frozen_;
     std::vector<TSegment> segments_; // oldest first; the last one takes the additions
     std::size_t size_ = 0;
-    double greatest_ = -std::numeric_limits<double>::infinity(); // of the sorted points
     // The merges under way, each of segments at + 1 and at + 2 into segment at, on disjoint
     // neighbours, the oldest first. The merged segment is read as the oldest of the three: on
     // equal X its points come before those still left in the other two, and the older of
