@@ -648,6 +648,20 @@ TEST_P(Summaries, EqualAPlainScanOfThePoints) {
             }
             EXPECT_EQ(s.FirstXAtOrAfter(x), first) << x;
         }
+        // The ranges hold every finite X and every finite Y, those of points that cannot be
+        // drawn and of the points before a NaN X too.
+        chart::TValueRange wantX, wantY;
+        s.ForEach([&](double x, double y, TColor) {
+            wantX.Add(x);
+            wantY.Add(y);
+        });
+        for (const auto& [got, want] :
+             {std::pair{s.XRange(), wantX}, std::pair{s.YRange(), wantY}}) {
+            EXPECT_TRUE(SameBits(got.min, want.min) && SameBits(got.max, want.max) &&
+                        SameBits(got.leastPositive, want.leastPositive))
+                << got.min << " " << want.min << " " << got.max << " " << want.max << " "
+                << got.leastPositive << " " << want.leastPositive;
+        }
     };
     if (c.slices) {
         // Two overlapping runs and a point between their X: the merge of the two begins, and

@@ -23,6 +23,8 @@ constexpr std::size_t kBlock = TSegment::kBlock;
 
 void TPointStore::Clear() noexcept {
     frozen_ = TSegment();
+    frozenX_ = {};
+    firstAddedX_.reset();
     merges_.clear();
     // A single segment keeps its room for the next run.
     if (segments_.size() > 1) {
@@ -201,6 +203,7 @@ void TPointStore::Place(double x, double y, TColor colour, std::string_view labe
 void TPointStore::Freeze(double x, double y, TColor colour, std::string_view label) {
     if (segments_.empty()) {
         frozen_.Append(x, y, colour, label);
+        frozenX_.Add(x);
         return;
     }
     // The frozen points, then the sorted ones in list order, then the NaN: built aside, so
@@ -215,7 +218,10 @@ void TPointStore::Freeze(double x, double y, TColor colour, std::string_view lab
         return true;
     });
     frozen.Append(x, y, colour, label);
+    TValueRange frozenX = XRange();
+    frozenX.Add(x);
     frozen_ = std::move(frozen);
+    frozenX_ = frozenX;
     segments_.clear();
     merges_.clear();
 }
@@ -239,12 +245,13 @@ void TPointStore::WithMemory(F f) {
 std::size_t TPointStore::Insert(double x, double y, TColor colour, std::string_view label) {
     if (std::isnan(x)) {
         WithMemory([&] { Freeze(x, y, colour, label); });
-        return size_++;
+        Added(x);
+        return size_ - 1;
     }
     const double greatest = Greatest();
     bool appended = false;
     WithMemory([&] { Place(x, y, colour, label, appended); });
-    ++size_;
+    Added(x);
     std::size_t at = size_ - 1;
     if (x < greatest) {
         // Before the last point: the frozen points, the points not greater than x of the older
@@ -257,6 +264,23 @@ std::size_t TPointStore::Insert(double x, double y, TColor colour, std::string_v
     }
     StepWhenDue();
     return at;
+}
+
+TValueRange TPointStore::XRange() const {
+    TValueRange range = frozenX_;
+    for (const TSegment& s : segments_) {
+        s.JoinXRange(range);
+    }
+    return range;
+}
+
+TValueRange TPointStore::YRange() const {
+    TValueRange range;
+    frozen_.JoinYRange(range);
+    for (const TSegment& s : segments_) {
+        s.JoinYRange(range);
+    }
+    return range;
 }
 
 double TPointStore::Greatest() const {
@@ -283,8 +307,17 @@ void TPointStore::AddSlow(double x, double y, TColor colour) {
         bool appended = false;
         WithMemory([&] { Place(x, y, colour, {}, appended); });
     }
-    ++size_;
+    Added(x);
     StepWhenDue();
+}
+
+void TPointStore::Added(double x) noexcept {
+    // The first point after the store was emptied always comes here: Add has no segment with
+    // a point to put it beside.
+    if (size_ == 0) {
+        firstAddedX_ = x;
+    }
+    ++size_;
 }
 
 std::size_t TPointStore::LowerBound(double x) const {

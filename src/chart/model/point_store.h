@@ -9,30 +9,12 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
 
 namespace chart {
-
-// Least and greatest of the finite values met.
-struct TValueRange {
-    double min = std::numeric_limits<double>::infinity();
-    double max = -std::numeric_limits<double>::infinity();
-
-    // The least value above zero, +infinity when there is none: where a logarithmic axis
-    // starts.
-    double leastPositive = std::numeric_limits<double>::infinity();
-
-    bool Empty() const { return !(min <= max); }
-    void Add(double v) {
-        if (std::isfinite(v)) {
-            min = v < min ? v : min;
-            max = v > max ? v : max;
-            leastPositive = v > 0 && v < leastPositive ? v : leastPositive;
-        }
-    }
-};
 
 // Throws std::out_of_range for a position beyond a list's end.
 [[noreturn]] void ThrowListIndexError(std::size_t index);
@@ -99,6 +81,13 @@ public:
     // edges ascending, one more than out.
     void Summarise(std::span<const double> edges, std::span<TPointSummary> out) const;
     bool UniformColour(TColor& colour) const;
+    // The finite X and Y values held. Nothing of them is kept at an addition: the X from the
+    // ends of the sorted segments, the Y from the summaries of the blocks and the places
+    // outside them.
+    TValueRange XRange() const;
+    TValueRange YRange() const;
+    // The X of the point that came first since the store was last emptied.
+    std::optional<double> FirstAddedX() const { return firstAddedX_; }
 
     // Calls f(x, y, colour) for every point in list order.
     template <class F>
@@ -138,6 +127,8 @@ private:
     // newest segment.
     void Place(double x, double y, TColor colour, std::string_view label, bool& appended);
     void AddSlow(double x, double y, TColor colour);
+    // Counts a point that Insert or AddSlow has placed.
+    void Added(double x) noexcept;
     // Calls f, an addition with the strong guarantee; should it run out of memory while merges
     // are under way, gives them up and calls it again.
     template <class F>
@@ -183,8 +174,10 @@ private:
     double Greatest() const;
 
     TSegment frozen_;
+    TValueRange frozenX_;            // of the frozen points, which are in no order
     std::vector<TSegment> segments_; // oldest first; the last one takes the additions
     std::size_t size_ = 0;
+    std::optional<double> firstAddedX_;
     // The merges under way, each of segments at + 1 and at + 2 into segment at, on disjoint
     // neighbours, the oldest first. The merged segment is read as the oldest of the three: on
     // equal X its points come before those still left in the other two, and the older of

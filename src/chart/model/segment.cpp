@@ -171,6 +171,49 @@ void TSegment::SummariseBlock(std::size_t b) noexcept {
     a_.sums[2 * b] = lo;
     a_.sums[2 * b + 1] = hi;
     a_.shapes[b] = shape;
+    // The block's finite Y. Its least and greatest are those of its points that can be drawn
+    // when every X is finite, as in a sorted block with finite X at both ends (in the frozen
+    // part, whose X are in no order, JoinFiniteY still looked at every Y). The least positive
+    // one is the least one when that is positive.
+    if (!(std::isfinite(x[0]) && std::isfinite(x[kBlock - 1])) || (lo <= 0 && hi > 0)) {
+        for (std::size_t i = 0; i < kBlock; ++i) {
+            summarisedY_.Add(y[i]);
+        }
+    } else if (lo <= hi) {
+        summarisedY_.Add(lo);
+        summarisedY_.Add(hi);
+    }
+}
+
+void TSegment::JoinXRange(TValueRange& range) const {
+    constexpr double kMax = std::numeric_limits<double>::max();
+    // The points ascend: the finite X lie between the infinite ones at either end.
+    const std::size_t first = LowerBound(-kMax);
+    const std::size_t end = UpperBound(kMax);
+    if (first < end) {
+        range.Add(X(first));
+        range.Add(X(end - 1));
+        const std::size_t positive = UpperBound(0);
+        if (positive < end) {
+            range.Add(X(positive));
+        }
+    }
+}
+
+void TSegment::JoinYRange(TValueRange& range) const {
+    range.min = std::min(range.min, summarisedY_.min);
+    range.max = std::max(range.max, summarisedY_.max);
+    range.leastPositive = std::min(range.leastPositive, summarisedY_.leastPositive);
+    // The places outside the settled blocks.
+    const std::size_t end = head_ + n_;
+    const std::size_t lo = settledLo_ < settledHi_ ? std::max(head_, settledLo_ * kBlock) : end;
+    const std::size_t hi = settledLo_ < settledHi_ ? std::min(end, settledHi_ * kBlock) : end;
+    for (std::size_t i = head_; i < lo; ++i) {
+        range.Add(a_.y[i]);
+    }
+    for (std::size_t i = hi; i < end; ++i) {
+        range.Add(a_.y[i]);
+    }
 }
 
 TSegment::Shape TSegment::Joined(Shape before, Shape after, double last, double first) noexcept {
@@ -467,6 +510,7 @@ void TSegment::Reset() noexcept {
     colour_ = 0;
     settledLo_ = settledHi_ = 0;
     settledShape_ = kAnyShape;
+    summarisedY_ = {};
 }
 
 void TSegment::Reserve(std::size_t capacity) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "chart/model/large_arrays.h"
+#include "chart/model/value_range.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -113,6 +114,11 @@ public:
 
     // The points in [from, to) that can be drawn.
     TPointSummary Summarise(std::size_t from, std::size_t to) const;
+    // Joins the finite X of the points into range; sorted segments only.
+    void JoinXRange(TValueRange& range) const;
+    // Joins the finite Y of the points into range, and those of points that the segment has
+    // given up to a merge.
+    void JoinYRange(TValueRange& range) const;
     // The last point before `to` that can be drawn; false when there is none.
     bool LastDrawable(std::size_t to, TPoint& point) const;
 
@@ -201,6 +207,9 @@ private:
     std::size_t settledHi_ = 0;
     // The shape of all of those blocks together.
     Shape settledShape_ = kAnyShape;
+    // The finite Y of every block summarised since the segment was made or emptied, so that
+    // a reading of the Y range looks at the places of the blocks not settled only.
+    TValueRange summarisedY_;
     // The huge pages of X and Y, from the front, that slices of a merge have filled or taken
     // from the segments they merge.
     std::size_t pagesTaken_ = 0;

@@ -10,11 +10,6 @@ TLineSeries::TLineSeries(std::string name) : name_(std::move(name)) {}
 
 std::size_t TLineSeries::AddXY(double x, double y, std::string_view label, TColor colour) {
     const std::size_t at = points_.Insert(x, y, colour, label);
-    xRange_.Add(x);
-    yRange_.Add(y);
-    if (!firstAddedX_) {
-        firstAddedX_ = x;
-    }
     if (Active && chart_) {
         chart_->Invalidate();
     }
@@ -32,9 +27,6 @@ TColor TLineSeries::LineColour() const {
 
 void TLineSeries::Clear() {
     points_.Clear();
-    xRange_ = {};
-    yRange_ = {};
-    firstAddedX_.reset();
     if (Active && chart_) {
         chart_->Invalidate();
     }

@@ -193,12 +193,12 @@ public:
     // The storage, for tests of its structure.
     const TPointStore& Points() const { return points_; }
 
-    // The finite X and Y values held since the series was last emptied.
-    const TValueRange& XRange() const { return xRange_; }
-    const TValueRange& YRange() const { return yRange_; }
+    // The finite X and Y values held.
+    TValueRange XRange() const { return points_.XRange(); }
+    TValueRange YRange() const { return points_.YRange(); }
     // The X of the point that came first since the series was last emptied (a run's node 0,
     // wherever the sorting put it); nothing while the series is empty.
-    std::optional<double> FirstAddedX() const { return firstAddedX_; }
+    std::optional<double> FirstAddedX() const { return points_.FirstAddedX(); }
 
 private:
     friend class TChart;
@@ -206,9 +206,6 @@ private:
     std::string name_;
     TChart* chart_ = nullptr;
     TPointStore points_;
-    TValueRange xRange_;
-    TValueRange yRange_;
-    std::optional<double> firstAddedX_;
 };
 
 class TChart {
@@ -283,11 +280,6 @@ private:
 
 [[gnu::always_inline]] inline void TLineSeries::AddPoint(double x, double y, TColor colour) {
     points_.Add(x, y, colour);
-    xRange_.Add(x);
-    yRange_.Add(y);
-    if (!firstAddedX_) {
-        firstAddedX_ = x;
-    }
     if (Active && chart_) {
         chart_->Invalidate();
     }

@@ -18,7 +18,7 @@ void Widen(std::optional<TAxisSpan>& span, const TLineSeries& s, const TViewOpti
     if (s.Count() == 0) {
         return;
     }
-    const TValueRange& r = x ? s.XRange() : s.YRange();
+    const TValueRange r = x ? s.XRange() : s.YRange();
     TAxisSpan add{r.min, r.max};
     if (x ? options.logX : options.logY) {
         if (!(r.leastPositive <= r.max)) {
@@ -51,7 +51,7 @@ std::optional<TAxisSpan> Union(const TChart& chart, const TViewOptions& options,
 
 // Whether the series holds a finite Y (or X) not above zero.
 bool NotPositive(const TLineSeries& s, bool x) {
-    const TValueRange& r = x ? s.XRange() : s.YRange();
+    const TValueRange r = x ? s.XRange() : s.YRange();
     return s.Count() != 0 && !r.Empty() && r.min <= 0;
 }
 
