@@ -31,8 +31,7 @@ struct TPlotNode {
         const double y1 = static_cast<double>(y[1]);
         const double y2 = static_cast<double>(y[2]);
         const double twoX = static_cast<double>(solver::ExactY1(ar, x));
-        // e^x as solver::ExactY2 gives it, kept in the memo for the step from this node.
-        const double e = static_cast<double>(ar.ExpRemembered(x));
+        const double e = static_cast<double>(solver::ExactY2(ar, x));
         if (!AllFinite(nodeX, y1, y2, twoX, e)) [[unlikely]] {
             PlotAfterFault(y, chart, x);
             return;

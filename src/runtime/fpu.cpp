@@ -8,7 +8,6 @@ namespace rt::fpu {
 void Initialise() {
     const std::uint16_t cw = kControlWord;
     asm volatile("fninit\n\tfldcw %0" : : "m"(cw));
-    tExpMemo.valid = false;
 }
 
 std::uint16_t ControlWord() {

@@ -41,26 +41,9 @@ inline std::uint16_t Status() {
     return sw;
 }
 
-// The last argument and value of the deferred exponential (TFencedArithmetic), so that
-// the nodes and steps of a run, which all need e^x at the same x, evaluate it once. A value is
-// kept only while the flags that its evaluation raised are still in the status word: whatever
-// clears or reloads the flags forgets it, so a faulting evaluation that is taken again still
-// shows at the next test of the status word.
-struct TExpMemo {
-    bool valid = false;
-    long double x = 0;
-    long double value = 0;
-};
-// In the initial-exec model: the program and its tests link the runtime statically, so the memo
-// sits at a fixed offset from the thread pointer. The default model of position-independent
-// code reaches it through a call of __tls_get_addr, which the linker removes again, but around
-// which the compiler has by then taken every extended value out of the x87 registers.
-inline thread_local TExpMemo tExpMemo [[gnu::tls_model("initial-exec")]];
-
 // Clears every exception flag of the status word.
 inline void ClearFlags() {
     asm volatile("fnclex");
-    tExpMemo.valid = false;
 }
 
 // Clears the flags and throws the error of the highest-ranking fault flagged in status:
@@ -110,7 +93,7 @@ inline long double Div(long double a, long double b) {
 // the remainder r (|r| <= 1/2); 2^r is evaluated directly and scaled by 2^k. Exactly 1 at 0;
 // overflows above 16384 ln 2, becomes subnormal below -16382 ln 2 and zero below -16446 ln 2.
 // The error is a few units in the last place for |x| up to about 4 and grows with |x|.
-// The evaluation of e^x, shared by the checked and the deferred exponential.
+// The evaluation of e^x, shared by the checked and the fenced exponential.
 #define RT_FPU_EXP_SEQUENCE                                                                        \
     "fldl2e\n\t"                                                                                   \
     "fmulp\n\t"              /* t = x * log2 e */                                                  \
@@ -201,28 +184,8 @@ public:
     long double Div(long double a, long double b) { return a / b; }
     // Needs no bounds: beyond them the evaluation either flags a fault (an overflow, or the
     // invalid operation of an infinite t) and the checked run decides, or it gives the same
-    // zero as Exp. The value that the memo holds for the same x (equal as extended values:
-    // e^+0 = e^-0, and a NaN equals nothing), its flags still raised if it had any, or else
-    // the evaluation, which Exp leaves out of the memo and ExpRemembered puts there for a
-    // later Exp of the same x (see TExpMemo).
-    long double Exp(long double x) {
-        const TExpMemo& memo = tExpMemo;
-        if (memo.valid && memo.x == x) {
-            return memo.value;
-        }
-        return ExpCore(x);
-    }
-    long double ExpRemembered(long double x) {
-        TExpMemo& memo = tExpMemo;
-        if (memo.valid && memo.x == x) {
-            return memo.value;
-        }
-        const long double r = ExpCore(x);
-        memo.x = x;
-        memo.value = r;
-        memo.valid = true;
-        return r;
-    }
+    // zero as Exp.
+    long double Exp(long double x) { return ExpCore(x); }
 
     // True when an operation of the group faulted; after every fence before it and before
     // every store that follows it.
@@ -259,7 +222,6 @@ public:
         now.status =
             static_cast<std::uint16_t>((now.status & kStackTop) | (saved_.status & ~kStackTop));
         asm volatile("fldenv %0" : : "m"(now));
-        tExpMemo.valid = false;
     }
     TEnvironmentKeeper(const TEnvironmentKeeper&) = delete;
     TEnvironmentKeeper& operator=(const TEnvironmentKeeper&) = delete;

@@ -50,9 +50,7 @@ struct TErrorReport {
         ar.In(inY1);
         ar.In(inY2);
         long double d1 = ar.Sub(inY1, solver::ExactY1(ar, inX));
-        // e^x as solver::ExactY2 gives it, kept in the memo for the step from this node, as
-        // the node plotter keeps it.
-        long double d2 = ar.Sub(inY2, ar.ExpRemembered(inX));
+        long double d2 = ar.Sub(inY2, solver::ExactY2(ar, inX));
         ar.Out(d1);
         ar.Out(d2);
         if (ar.Faulted()) [[unlikely]] {

@@ -318,24 +318,4 @@ TEST(Fpu, FencedArithmeticFlagsWhatCheckedArithmeticThrows) {
     }
 }
 
-TEST(Fpu, FencedExpTakesTheMemoOnlyForItsOwnX) {
-    // ExpRemembered fills the memo; Exp takes it for the same x only and does not fill it;
-    // clearing the flags forgets it.
-    ClearFlags();
-    TFencedArithmetic d;
-    const long double e1 = d.ExpRemembered(1.0L);
-    EXPECT_EQ(e1, Exp(1.0L));
-    EXPECT_TRUE(tExpMemo.valid);
-    EXPECT_EQ(tExpMemo.x, 1.0L);
-    EXPECT_EQ(d.Exp(1.0L), e1);
-    EXPECT_EQ(d.Exp(2.0L), Exp(2.0L));
-    EXPECT_EQ(tExpMemo.x, 1.0L) << "Exp must not fill the memo";
-    // An overflowing evaluation stays in the memo only with its flag raised.
-    tExpMemo.valid = false;
-    d.ExpRemembered(11357.0L);
-    EXPECT_TRUE(d.Faulted());
-    ClearFlags();
-    EXPECT_FALSE(tExpMemo.valid);
-}
-
 } // namespace

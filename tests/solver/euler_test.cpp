@@ -302,12 +302,11 @@ TEST(EulerSolve, RunAfterAFailedRunIsBitForBitTheSame) {
 
 namespace {
 
-// What a node report may do to the shared exponential and the status word besides reading the
-// state: nothing, fill the memo at the node's x (as the node plotter does), fill it at another
-// x, or leave a fault flag raised.
+// What a node report may do to the status word besides reading the state: nothing, evaluate e^x
+// at the node's x (as the node plotter does) or at another x, or leave a fault flag raised.
 volatile long double gSink; // keeps the report's arithmetic
 
-enum class ReportKind { kReads, kFillsMemoAtX, kFillsMemoElsewhere, kLeavesAFlag };
+enum class ReportKind { kReads, kExpAtX, kExpElsewhere, kLeavesAFlag };
 
 struct ReportedRun {
     std::vector<Node> nodes;
@@ -331,11 +330,11 @@ ReportedRun RunWith(ReportKind kind, std::uint16_t m, long double a, long double
                                switch (kind) {
                                case ReportKind::kReads:
                                    break;
-                               case ReportKind::kFillsMemoAtX:
-                                   gSink = ar.ExpRemembered(x);
+                               case ReportKind::kExpAtX:
+                                   gSink = ar.Exp(x);
                                    break;
-                               case ReportKind::kFillsMemoElsewhere:
-                                   gSink = ar.ExpRemembered(x + 0.5L);
+                               case ReportKind::kExpElsewhere:
+                                   gSink = ar.Exp(x + 0.5L);
                                    break;
                                case ReportKind::kLeavesAFlag: {
                                    volatile long double big = LDBL_MAX;
@@ -351,11 +350,10 @@ ReportedRun RunWith(ReportKind kind, std::uint16_t m, long double a, long double
     return run;
 }
 
-TEST(EulerSolve, WhatTheReportDoesToTheMemoOrTheFlagsChangesNoRun) {
+TEST(EulerSolve, WhatTheReportLeavesInTheFlagsChangesNoRun) {
     // Every run, faulting or not, must report the same nodes bit for bit and end with the same
-    // error whatever the report leaves in the memo of e^x or in the status word: the step takes
-    // e^x from the memo only for its own x, and a flag that it did not raise only makes it
-    // check its operations one by one.
+    // error whatever the report leaves in the status word: a flag that the step did not raise
+    // only makes it check its operations one by one.
     struct Case {
         const char* what;
         std::uint16_t m;
@@ -373,8 +371,8 @@ TEST(EulerSolve, WhatTheReportDoesToTheMemoOrTheFlagsChangesNoRun) {
         {"fault in the last step", 2, -1, 1, 2, "EInvalidOp"},
         {"overflow of e^x * y1", 2, 11350, 11400, 10, "EOverflow"},
     };
-    const ReportKind kinds[] = {ReportKind::kReads, ReportKind::kFillsMemoAtX,
-                                ReportKind::kFillsMemoElsewhere, ReportKind::kLeavesAFlag};
+    const ReportKind kinds[] = {ReportKind::kReads, ReportKind::kExpAtX, ReportKind::kExpElsewhere,
+                                ReportKind::kLeavesAFlag};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const ReportedRun want = RunWith(ReportKind::kReads, c.m, c.a, c.b, c.n);
@@ -393,12 +391,12 @@ TEST(EulerSolve, WhatTheReportDoesToTheMemoOrTheFlagsChangesNoRun) {
 
 TEST(EulerSolve, OverflowOfTheExponentialComesBeforeTheInvalidProductItMakes) {
     // With y1 = 0, e^x overflowing makes e^x * y1 an invalid operation too; the step checked
-    // one operation at a time throws the first fault, the overflow, and stores nothing. The
-    // report that fills the memo at x leaves the overflowing e^x there with its flag.
+    // one operation at a time throws the first fault, the overflow, and stores nothing, also
+    // when the report has evaluated the overflowing e^x itself and left its flag raised.
     TVector start;
     start[1] = 0;
     start[2] = 1;
-    for (ReportKind kind : {ReportKind::kReads, ReportKind::kFillsMemoAtX}) {
+    for (ReportKind kind : {ReportKind::kReads, ReportKind::kExpAtX}) {
         SCOPED_TRACE(static_cast<int>(kind));
         const ReportedRun run = RunWith(kind, 2, 11356, 11358, 2, &start);
         EXPECT_EQ(run.error, "EOverflow");
