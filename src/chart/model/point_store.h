@@ -45,8 +45,7 @@ public:
     std::size_t Insert(double x, double y, TColor colour, std::string_view label);
     // The same insertion without a label and without finding the position.
     [[gnu::always_inline]] void Add(double x, double y, TColor colour) {
-        if (!segments_.empty() && (segments_.back().TryAppend(x, y, colour) ||
-                                   segments_.back().TryPrepend(x, y, colour))) [[likely]] {
+        if (!segments_.empty() && segments_.back().TryAdd(x, y, colour)) [[likely]] {
             ++size_;
             if (size_ % kMergeSlice == 0 && Merging()) [[unlikely]] {
                 StepWhenDue();

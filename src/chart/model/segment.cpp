@@ -424,8 +424,14 @@ void TSegment::Grow(bool front) {
     const std::size_t room = capacity - n_;
     // The growing side gets at least half of the room, the other keeps what it had up to the
     // other half.
-    const std::size_t frontRoom =
+    std::size_t frontRoom =
         front ? room - std::min(a_.capacity - head_ - n_, room / 2) : std::min(head_, room / 2);
+    // The points move by whole blocks where the room allows, so that their blocks keep their
+    // summaries.
+    const std::size_t off = (frontRoom + kBlock - head_ % kBlock) % kBlock;
+    if (frontRoom >= off + (front ? 1 : 0)) {
+        frontRoom -= off;
+    }
     MoveToNew(capacity, frontRoom);
 }
 
@@ -433,17 +439,18 @@ void TSegment::MoveToNew(std::size_t capacity, std::size_t frontRoom) {
     Arrays grown = Arrays::Make(capacity, a_.colours != nullptr, a_.labels != nullptr);
     // Nothing below throws: the labels are moved, not copied.
     MoveTo(grown, frontRoom);
-    // Points that keep their places, as those of a segment that grows at its end, keep the
+    // Points that move by whole blocks, as those of a segment that grows at its end, keep the
     // blocks they fill: the summaries and shapes of those blocks move with them, and only the
     // levels above, laid out anew, are made again.
     std::size_t keptLo = 0;
     std::size_t keptHi = 0;
-    if (frontRoom == head_ && settledLo_ < settledHi_) {
-        keptLo = settledLo_;
-        keptHi = settledHi_;
-        std::copy(a_.sums.get() + 2 * keptLo, a_.sums.get() + 2 * keptHi,
+    if (frontRoom % kBlock == head_ % kBlock && settledLo_ < settledHi_) {
+        keptLo = settledLo_ + frontRoom / kBlock - head_ / kBlock;
+        keptHi = keptLo + (settledHi_ - settledLo_);
+        std::copy(a_.sums.get() + 2 * settledLo_, a_.sums.get() + 2 * settledHi_,
                   grown.sums.get() + 2 * keptLo);
-        std::copy(a_.shapes.get() + keptLo, a_.shapes.get() + keptHi, grown.shapes.get() + keptLo);
+        std::copy(a_.shapes.get() + settledLo_, a_.shapes.get() + settledHi_,
+                  grown.shapes.get() + keptLo);
     }
     a_ = std::move(grown);
     head_ = frontRoom;

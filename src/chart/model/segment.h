@@ -96,6 +96,34 @@ public:
         }
         return true;
     }
+    // Appends the point, or else puts it before the first point, as TryAppend and TryPrepend
+    // would, with the tests they share made once.
+    [[gnu::always_inline]] bool TryAdd(double x, double y, TColor colour) noexcept {
+        if (n_ == 0 || a_.labels || a_.colours || colour != colour_) [[unlikely]] {
+            return TryAppend(x, y, colour) || TryPrepend(x, y, colour);
+        }
+        const std::size_t slot = head_ + n_;
+        if (x >= a_.x[slot - 1] && slot != a_.capacity) [[likely]] {
+            a_.x[slot] = x;
+            a_.y[slot] = y;
+            ++n_;
+            if ((slot + 1) % kBlock == 0) [[unlikely]] {
+                Settle(slot / kBlock);
+            }
+            return true;
+        }
+        if (x < a_.x[head_] && head_ != front_) {
+            --head_;
+            a_.x[head_] = x;
+            a_.y[head_] = y;
+            ++n_;
+            if (head_ % kBlock == 0) [[unlikely]] {
+                Settle(head_ / kBlock);
+            }
+            return true;
+        }
+        return false;
+    }
     // Strong guarantee.
     void Append(double x, double y, TColor colour, std::string_view label);
     void Prepend(double x, double y, TColor colour, std::string_view label);
