@@ -120,7 +120,10 @@ inline void ExpectErrorBox(const SeenBox& seen, const QString& text) {
     EXPECT_EQ(seen.modality, Qt::ApplicationModal);
 }
 
-inline bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 2000) {
+// Processes events until the condition holds, or the time is up. A wait that succeeds returns
+// as soon as it does; the bound is wide, since the sanitizers' build among parallel tests can
+// take seconds over a file dialog's thread.
+inline bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 10000) {
     return QTest::qWaitFor(condition, timeoutMs);
 }
 
