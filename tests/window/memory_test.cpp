@@ -144,9 +144,10 @@ TEST_F(EndOfMemory, ARunThatRunsOutLeavesAWindowThatSavesResetsAndRuns) {
             EXPECT_TRUE(window::MemoryReserveHeld());
             EXPECT_GT(form->Series3->Count(), 0u);
 
-            // The chart's own file dialog, answered as a user does; the focus comes back.
+            // The chart's own file dialog, answered as a user does; the focus comes back. The
+            // window has it again once the error box is gone and the window is active again.
+            ASSERT_TRUE(WaitFor([] { return QApplication::focusWidget() != nullptr; }));
             QWidget* const focus = QApplication::focusWidget();
-            ASSERT_TRUE(focus);
             AnswerNextDialog(form.get(), path, dialogs);
             ChooseFromChartMenu(chart::TMenuEntry::SaveData);
             EXPECT_EQ(dialogs, round);
