@@ -201,9 +201,7 @@ void TSegment::JoinXRange(TValueRange& range) const {
 }
 
 void TSegment::JoinYRange(TValueRange& range) const {
-    range.min = std::min(range.min, summarisedY_.min);
-    range.max = std::max(range.max, summarisedY_.max);
-    range.leastPositive = std::min(range.leastPositive, summarisedY_.leastPositive);
+    range.Join(summarisedY_);
     // The places outside the settled blocks.
     const std::size_t end = head_ + n_;
     const std::size_t lo = settledLo_ < settledHi_ ? std::max(head_, settledLo_ * kBlock) : end;

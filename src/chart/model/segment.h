@@ -63,63 +63,24 @@ public:
     // memory; false, and nothing changed, otherwise.
     [[gnu::always_inline]] bool TryAppend(double x, double y, TColor colour) noexcept {
         const std::size_t slot = head_ + n_;
-        if (n_ == 0 || slot == a_.capacity || !(x >= a_.x[slot - 1]) || a_.labels ||
-            (!a_.colours && colour != colour_)) {
+        if (!Takes(colour) || slot == a_.capacity || !(x >= a_.x[slot - 1])) {
             return false;
         }
-        a_.x[slot] = x;
-        a_.y[slot] = y;
-        if (a_.colours) {
-            a_.colours[slot] = colour;
-        }
-        ++n_;
-        if ((slot + 1) % kBlock == 0) [[unlikely]] {
-            Settle(slot / kBlock);
-        }
+        PutAfter(slot, x, y, colour);
         return true;
     }
-    // The same before the first point.
-    [[gnu::always_inline]] bool TryPrepend(double x, double y, TColor colour) noexcept {
-        if (n_ == 0 || head_ == front_ || !(x < a_.x[head_]) || a_.labels ||
-            (!a_.colours && colour != colour_)) {
-            return false;
-        }
-        --head_;
-        a_.x[head_] = x;
-        a_.y[head_] = y;
-        if (a_.colours) {
-            a_.colours[head_] = colour;
-        }
-        ++n_;
-        if (head_ % kBlock == 0) [[unlikely]] {
-            Settle(head_ / kBlock);
-        }
-        return true;
-    }
-    // Appends the point, or else puts it before the first point, as TryAppend and TryPrepend
-    // would, with the tests they share made once.
+    // The same, or else before the first point when the point goes there and fits.
     [[gnu::always_inline]] bool TryAdd(double x, double y, TColor colour) noexcept {
-        if (n_ == 0 || a_.labels || a_.colours || colour != colour_) [[unlikely]] {
-            return TryAppend(x, y, colour) || TryPrepend(x, y, colour);
+        if (!Takes(colour)) [[unlikely]] {
+            return false;
         }
         const std::size_t slot = head_ + n_;
         if (x >= a_.x[slot - 1] && slot != a_.capacity) [[likely]] {
-            a_.x[slot] = x;
-            a_.y[slot] = y;
-            ++n_;
-            if ((slot + 1) % kBlock == 0) [[unlikely]] {
-                Settle(slot / kBlock);
-            }
+            PutAfter(slot, x, y, colour);
             return true;
         }
         if (x < a_.x[head_] && head_ != front_) {
-            --head_;
-            a_.x[head_] = x;
-            a_.y[head_] = y;
-            ++n_;
-            if (head_ % kBlock == 0) [[unlikely]] {
-                Settle(head_ / kBlock);
-            }
+            PutBefore(x, y, colour);
             return true;
         }
         return false;
@@ -214,6 +175,37 @@ private:
         return TPoint{a_.x[slot], a_.y[slot], a_.colours ? a_.colours[slot] : colour_};
     }
 
+    // Whether a point without a label and of this colour can go beside the points, as far as
+    // the segment's arrays go: there is a point, no labels, and the colour needs no array of
+    // colours or there is one.
+    bool Takes(TColor colour) const noexcept {
+        return n_ != 0 && !a_.labels && (a_.colours || colour == colour_);
+    }
+    // Puts a point without a label at the free place after the last point, or before the first.
+    [[gnu::always_inline]] void PutAfter(std::size_t slot, double x, double y,
+                                         TColor colour) noexcept {
+        a_.x[slot] = x;
+        a_.y[slot] = y;
+        if (a_.colours) {
+            a_.colours[slot] = colour;
+        }
+        ++n_;
+        if ((slot + 1) % kBlock == 0) [[unlikely]] {
+            Settle(slot / kBlock);
+        }
+    }
+    [[gnu::always_inline]] void PutBefore(double x, double y, TColor colour) noexcept {
+        --head_;
+        a_.x[head_] = x;
+        a_.y[head_] = y;
+        if (a_.colours) {
+            a_.colours[head_] = colour;
+        }
+        ++n_;
+        if (head_ % kBlock == 0) [[unlikely]] {
+            Settle(head_ / kBlock);
+        }
+    }
     // Moves the points to arrays with at least one free place at the front or the back.
     void Grow(bool front);
     // Moves the points to arrays of the given capacity with frontRoom free places before them.

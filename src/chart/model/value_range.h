@@ -24,6 +24,12 @@ struct TValueRange {
             leastPositive = v > 0 && v < leastPositive ? v : leastPositive;
         }
     }
+    // Takes in the values of another range.
+    void Join(const TValueRange& other) {
+        min = other.min < min ? other.min : min;
+        max = other.max > max ? other.max : max;
+        leastPositive = other.leastPositive < leastPositive ? other.leastPositive : leastPositive;
+    }
 };
 
 } // namespace chart
