@@ -69,10 +69,11 @@ public:
         PutAfter(slot, x, y, colour);
         return true;
     }
-    // The same, or else before the first point when the point goes there and fits.
+    // The same, or else before the first point when the point goes there and fits; the
+    // latter only while the points have one colour, the common case, which this tests first.
     [[gnu::always_inline]] bool TryAdd(double x, double y, TColor colour) noexcept {
-        if (!Takes(colour)) [[unlikely]] {
-            return false;
+        if (!Takes(colour) || a_.colours) [[unlikely]] {
+            return TryAppend(x, y, colour);
         }
         const std::size_t slot = head_ + n_;
         if (x >= a_.x[slot - 1] && slot != a_.capacity) [[likely]] {
