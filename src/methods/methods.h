@@ -135,15 +135,16 @@ struct TExtendedFenced : rt::fpu::TFencedArithmetic {
 };
 
 // F(t, v) into k: the model's RightSide in the checked run, the same operations fenced in the
-// deferred one, the format's in double and single.
+// deferred one (from e = e^t when the step has it already), the format's in double and single.
 template <class Ar, class V, class T>
-[[gnu::always_inline]] inline void F(Ar& ar, const V& v, V& k, std::uint16_t m, T t) {
+[[gnu::always_inline]] inline void F(Ar& ar, const V& v, V& k, std::uint16_t m, T t,
+                                     const T* e = nullptr) {
     static_cast<void>(m);
     if constexpr (std::is_same_v<Ar, TExtendedChecked>) {
         solver::RightSide(v, k, m, t);
     } else if constexpr (std::is_same_v<Ar, TExtendedFenced>) {
         long double f1, f2;
-        solver::Derivatives(ar, ar.Exp(t), v[1], v[2], t, f1, f2);
+        solver::Derivatives(ar, e ? *e : ar.Exp(t), v[1], v[2], t, f1, f2);
         ar.Out(f1);
         ar.Out(f2);
         k[1] = f1;
@@ -153,6 +154,30 @@ template <class Ar, class V, class T>
     }
 }
 
+// e^t of the fenced run, for the stages that evaluate the model twice at one t: RK4's second
+// and third at x + h/2, and the last stage of Heun and RK4 at x + h, which is the next node
+// and so the next step's first stage. The exponential is the same evaluation of the same t
+// each time, so the value is the same; it is taken again only where it was made without a
+// fault.
+template <class Ar, class T>
+struct TExpMemo {
+    bool have = false;
+    T e = 0;
+    static constexpr bool kUsed = std::is_same_v<Ar, TExtendedFenced>;
+    const T* Get() const { return kUsed && have ? &e : nullptr; }
+    const T* Make(Ar& ar, T t) {
+        if constexpr (kUsed) {
+            e = ar.Exp(t);
+            have = true;
+            return &e;
+        } else {
+            static_cast<void>(ar);
+            static_cast<void>(t);
+            return nullptr;
+        }
+    }
+};
+
 // The work vectors of a run.
 template <class V>
 struct TStages {
@@ -161,11 +186,12 @@ struct TStages {
 
 // One step of the method from (x, y), its new state into out (which may be y) and its new x
 // into xOut. k1 is the derivative vector. In the checked arithmetic the first faulting
-// operation throws and stores nothing; in the fenced one nothing is tested.
-template <class Ar, class V, class T>
-[[gnu::always_inline]] inline void Step(Ar& ar, TMethod method, std::uint16_t m, const V& y,
-                                        V& k1, TStages<V>& s, T x, T h, T g2, T g6, V& out,
-                                        T& xOut) {
+// operation throws and stores nothing; in the fenced one nothing is tested, and memo carries
+// e^x from one step to the next.
+template <class Ar, class V, class T, class Out>
+[[gnu::always_inline]] inline void Step(Ar& ar, TMethod method, std::uint16_t m, const V& y, V& k1,
+                                        TStages<V>& s, T x, T h, T g2, T g6, Out& out, T& xOut,
+                                        TExpMemo<Ar, T>& memo) {
     V& z = s.z;
     const auto stage = [&](const V& k, T g) {
         for (std::uint16_t i = 1; i <= m; ++i) {
@@ -174,8 +200,11 @@ template <class Ar, class V, class T>
             z[i] = v;
         }
     };
-    F(ar, y, k1, m, x);
-    z = y;
+    F(ar, y, k1, m, x, memo.Get());
+    memo.have = false;
+    // The model reads components 1 and 2 only; the stages write 1 to m.
+    z[1] = y[1];
+    z[2] = y[2];
     switch (method) {
     case TMethod::Euler:
         for (std::uint16_t i = 1; i <= m; ++i) {
@@ -186,7 +215,8 @@ template <class Ar, class V, class T>
         break;
     case TMethod::Heun: {
         stage(k1, h);
-        F(ar, z, s.k2, m, ar.Add(x, h));
+        const T xh = ar.Add(x, h);
+        F(ar, z, s.k2, m, xh, memo.Make(ar, xh));
         for (std::uint16_t i = 1; i <= m; ++i) {
             const T sum = ar.Add(k1[i], s.k2[i]);
             T v = ar.Add(ar.Mul(g2, sum), y[i]);
@@ -208,11 +238,13 @@ template <class Ar, class V, class T>
     case TMethod::Rk4: {
         stage(k1, g2);
         const T xm = ar.Add(x, g2);
-        F(ar, z, s.k2, m, xm);
+        const T* em = memo.Make(ar, xm);
+        F(ar, z, s.k2, m, xm, em);
         stage(s.k2, g2);
-        F(ar, z, s.k3, m, xm);
+        F(ar, z, s.k3, m, xm, em);
         stage(s.k3, h);
-        F(ar, z, s.k4, m, ar.Add(x, h));
+        const T xh = ar.Add(x, h);
+        F(ar, z, s.k4, m, xh, memo.Make(ar, xh));
         for (std::uint16_t i = 1; i <= m; ++i) {
             T sum = ar.Add(k1[i], ar.Mul(T(2), s.k2[i]));
             sum = ar.Add(sum, ar.Mul(T(2), s.k3[i]));
@@ -227,7 +259,16 @@ template <class Ar, class V, class T>
     T nextX = ar.Add(x, h);
     ar.Out(nextX);
     xOut = nextX;
+    if constexpr (TExpMemo<Ar, T>::kUsed) {
+        ar.Out(memo.e);
+    }
 }
+
+// The new state of a fenced step, not cleared beforehand.
+struct TLooseVector {
+    long double c[solver::TVector::kSize];
+    long double& operator[](std::size_t i) { return c[i - 1]; }
+};
 
 // The extended run of a method: each step first in the fenced arithmetic with one test of the
 // status word; a step that flagged a fault is made again, checked, in place.
@@ -244,6 +285,7 @@ void ExtendedSolve(TMethod method, solver::TVector& y, solver::TVector& f, std::
     long double x = a;
     report(std::as_const(y), m, chart, x);
     TStages<solver::TVector> stages;
+    TExpMemo<TExtendedFenced, long double> memo;
     for (std::uint16_t step = 0; step < n; ++step) {
         {
             TExtendedFenced ar;
@@ -252,9 +294,10 @@ void ExtendedSolve(TMethod method, solver::TVector& y, solver::TVector& f, std::
             ar.In(inH);
             ar.In(inG2);
             ar.In(inG6);
-            solver::TVector next = y;
+            ar.In(memo.e);
+            TLooseVector next;
             long double nextX;
-            Step(ar, method, m, y, f, stages, inX, inH, inG2, inG6, next, nextX);
+            Step(ar, method, m, y, f, stages, inX, inH, inG2, inG6, next, nextX, memo);
             if (!ar.Faulted()) [[likely]] {
                 for (std::uint16_t i = 1; i <= m; ++i) {
                     y[i] = next[i];
@@ -265,8 +308,10 @@ void ExtendedSolve(TMethod method, solver::TVector& y, solver::TVector& f, std::
             }
         }
         ClearFlags();
+        memo.have = false;
         TExtendedChecked ar;
-        Step(ar, method, m, y, f, stages, x, h, g2, g6, y, x);
+        TExpMemo<TExtendedChecked, long double> none;
+        Step(ar, method, m, y, f, stages, x, h, g2, g6, y, x, none);
         report(std::as_const(y), m, chart, x);
     }
 }
@@ -306,8 +351,9 @@ void FormatSolve(TMethod method, solver::TVector& y, solver::TVector& f, std::ui
     T x = fa;
     report(std::as_const(y), m, chart, static_cast<long double>(x));
     TStages<V> stages;
+    TExpMemo<Ar, T> none;
     for (std::uint16_t step = 0; step < n; ++step) {
-        Step(ar, method, m, state, k1, stages, x, h, g2, g6, state, x);
+        Step(ar, method, m, state, k1, stages, x, h, g2, g6, state, x, none);
         for (std::uint16_t i = 1; i <= m; ++i) {
             y[i] = static_cast<long double>(state[i]);
         }
@@ -331,8 +377,8 @@ void MidpointSolve(solver::TVector& y, solver::TVector& f, std::uint16_t m, long
     detail::ExtendedSolve(TMethod::Midpoint, y, f, m, a, b, n, chart, report);
 }
 template <class Chart, class NodeReport>
-void Rk4Solve(solver::TVector& y, solver::TVector& f, std::uint16_t m, long double a,
-              long double b, std::uint16_t n, Chart&& chart, NodeReport&& report) {
+void Rk4Solve(solver::TVector& y, solver::TVector& f, std::uint16_t m, long double a, long double b,
+              std::uint16_t n, Chart&& chart, NodeReport&& report) {
     detail::ExtendedSolve(TMethod::Rk4, y, f, m, a, b, n, chart, report);
 }
 

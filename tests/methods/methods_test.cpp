@@ -29,7 +29,7 @@ struct MethodRun {
     TVector y, f;
 
     MethodRun(TMethod method, TArithmetic arithmetic, std::uint16_t m, long double a, long double b,
-        std::uint16_t n, const long double* start = nullptr) {
+              std::uint16_t n, const long double* start = nullptr) {
         try {
             methods::SetInitialState(arithmetic, y, a);
             if (start) {
@@ -140,9 +140,8 @@ std::vector<Node> Plain(TMethod method, std::uint16_t m, long double a, long dou
     return out;
 }
 
-std::vector<Node> PlainRun(TMethod method, TArithmetic arithmetic, std::uint16_t m,
-                           long double a, long double b, std::uint16_t n,
-                           const long double* start = nullptr) {
+std::vector<Node> PlainRun(TMethod method, TArithmetic arithmetic, std::uint16_t m, long double a,
+                           long double b, std::uint16_t n, const long double* start = nullptr) {
     switch (arithmetic) {
     case TArithmetic::Double:
         return Plain<double>(method, m, a, b, n, start);
@@ -158,8 +157,8 @@ std::string Label(TMethod method, TArithmetic arithmetic) {
     return std::string(methods::MethodName(method)) + ", " + methods::ArithmeticName(arithmetic);
 }
 
-void ExpectSameNodes(const std::vector<Node>& got, const std::vector<Node>& want,
-                     std::size_t count, const std::string& what) {
+void ExpectSameNodes(const std::vector<Node>& got, const std::vector<Node>& want, std::size_t count,
+                     const std::string& what) {
     ASSERT_EQ(got.size(), count) << what;
     ASSERT_LE(count, want.size()) << what;
     for (std::size_t k = 0; k < count; ++k) {
@@ -232,8 +231,7 @@ struct FaultCase {
 };
 
 TEST(Methods, FaultsEndTheRunAtTheirStep) {
-    const std::vector<TArithmetic> all(methods::kArithmetics.begin(),
-                                       methods::kArithmetics.end());
+    const std::vector<TArithmetic> all(methods::kArithmetics.begin(), methods::kArithmetics.end());
     using A = TArithmetic;
     const FaultCase cases[] = {
         // The first step: x = 0 with y1 = 0 at the first stage of every method.
@@ -258,10 +256,38 @@ TEST(Methods, FaultsEndTheRunAtTheirStep) {
         // Each format's own range: e^x beyond single above about 88.7, beyond double above
         // about 709.8, from a state that keeps every other value small (m = 0: the state
         // stays, the stages still run); a and b beyond the format.
-        {"single e^x", TMethod::Rk4, {A::Single}, {0, 88, 90, 8}, "EOverflow", 3, true, {1e-10L, 1}},
-        {"single e^x", TMethod::Euler, {A::Single}, {0, 88, 90, 8}, "EOverflow", 4, true, {1e-10L, 1}},
-        {"double e^x", TMethod::Euler, {A::Double}, {0, 709, 711, 8}, "EOverflow", 5, true, {1e-10L, 1}},
-        {"double e^x", TMethod::Heun, {A::Double}, {0, 709, 711, 8}, "EOverflow", 4, true, {1e-10L, 1}},
+        {"single e^x",
+         TMethod::Rk4,
+         {A::Single},
+         {0, 88, 90, 8},
+         "EOverflow",
+         3,
+         true,
+         {1e-10L, 1}},
+        {"single e^x",
+         TMethod::Euler,
+         {A::Single},
+         {0, 88, 90, 8},
+         "EOverflow",
+         4,
+         true,
+         {1e-10L, 1}},
+        {"double e^x",
+         TMethod::Euler,
+         {A::Double},
+         {0, 709, 711, 8},
+         "EOverflow",
+         5,
+         true,
+         {1e-10L, 1}},
+        {"double e^x",
+         TMethod::Heun,
+         {A::Double},
+         {0, 709, 711, 8},
+         "EOverflow",
+         4,
+         true,
+         {1e-10L, 1}},
         {"single sum", TMethod::Rk4, {A::Single}, {2, 88, 90, 8}, "EOverflow", 1},
         {"single a", TMethod::Midpoint, {A::Single}, {2, 1e39L, 1e40L, 8}, "EOverflow", 0},
         {"single b", TMethod::Midpoint, {A::Single}, {2, 1, 1e39L, 8}, "EOverflow", 0},
@@ -272,7 +298,8 @@ TEST(Methods, FaultsEndTheRunAtTheirStep) {
     };
     for (const FaultCase& c : cases) {
         for (TArithmetic arithmetic : c.arithmetics) {
-            const std::string what = std::string(c.what) + ", " + methods::ArithmeticName(arithmetic);
+            const std::string what =
+                std::string(c.what) + ", " + methods::ArithmeticName(arithmetic);
             const long double* start = c.customStart ? c.start : nullptr;
             MethodRun run(c.method, arithmetic, c.run.m, c.run.a, c.run.b, c.run.n, start);
             EXPECT_EQ(run.error, c.error) << what;
