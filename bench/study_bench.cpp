@@ -5,6 +5,8 @@
 //   figure study_ms_default            the 14 rows of 8, 16, ..., 32768, 65535 (goal <= 50)
 //   figure node_table_open_ms_65535    the table of a run of 65535 steps made, shown and
 //                                      painted once (goal <= 50)
+//   figure study_ms_all_methods_extended  the 14 rows of each of Euler, Heun, Midpoint and RK4
+//                                      in extended (goal <= 60)
 #include "chart_main.h"
 #include "core/chart1.h"
 #include "core/plot_node.h"
@@ -44,11 +46,26 @@ void BM_NodeTableOpen65535(benchmark::State& state) {
 }
 BENCHMARK(BM_NodeTableOpen65535)->Unit(benchmark::kMillisecond)->Repetitions(3);
 
+void BM_StudyAllMethodsExtended(benchmark::State& state) {
+    const std::vector<std::string> counts = study::DefaultNodeCounts();
+    std::vector<study::TCombination> all;
+    for (methods::TMethod method : methods::kMethods) {
+        all.push_back({method, methods::TArithmetic::Extended});
+    }
+    for (auto _ : state) {
+        std::vector<study::TStudy> s = study::RunStudies("1", "4", "2", counts, U'.', all);
+        benchmark::DoNotOptimize(s);
+    }
+}
+BENCHMARK(BM_StudyAllMethodsExtended)->Unit(benchmark::kMillisecond)->Repetitions(3);
+
 } // namespace
 
 int main(int argc, char** argv) {
     return bench::RunChartBenchmarks(argc, argv, [](const bench::TFigureReporter& reporter) {
         bench::PrintFigure("study_ms_default", reporter.Ns("BM_StudyDefault") / 1e6);
         bench::PrintFigure("node_table_open_ms_65535", reporter.Ns("BM_NodeTableOpen65535") / 1e6);
+        bench::PrintFigure("study_ms_all_methods_extended",
+                           reporter.Ns("BM_StudyAllMethodsExtended") / 1e6);
     });
 }

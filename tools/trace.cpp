@@ -2,7 +2,7 @@
 // A headless trace of solve runs, for scripts and tests that check a run bit for bit.
 //
 //   euler-trace [--sep C] T1 T2 T3 T4 [-- T1 T2 T3 T4 ...]
-//   euler-trace [--sep C] --study T1 T2 T3 [N ...]
+//   euler-trace [--sep C] --study [--method M] [--arithmetic A] T1 T2 T3 [N ...]
 //
 // Each group of four texts is one click of "Решить систему" against one chart, so Series3
 // and Series4 accumulate as in the window. --sep sets the decimal separator, otherwise the
@@ -19,6 +19,8 @@
 //   study N H E1 E2 M1 M2     (N as given, the extended values as %La)
 //   study N error CLASS: MESSAGE
 //   order P1 P2               (each %.4f, or - where there is none)
+// --method (euler, heun, midpoint, rk4) and --arithmetic (extended, double, single) choose the
+// study's runs; H is then the run's step widened to extended. Euler in extended by default.
 // Exits 0 when the runs were made, whatever their outcome; 2 with a usage line on bad use.
 // --help or --version, as the only argument, prints the help or the version and exits 0.
 #include "chart/model/series.h"
@@ -40,7 +42,8 @@
 namespace {
 
 #define EULER_TRACE_SYNOPSIS "euler-trace [--sep C] T1 T2 T3 T4 [-- T1 T2 T3 T4 ...]"
-#define EULER_STUDY_SYNOPSIS "euler-trace [--sep C] --study T1 T2 T3 [N ...]"
+#define EULER_STUDY_SYNOPSIS                                                                       \
+    "euler-trace [--sep C] --study [--method M] [--arithmetic A] T1 T2 T3 [N ...]"
 
 int Usage() {
     std::fprintf(stderr, "usage: " EULER_TRACE_SYNOPSIS "\n"
@@ -71,6 +74,10 @@ int Help() {
                "  --sep C        the decimal separator of the texts (otherwise that of the\n"
                "                 regional settings)\n"
                "  --study        the convergence study in place of solve runs\n"
+               "  --method M     the study's method: euler (the default), heun, midpoint or\n"
+               "                 rk4\n"
+               "  --arithmetic A the study's arithmetic: extended (the default), double or\n"
+               "                 single; the step H is the run's own, widened to extended\n"
                "  --help         print this help and end\n"
                "  --version      print the version and end\n"
                "\n"
@@ -100,12 +107,14 @@ void PrintOrder(const std::optional<double>& order) {
 
 // The convergence study of the three texts with the node counts given (the default list when
 // there are none).
-int Study(const std::vector<std::string>& texts, char32_t separator) {
+int Study(const std::vector<std::string>& texts, char32_t separator,
+          const study::TCombination& combination) {
     std::vector<std::string> counts(texts.begin() + 3, texts.end());
     if (counts.empty()) {
         counts = study::DefaultNodeCounts();
     }
-    const study::TStudy result = study::RunStudy(texts[0], texts[1], texts[2], counts, separator);
+    const study::TStudy result = study::RunStudy(texts[0], texts[1], texts[2], counts, separator,
+                                                 combination.method, combination.arithmetic);
     for (const study::TStudyRow& row : result.rows) {
         if (row.ok) {
             std::printf("study %s %La %La %La %La %La\n", row.nText.c_str(), row.h, row.e1, row.e2,
@@ -120,6 +129,48 @@ int Study(const std::vector<std::string>& texts, char32_t separator) {
     PrintOrder(result.fitted2);
     std::printf("\n");
     return 0;
+}
+
+// The study's --method and --arithmetic, each at most once, from next on; a bad name or a
+// missing one says which names are accepted.
+bool StudyOptions(const std::vector<std::string>& args, std::size_t& next,
+                  study::TCombination& combination) {
+    bool method = false, arithmetic = false;
+    while (next < args.size() && (args[next] == "--method" || args[next] == "--arithmetic")) {
+        const bool isMethod = args[next] == "--method";
+        if ((isMethod && method) || (!isMethod && arithmetic)) {
+            Usage();
+            return false;
+        }
+        const std::string value = next + 1 < args.size() ? args[next + 1] : std::string();
+        if (isMethod) {
+            const std::optional<methods::TMethod> m = methods::ParseMethod(value);
+            if (!m) {
+                std::fprintf(stderr,
+                             "euler-trace: unknown method '%s'; accepted: euler, heun, "
+                             "midpoint, rk4\n",
+                             value.c_str());
+                Usage();
+                return false;
+            }
+            combination.method = *m;
+            method = true;
+        } else {
+            const std::optional<methods::TArithmetic> a = methods::ParseArithmetic(value);
+            if (!a) {
+                std::fprintf(stderr,
+                             "euler-trace: unknown arithmetic '%s'; accepted: extended, "
+                             "double, single\n",
+                             value.c_str());
+                Usage();
+                return false;
+            }
+            combination.arithmetic = *a;
+            arithmetic = true;
+        }
+        next += next + 1 < args.size() ? 2 : 1;
+    }
+    return true;
 }
 
 } // namespace
@@ -143,12 +194,18 @@ int main(int argc, char** argv) {
         next += 2;
     }
     if (next < args.size() && args[next] == "--study") {
-        const std::vector<std::string> texts(args.begin() + static_cast<std::ptrdiff_t>(next + 1),
+        ++next;
+        study::TCombination combination;
+        if (!StudyOptions(args, next, combination)) {
+            return 2;
+        }
+        const std::vector<std::string> texts(args.begin() + static_cast<std::ptrdiff_t>(next),
                                              args.end());
         if (texts.size() < 3) {
             return Usage();
         }
-        return Study(texts, separator != 0 ? separator : regional::SystemDecimalSeparator());
+        return Study(texts, separator != 0 ? separator : regional::SystemDecimalSeparator(),
+                     combination);
     }
     std::vector<std::vector<std::string>> groups;
     while (true) {

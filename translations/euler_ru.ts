@@ -196,6 +196,37 @@
     </message>
 </context>
 <context>
+    <name>study_windows::Methods</name>
+    <message>
+        <source>Euler</source>
+        <translation>Эйлер</translation>
+    </message>
+    <message>
+        <source>Heun</source>
+        <translation>Хойн</translation>
+    </message>
+    <message>
+        <source>Midpoint</source>
+        <translation>Средняя точка</translation>
+    </message>
+    <message>
+        <source>RK4</source>
+        <translation>РК4</translation>
+    </message>
+    <message>
+        <source>extended</source>
+        <translation>расширенная</translation>
+    </message>
+    <message>
+        <source>double</source>
+        <translation>двойная</translation>
+    </message>
+    <message>
+        <source>single</source>
+        <translation>одинарная</translation>
+    </message>
+</context>
+<context>
     <name>study_windows::TNodeTableWindow</name>
     <message>
         <source>Table of nodes</source>
@@ -291,6 +322,50 @@
     <message>
         <source>slope 1</source>
         <translation>наклон 1</translation>
+    </message>
+    <message>
+        <source>Methods</source>
+        <translation>Методы</translation>
+    </message>
+    <message>
+        <source>Arithmetic</source>
+        <translation>Арифметика</translation>
+    </message>
+    <message>
+        <source>Method %1</source>
+        <translation>Метод %1</translation>
+    </message>
+    <message>
+        <source>Arithmetic %1</source>
+        <translation>Арифметика %1</translation>
+    </message>
+    <message>
+        <source>Choose at least one method and one arithmetic.</source>
+        <translation>Выберите хотя бы один метод и одну арифметику.</translation>
+    </message>
+    <message>
+        <source>method</source>
+        <translation>метод</translation>
+    </message>
+    <message>
+        <source>arithmetic</source>
+        <translation>арифметика</translation>
+    </message>
+    <message>
+        <source>Fitted order (least squares of ln M against ln |h|):</source>
+        <translation>Порядок по методу наименьших квадратов (ln M от ln |h|):</translation>
+    </message>
+    <message>
+        <source>%1, %2: y1 %3, y2 %4</source>
+        <translation>%1, %2: y1 %3, y2 %4</translation>
+    </message>
+    <message>
+        <source>%1, %2, M%3</source>
+        <translation>%1, %2, M%3</translation>
+    </message>
+    <message>
+        <source>slope %1</source>
+        <translation>наклон %1</translation>
     </message>
 </context>
 <context>

@@ -31,7 +31,8 @@ namespace {
 
 // One run, as a click makes it from the four texts, with the study's report.
 TStudyRow RunRow(const std::string& aText, const std::string& bText, const std::string& mText,
-                 const std::string& nText, char32_t decimalSeparator) {
+                 const std::string& nText, char32_t decimalSeparator, methods::TMethod method,
+                 methods::TArithmetic arithmetic) {
     TStudyRow row;
     row.nText = nText;
     try {
@@ -42,10 +43,10 @@ TStudyRow RunRow(const std::string& aText, const std::string& bText, const std::
         solver::CheckEquationCount(v.m);
         rt::fpu::ClearFlags();
         solver::TVector y, f;
-        solver::SetInitialState(y, v.a);
+        methods::SetInitialState(arithmetic, y, v.a);
         TErrorReport report;
-        solver::EulerSolve(y, f, v.m, v.a, v.b, v.n, nullptr, report);
-        row.h = solver::Step(v.a, v.b, v.n);
+        methods::Solve(method, arithmetic, y, f, v.m, v.a, v.b, v.n, nullptr, report);
+        row.h = methods::Step(arithmetic, v.a, v.b, v.n);
         row.e1 = report.e1;
         row.e2 = report.e2;
         row.m1 = report.m1;
@@ -107,12 +108,15 @@ std::optional<double> FittedOrder(const std::vector<long double>& h,
 }
 
 TStudy RunStudy(const std::string& aText, const std::string& bText, const std::string& mText,
-                const std::vector<std::string>& nTexts, char32_t decimalSeparator) {
+                const std::vector<std::string>& nTexts, char32_t decimalSeparator,
+                methods::TMethod method, methods::TArithmetic arithmetic) {
     TStudy study;
+    study.method = method;
+    study.arithmetic = arithmetic;
     study.rows.reserve(nTexts.size());
     std::vector<long double> h, m1, m2;
     for (const std::string& nText : nTexts) {
-        TStudyRow row = RunRow(aText, bText, mText, nText, decimalSeparator);
+        TStudyRow row = RunRow(aText, bText, mText, nText, decimalSeparator, method, arithmetic);
         if (row.ok && !study.rows.empty() && study.rows.back().ok) {
             const TStudyRow& prev = study.rows.back();
             row.order1 = ObservedOrder(prev.h, prev.m1, row.h, row.m1);
@@ -129,6 +133,19 @@ TStudy RunStudy(const std::string& aText, const std::string& bText, const std::s
     study.fitted2 = FittedOrder(h, m2);
     rt::fpu::ClearFlags();
     return study;
+}
+
+std::vector<TStudy> RunStudies(const std::string& aText, const std::string& bText,
+                               const std::string& mText, const std::vector<std::string>& nTexts,
+                               char32_t decimalSeparator,
+                               const std::vector<TCombination>& combinations) {
+    std::vector<TStudy> studies;
+    studies.reserve(combinations.size());
+    for (const TCombination& c : combinations) {
+        studies.push_back(
+            RunStudy(aText, bText, mText, nTexts, decimalSeparator, c.method, c.arithmetic));
+    }
+    return studies;
 }
 
 } // namespace study

@@ -11,6 +11,7 @@
 // ln M against ln |h| over the rows that ran with M > 0 and h != 0.
 #pragma once
 
+#include "methods/methods.h"
 #include "runtime/fpu.h"
 #include "solver/model.h"
 
@@ -84,6 +85,9 @@ struct TStudyRow {
 
 struct TStudy {
     std::vector<TStudyRow> rows;
+    // The method and the arithmetic of every row's run.
+    methods::TMethod method = methods::TMethod::Euler;
+    methods::TArithmetic arithmetic = methods::TArithmetic::Extended;
     // Nothing with fewer than two rows that ran with M > 0 and h != 0, or where all of those
     // have one |h|.
     std::optional<double> fitted1, fitted2;
@@ -91,9 +95,25 @@ struct TStudy {
 
 // The study of the texts a, b, m (Edit1 to Edit3) with each node count text in order,
 // decimalSeparator as for a click. Every row runs, whatever the others gave; no chart is
-// touched. The floating-point flags are left clear.
+// touched. The floating-point flags are left clear. The runs are those of the method in the
+// arithmetic (methods::Solve; EulerSolve in extended by default); the errors are always taken
+// in extended from the run's values widened exactly, and h is the run's own, widened.
 TStudy RunStudy(const std::string& aText, const std::string& bText, const std::string& mText,
-                const std::vector<std::string>& nTexts, char32_t decimalSeparator);
+                const std::vector<std::string>& nTexts, char32_t decimalSeparator,
+                methods::TMethod method = methods::TMethod::Euler,
+                methods::TArithmetic arithmetic = methods::TArithmetic::Extended);
+
+// A method in an arithmetic.
+struct TCombination {
+    methods::TMethod method = methods::TMethod::Euler;
+    methods::TArithmetic arithmetic = methods::TArithmetic::Extended;
+};
+
+// The study of each combination in order, each with its own rows and orders.
+std::vector<TStudy> RunStudies(const std::string& aText, const std::string& bText,
+                               const std::string& mText, const std::vector<std::string>& nTexts,
+                               char32_t decimalSeparator,
+                               const std::vector<TCombination>& combinations);
 
 // The observed order between two rows' M and h, and the fitted order of (h, M) pairs, as
 // RunStudy takes them.

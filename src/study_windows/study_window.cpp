@@ -7,7 +7,10 @@
 #include "study_windows/study_chart.h"
 #include "study_windows/table_copy.h"
 
+#include <QCheckBox>
+#include <QCoreApplication>
 #include <QEvent>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeySequence>
@@ -47,6 +50,23 @@ QString OrderText(const std::optional<double>& order) {
     return chart::Localised(buffer);
 }
 
+QString MethodText(methods::TMethod method) {
+    static const char* const kNames[] = {QT_TRANSLATE_NOOP("study_windows::Methods", "Euler"),
+                                         QT_TRANSLATE_NOOP("study_windows::Methods", "Heun"),
+                                         QT_TRANSLATE_NOOP("study_windows::Methods", "Midpoint"),
+                                         QT_TRANSLATE_NOOP("study_windows::Methods", "RK4")};
+    return QCoreApplication::translate("study_windows::Methods",
+                                       kNames[static_cast<std::size_t>(method)]);
+}
+
+QString ArithmeticText(methods::TArithmetic arithmetic) {
+    static const char* const kNames[] = {QT_TRANSLATE_NOOP("study_windows::Methods", "extended"),
+                                         QT_TRANSLATE_NOOP("study_windows::Methods", "double"),
+                                         QT_TRANSLATE_NOOP("study_windows::Methods", "single")};
+    return QCoreApplication::translate("study_windows::Methods",
+                                       kNames[static_cast<std::size_t>(arithmetic)]);
+}
+
 TStudyWindow::TStudyWindow(TTextsReader texts, TSeparatorReader separator,
                            const TChartViewFactory& makeView, QWidget* parent, TGuard guard)
     : QWidget(parent, Qt::Window), texts_(std::move(texts)), separator_(std::move(separator)),
@@ -72,6 +92,33 @@ TStudyWindow::TStudyWindow(TTextsReader texts, TSeparatorReader separator,
     row->addWidget(counts_, 1);
     row->addWidget(run_);
     layout->addLayout(row);
+    auto* choices = new QHBoxLayout;
+    methodsGroup_ = new QGroupBox(this);
+    methodsGroup_->setObjectName(QStringLiteral("Methods"));
+    auto* methodsLayout = new QHBoxLayout(methodsGroup_);
+    for (methods::TMethod method : methods::kMethods) {
+        auto* box = new QCheckBox(methodsGroup_);
+        box->setObjectName(QStringLiteral("Method") +
+                           QString::fromLatin1(methods::MethodKey(method)));
+        box->setChecked(method == methods::TMethod::Euler);
+        methodsLayout->addWidget(box);
+        methodBoxes_[static_cast<std::size_t>(method)] = box;
+    }
+    arithmeticsGroup_ = new QGroupBox(this);
+    arithmeticsGroup_->setObjectName(QStringLiteral("Arithmetics"));
+    auto* arithmeticsLayout = new QHBoxLayout(arithmeticsGroup_);
+    for (methods::TArithmetic arithmetic : methods::kArithmetics) {
+        auto* box = new QCheckBox(arithmeticsGroup_);
+        box->setObjectName(QStringLiteral("Arithmetic") +
+                           QString::fromLatin1(methods::ArithmeticName(arithmetic)));
+        box->setChecked(arithmetic == methods::TArithmetic::Extended);
+        arithmeticsLayout->addWidget(box);
+        arithmeticBoxes_[static_cast<std::size_t>(arithmetic)] = box;
+    }
+    choices->addWidget(methodsGroup_);
+    choices->addWidget(arithmeticsGroup_);
+    choices->addStretch(1);
+    layout->addLayout(choices);
     problem_ = new QLabel(this);
     problem_->setObjectName(QStringLiteral("Problem"));
     problem_->hide();
@@ -136,10 +183,18 @@ void TStudyWindow::retranslate() {
     counts_->setAccessibleName(tr("Node counts"));
     run_->setText(tr("&Run study"));
     table_->setAccessibleName(tr("Rows of the study"));
-    table_->setHorizontalHeaderLabels(
-        {QStringLiteral("n"), QStringLiteral("h"), tr("y1 \u2212 2x at b"),
-         tr("y2 \u2212 e^x at b"), QStringLiteral("M1 = max |y1 \u2212 2x|"),
-         QStringLiteral("M2 = max |y2 \u2212 e^x|"), tr("order y1"), tr("order y2")});
+    methodsGroup_->setTitle(tr("Methods"));
+    arithmeticsGroup_->setTitle(tr("Arithmetic"));
+    for (methods::TMethod method : methods::kMethods) {
+        QCheckBox* box = methodBox(method);
+        box->setText(MethodText(method));
+        box->setAccessibleName(tr("Method %1").arg(MethodText(method)));
+    }
+    for (methods::TArithmetic arithmetic : methods::kArithmetics) {
+        QCheckBox* box = arithmeticBox(arithmetic);
+        box->setText(ArithmeticText(arithmetic));
+        box->setAccessibleName(tr("Arithmetic %1").arg(ArithmeticText(arithmetic)));
+    }
     view_->setAccessibleName(tr("Largest error against the step"));
     showStudy();
 }
@@ -161,10 +216,23 @@ void TStudyWindow::runStudy() {
         problem_->show();
         return;
     }
+    std::vector<study::TCombination> combinations;
+    for (methods::TMethod method : methods::kMethods) {
+        for (methods::TArithmetic arithmetic : methods::kArithmetics) {
+            if (methodBox(method)->isChecked() && arithmeticBox(arithmetic)->isChecked()) {
+                combinations.push_back({method, arithmetic});
+            }
+        }
+    }
+    if (combinations.empty()) {
+        problem_->setText(tr("Choose at least one method and one arithmetic."));
+        problem_->show();
+        return;
+    }
     problem_->clear();
     problem_->hide();
     const std::array<std::string, 3> texts = texts_();
-    study_ = study::RunStudy(texts[0], texts[1], texts[2], counts, separator_());
+    studies_ = study::RunStudies(texts[0], texts[1], texts[2], counts, separator_(), combinations);
     inputs_->setText(tr("a = %1, b = %2, m = %3")
                          .arg(QString::fromStdString(texts[0]), QString::fromStdString(texts[1]),
                               QString::fromStdString(texts[2])));
@@ -179,46 +247,98 @@ QString TStudyWindow::problemText() const {
     return problem_->text();
 }
 
+QCheckBox* TStudyWindow::methodBox(methods::TMethod method) const {
+    return methodBoxes_[static_cast<std::size_t>(method)];
+}
+
+QCheckBox* TStudyWindow::arithmeticBox(methods::TArithmetic arithmetic) const {
+    return arithmeticBoxes_[static_cast<std::size_t>(arithmetic)];
+}
+
 void TStudyWindow::showStudy() {
     table_->clearSpans();
-    table_->setRowCount(static_cast<int>(study_.rows.size()));
+    std::size_t rows = 0;
+    for (const study::TStudy& s : studies_) {
+        rows += s.rows.size();
+    }
+    // Euler in extended alone: the table of the one study, without the two last columns.
+    const bool one = studies_.size() == 1 && studies_[0].method == methods::TMethod::Euler &&
+                     studies_[0].arithmetic == methods::TArithmetic::Extended;
+    table_->setColumnCount(one ? 8 : 10);
+    QStringList headers{QStringLiteral("n"),
+                        QStringLiteral("h"),
+                        tr("y1 \u2212 2x at b"),
+                        tr("y2 \u2212 e^x at b"),
+                        QStringLiteral("M1 = max |y1 \u2212 2x|"),
+                        QStringLiteral("M2 = max |y2 \u2212 e^x|"),
+                        tr("order y1"),
+                        tr("order y2"),
+                        tr("method"),
+                        tr("arithmetic")};
+    table_->setHorizontalHeaderLabels(headers.mid(0, table_->columnCount()));
+    table_->setRowCount(static_cast<int>(rows));
     const auto cell = [this](int r, int c, const QString& text) {
         auto* item = new QTableWidgetItem(text);
-        item->setTextAlignment(c == 0 ? Qt::AlignLeft | Qt::AlignVCenter
-                                      : Qt::AlignRight | Qt::AlignVCenter);
+        item->setTextAlignment(c == 0 || c >= 8 ? Qt::AlignLeft | Qt::AlignVCenter
+                                                : Qt::AlignRight | Qt::AlignVCenter);
         table_->setItem(r, c, item);
     };
-    for (std::size_t i = 0; i < study_.rows.size(); ++i) {
-        const study::TStudyRow& row = study_.rows[i];
-        const int r = static_cast<int>(i);
-        cell(r, 0, QString::fromStdString(row.nText));
-        if (!row.ok) {
-            for (int c = 1; c < 8; ++c) {
-                cell(r, c, QString());
+    int r = 0;
+    for (const study::TStudy& s : studies_) {
+        for (const study::TStudyRow& row : s.rows) {
+            cell(r, 0, QString::fromStdString(row.nText));
+            if (!one) {
+                cell(r, 8, MethodText(s.method));
+                cell(r, 9, ArithmeticText(s.arithmetic));
             }
-            table_->item(r, 1)->setText(
-                QString::fromStdString(row.errorClass + ": " + row.errorMessage));
-            table_->item(r, 1)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-            table_->setSpan(r, 1, 1, 7);
-            continue;
+            if (!row.ok) {
+                for (int c = 1; c < 8; ++c) {
+                    cell(r, c, QString());
+                }
+                table_->item(r, 1)->setText(
+                    QString::fromStdString(row.errorClass + ": " + row.errorMessage));
+                table_->item(r, 1)->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+                table_->setSpan(r, 1, 1, 7);
+                ++r;
+                continue;
+            }
+            cell(r, 1, StudyNumber(row.h));
+            cell(r, 2, StudyNumber(row.e1));
+            cell(r, 3, StudyNumber(row.e2));
+            cell(r, 4, StudyNumber(row.m1));
+            cell(r, 5, StudyNumber(row.m2));
+            cell(r, 6, OrderText(row.order1));
+            cell(r, 7, OrderText(row.order2));
+            ++r;
         }
-        cell(r, 1, StudyNumber(row.h));
-        cell(r, 2, StudyNumber(row.e1));
-        cell(r, 3, StudyNumber(row.e2));
-        cell(r, 4, StudyNumber(row.m1));
-        cell(r, 5, StudyNumber(row.m2));
-        cell(r, 6, OrderText(row.order1));
-        cell(r, 7, OrderText(row.order2));
     }
     table_->resizeColumnsToContents();
-    orders_->setText(tr("Fitted order (least squares of ln M against ln |h|): y1 %1, y2 %2")
-                         .arg(OrderText(study_.fitted1), OrderText(study_.fitted2)));
-    BuildStudyChart(study_,
-                    {tr("Largest error against the step |h|").toStdString(),
-                     QStringLiteral("M1 = max |y1 \u2212 2x|").toStdString(),
-                     QStringLiteral("M2 = max |y2 \u2212 e^x|").toStdString(),
-                     tr("slope 1").toStdString()},
-                    chart_);
+    if (one) {
+        orders_->setText(tr("Fitted order (least squares of ln M against ln |h|): y1 %1, y2 %2")
+                             .arg(OrderText(studies_[0].fitted1), OrderText(studies_[0].fitted2)));
+    } else {
+        QStringList lines{tr("Fitted order (least squares of ln M against ln |h|):")};
+        for (const study::TStudy& s : studies_) {
+            lines << tr("%1, %2: y1 %3, y2 %4")
+                         .arg(MethodText(s.method), ArithmeticText(s.arithmetic),
+                              OrderText(s.fitted1), OrderText(s.fitted2));
+        }
+        orders_->setText(lines.join(QLatin1Char('\n')));
+    }
+    const TStudyChartTexts single{tr("Largest error against the step |h|").toStdString(),
+                                  QStringLiteral("M1 = max |y1 \u2212 2x|").toStdString(),
+                                  QStringLiteral("M2 = max |y2 \u2212 e^x|").toStdString(),
+                                  tr("slope 1").toStdString()};
+    TStudiesChartTexts several;
+    several.title = single.title;
+    several.curve = [](const study::TStudy& s, int component) {
+        return tr("%1, %2, M%3")
+            .arg(MethodText(s.method), ArithmeticText(s.arithmetic))
+            .arg(component)
+            .toStdString();
+    };
+    several.slope = [](int order) { return tr("slope %1").arg(order).toStdString(); };
+    BuildStudiesChart(studies_, single, several, chart_);
 }
 
 } // namespace study_windows

@@ -8,6 +8,12 @@
 // fitted orders, and a log-log chart of M1 and M2 against |h| with a dashed line of slope 1,
 // drawn by the chart's own view with its readout and exports. It is not modal; every part is
 // reached by Tab, Ctrl+C copies the selected cells as tab-separated text, Escape closes it.
+//
+// Choices of method (Euler, Heun, Midpoint, RK4) and of arithmetic (extended, double, single)
+// make one study per chosen combination: a group of rows each, with the columns "method" and
+// "arithmetic" at the end, the fitted orders per combination, and the curves of every
+// combination with the reference slopes of the chosen methods' orders. Euler in extended
+// alone, the choice at first, shows the table, orders and chart of the one study.
 #pragma once
 
 #include "chart/model/series.h"
@@ -21,6 +27,8 @@
 #include <string>
 #include <vector>
 
+class QCheckBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -58,7 +66,13 @@ public:
     // more than 100 says so and keeps the rows shown.
     void runStudy();
 
-    const study::TStudy& study() const { return study_; }
+    // The study of the first combination chosen, and of each.
+    const study::TStudy& study() const { return studies_.front(); }
+    const std::vector<study::TStudy>& studies() const { return studies_; }
+    // The boxes of the methods (Euler, Heun, Midpoint, RK4) and arithmetics (extended, double,
+    // single), in that order.
+    QCheckBox* methodBox(methods::TMethod method) const;
+    QCheckBox* arithmeticBox(methods::TArithmetic arithmetic) const;
     QTableWidget* table() const { return table_; }
     chart::TChartView* chartView() const { return view_; }
     QLineEdit* countsEdit() const { return counts_; }
@@ -78,7 +92,7 @@ private:
     TTextsReader texts_;
     TSeparatorReader separator_;
     TGuard guard_;
-    study::TStudy study_;
+    std::vector<study::TStudy> studies_{study::TStudy{}};
     chart::TChart chart_;
     QLabel* inputs_ = nullptr;
     QLabel* countsLabel_ = nullptr;
@@ -88,7 +102,15 @@ private:
     QTableWidget* table_ = nullptr;
     QLabel* orders_ = nullptr;
     chart::TChartView* view_ = nullptr;
+    QGroupBox* methodsGroup_ = nullptr;
+    QGroupBox* arithmeticsGroup_ = nullptr;
+    std::array<QCheckBox*, methods::kMethods.size()> methodBoxes_{};
+    std::array<QCheckBox*, methods::kArithmetics.size()> arithmeticBoxes_{};
 };
+
+// A method's and an arithmetic's name in the language of the window ("RK4", "single").
+QString MethodText(methods::TMethod method);
+QString ArithmeticText(methods::TArithmetic arithmetic);
 
 // The list of node counts in the box: its words, separated by blanks or semicolons.
 std::vector<std::string> SplitCounts(const QString& text);

@@ -241,4 +241,75 @@ TEST(Study, CommaSeparatorAsAClick) {
     EXPECT_EQ(point.rows[0].errorClass, "EConvertError");
 }
 
+// The orders of the methods on the defaults, over the rows where the truncation error rules
+// and has settled (M2 from n = 512 to 16384 for the methods of order 1 and 2, from 32 to 2048
+// for RK4, far above the round-off of extended and double).
+TEST(StudyOrders, OfEveryMethodAreItsOwn) {
+    using methods::TArithmetic;
+    using methods::TMethod;
+    for (TMethod method : methods::kMethods) {
+        for (TArithmetic arithmetic : {TArithmetic::Extended, TArithmetic::Double}) {
+            const study::TStudy s = study::RunStudy("1", "4", "2", study::DefaultNodeCounts(), U'.',
+                                                    method, arithmetic);
+            EXPECT_EQ(s.method, method);
+            EXPECT_EQ(s.arithmetic, arithmetic);
+            const double order = methods::MethodOrder(method);
+            const std::size_t from = order > 2 ? 2 : 6, to = order > 2 ? 8 : 11;
+            for (std::size_t i = from; i <= to; ++i) {
+                ASSERT_TRUE(s.rows[i].order2) << methods::MethodName(method);
+                EXPECT_NEAR(*s.rows[i].order2, order, order * 0.12)
+                    << methods::MethodName(method) << " " << s.rows[i].nText;
+            }
+        }
+        if (method != TMethod::Rk4) {
+            // Extended reaches the finest grid with the method's own order.
+            const study::TStudy s =
+                study::RunStudy("1", "4", "2", study::DefaultNodeCounts(), U'.', method);
+            EXPECT_NEAR(*s.fitted2, methods::MethodOrder(method), 0.15);
+        }
+    }
+}
+
+// In single precision the round-off of n steps outgrows the truncation error: the largest
+// error at n = 65535 is larger than at some smaller n, for every method of order 2 and 4.
+TEST(StudyOrders, SinglePrecisionTurnsUpAgain) {
+    using methods::TMethod;
+    for (TMethod method : {TMethod::Heun, TMethod::Midpoint, TMethod::Rk4}) {
+        const study::TStudy s = study::RunStudy("1", "4", "2", study::DefaultNodeCounts(), U'.',
+                                                method, methods::TArithmetic::Single);
+        ASSERT_EQ(s.rows.size(), 14u);
+        const study::TStudyRow& last = s.rows.back();
+        ASSERT_TRUE(last.ok);
+        long double least = last.m2;
+        for (const study::TStudyRow& row : s.rows) {
+            least = std::min(least, row.m2);
+        }
+        EXPECT_GT(last.m2, 10 * least) << methods::MethodName(method);
+        // h is the single step, widened.
+        EXPECT_EQ(last.h, static_cast<long double>(3.0f / 65535.0f));
+        // Extended goes on falling where single turns.
+        const study::TStudy wide =
+            study::RunStudy("1", "4", "2", study::DefaultNodeCounts(), U'.', method);
+        EXPECT_LT(wide.rows.back().m2, last.m2 / 1000);
+    }
+}
+
+TEST(Study, CombinationsRunInTheirOrderEachWithItsOwnRows) {
+    using methods::TArithmetic;
+    using methods::TMethod;
+    const std::vector<std::string> counts{"8", "x", "64"};
+    const std::vector<study::TStudy> all = study::RunStudies(
+        "1", "4", "2", counts, U'.',
+        {{TMethod::Rk4, TArithmetic::Single}, {TMethod::Euler, TArithmetic::Extended}});
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].method, TMethod::Rk4);
+    EXPECT_EQ(all[0].arithmetic, TArithmetic::Single);
+    const study::TStudy euler = study::RunStudy("1", "4", "2", counts, U'.');
+    ASSERT_EQ(all[1].rows.size(), 3u);
+    EXPECT_EQ(all[1].rows[2].m2, euler.rows[2].m2);
+    EXPECT_EQ(all[1].fitted2, euler.fitted2);
+    EXPECT_EQ(all[0].rows[1].errorClass, "EConvertError");
+    EXPECT_LT(all[0].rows[2].m2, euler.rows[2].m2 / 1000);
+}
+
 } // namespace

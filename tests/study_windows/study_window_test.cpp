@@ -8,6 +8,7 @@
 #include "view_test_support.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QFile>
 #include <QImage>
@@ -244,6 +245,95 @@ TEST_F(StudyWindowTest, TheChartsExports) {
     EXPECT_GT(Count(shown, plot, kRed), 20);
     EXPECT_GT(Count(shown, plot, qRgb(0, 0, 255)), 20);
     EXPECT_GT(CountWhere(shown, plot.adjusted(2, 2, -2, -2), Dark), 10);
+}
+
+// Several methods and arithmetics: a group of rows per combination with its method and
+// arithmetic at the end, fitted orders per combination, and the curves of each with the
+// reference slopes of the chosen orders; back to Euler in extended alone, the one study again.
+TEST_F(StudyWindowTest, SeveralCombinations) {
+    using methods::TArithmetic;
+    using methods::TMethod;
+    window.countsEdit()->setText("8 16 32");
+    window.methodBox(TMethod::Euler)->setChecked(false);
+    window.methodBox(TMethod::Heun)->setChecked(true);
+    window.methodBox(TMethod::Rk4)->setChecked(true);
+    window.arithmeticBox(TArithmetic::Single)->setChecked(true);
+    window.runStudy();
+    ASSERT_EQ(window.studies().size(), 4u);
+    QTableWidget& table = *window.table();
+    ASSERT_EQ(table.columnCount(), 10);
+    ASSERT_EQ(table.rowCount(), 12);
+    EXPECT_EQ(table.horizontalHeaderItem(8)->text(), "method");
+    EXPECT_EQ(table.horizontalHeaderItem(9)->text(), "arithmetic");
+    const char* expected[4][2] = {
+        {"Heun", "extended"}, {"Heun", "single"}, {"RK4", "extended"}, {"RK4", "single"}};
+    for (int g = 0; g < 4; ++g) {
+        const study::TStudy& s = window.studies()[static_cast<std::size_t>(g)];
+        const study::TStudy alone =
+            study::RunStudy("1", "4", "2", {"8", "16", "32"}, U'.', s.method, s.arithmetic);
+        for (int k = 0; k < 3; ++k) {
+            const int r = 3 * g + k;
+            EXPECT_EQ(table.item(r, 8)->text(), expected[g][0]);
+            EXPECT_EQ(table.item(r, 9)->text(), expected[g][1]);
+            EXPECT_EQ(table.item(r, 5)->text(),
+                      study_windows::StudyNumber(alone.rows[static_cast<std::size_t>(k)].m2));
+        }
+        // Each group's orders are its own: none on its first row.
+        EXPECT_EQ(table.item(3 * g, 7)->text(), "\u2013");
+        EXPECT_EQ(table.item(3 * g + 1, 7)->text(), study_windows::OrderText(alone.rows[1].order2));
+        EXPECT_TRUE(window.ordersText().contains(QStringLiteral("%1, %2: y1 %3, y2 %4")
+                                                     .arg(expected[g][0], expected[g][1],
+                                                          study_windows::OrderText(alone.fitted1),
+                                                          study_windows::OrderText(alone.fitted2))))
+            << window.ordersText().toStdString();
+    }
+    const chart::TChart& c = *window.chartView()->chart();
+    ASSERT_GE(c.SeriesCount(), 10u);
+    EXPECT_EQ(c.Series(6).Title, "RK4, single, M1");
+    EXPECT_EQ(c.Series(7).Title, "RK4, single, M2");
+    EXPECT_EQ(c.Series(6).SeriesColor, c.Series(7).SeriesColor);
+    EXPECT_NE(c.Series(6).SeriesColor, c.Series(4).SeriesColor);
+    EXPECT_EQ(c.Series(6).LinePen.Style, chart::psSolid);
+    EXPECT_EQ(c.Series(7).LinePen.Style, chart::psDash);
+    EXPECT_EQ(c.Series(7).Count(), 3u);
+    // The slopes of the chosen orders, 2 and 4, through the middle of their methods' points.
+    EXPECT_EQ(c.Series(8).Title, "slope 2");
+    EXPECT_EQ(c.Series(9).Title, "slope 4");
+    ASSERT_EQ(c.Series(9).Count(), 2u);
+    EXPECT_EQ(c.Series(9).LinePen.Style, chart::psDot);
+    EXPECT_NEAR(c.Series(9).YValue(1) / c.Series(9).YValue(0), 256.0, 1e-9);
+    EXPECT_NEAR(c.Series(8).YValue(1) / c.Series(8).YValue(0), 16.0, 1e-9);
+    for (std::size_t i = 10; i < c.SeriesCount(); ++i) {
+        EXPECT_FALSE(c.Series(i).ShowInLegend);
+    }
+
+    // Back to the first choice: today's table, orders and chart.
+    window.methodBox(TMethod::Euler)->setChecked(true);
+    window.methodBox(TMethod::Heun)->setChecked(false);
+    window.methodBox(TMethod::Rk4)->setChecked(false);
+    window.arithmeticBox(TArithmetic::Single)->setChecked(false);
+    window.runStudy();
+    EXPECT_EQ(table.columnCount(), 8);
+    EXPECT_EQ(table.rowCount(), 3);
+    EXPECT_TRUE(
+        window.ordersText().startsWith("Fitted order (least squares of ln M against ln |h|): y1 "));
+    EXPECT_EQ(c.Series(0).Title, "M1 = max |y1 \u2212 2x|");
+    EXPECT_EQ(c.Series(1).LinePen.Style, chart::psSolid);
+    EXPECT_EQ(c.Series(2).Title, "slope 1");
+    EXPECT_EQ(c.Series(2).LinePen.Style, chart::psDash);
+    for (std::size_t i = 3; i < c.SeriesCount(); ++i) {
+        EXPECT_FALSE(c.Series(i).ShowInLegend);
+        EXPECT_EQ(c.Series(i).Count(), 0u);
+    }
+    EXPECT_EQ(c.Series(0).Count(), 3u);
+
+    // No method, or no arithmetic: the window says so and keeps its rows.
+    window.methodBox(TMethod::Euler)->setChecked(false);
+    window.runStudy();
+    EXPECT_EQ(window.problemText(), "Choose at least one method and one arithmetic.");
+    EXPECT_EQ(table.rowCount(), 3);
+    EXPECT_EQ(window.methodBox(TMethod::Midpoint)->accessibleName(), "Method Midpoint");
+    EXPECT_EQ(window.arithmeticBox(TArithmetic::Double)->accessibleName(), "Arithmetic double");
 }
 
 } // namespace

@@ -197,7 +197,8 @@ TEST(Trace, HelpAndVersionEndWithExitCodeZero) {
     ASSERT_FALSE(help.lines.empty());
     EXPECT_EQ(help.lines[0], "Usage: euler-trace [--sep C] T1 T2 T3 T4 [-- T1 T2 T3 T4 ...]");
     EXPECT_LT(IndexOf(help, "  --version      print the version and end"), help.lines.size());
-    EXPECT_LT(IndexOf(help, "  or:  euler-trace [--sep C] --study T1 T2 T3 [N ...]"),
+    EXPECT_LT(IndexOf(help, "  or:  euler-trace [--sep C] --study [--method M] [--arithmetic A] "
+                            "T1 T2 T3 [N ...]"),
               help.lines.size());
 
     const Output version = Trace("--version");
@@ -216,6 +217,57 @@ TEST(Trace, BadUse) {
         EXPECT_EQ(out.exitCode, 2) << arguments;
         ASSERT_EQ(out.lines.size(), 2u) << arguments;
         EXPECT_EQ(out.lines[0].substr(0, 7), "usage: ") << arguments;
+    }
+}
+
+TEST(TraceStudy, MethodAndArithmetic) {
+    // Euler in extended is the study without the options, to the byte.
+    const Output plain = Trace("--sep . --study 1 4 2");
+    EXPECT_EQ(Trace("--sep . --study --method euler --arithmetic extended 1 4 2").lines,
+              plain.lines);
+    EXPECT_EQ(Trace("--sep . --study --arithmetic extended 1 4 2").lines, plain.lines);
+    // RK4 in single: H is the single step widened, the lines keep their form, and either order
+    // of the options gives the same.
+    const Output rk4 = Trace("--sep . --study --method rk4 --arithmetic single 1 4 2 8 65535");
+    EXPECT_EQ(rk4.exitCode, 0);
+    ASSERT_EQ(rk4.lines.size(), 3u);
+    EXPECT_EQ(rk4.lines[1].substr(0, 12 + Hex(3.0f / 65535.0f).size()),
+              "study 65535 " + Hex(3.0f / 65535.0f));
+    EXPECT_EQ(rk4.lines[2].substr(0, 6), "order ");
+    EXPECT_EQ(Trace("--sep . --study --arithmetic single --method rk4 1 4 2 8 65535").lines,
+              rk4.lines);
+    EXPECT_NE(Trace("--sep . --study --method heun 1 4 2 8").lines[0], plain.lines[0]);
+}
+
+TEST(TraceStudy, BadNamesAreUsageErrors) {
+    const struct {
+        const char* arguments;
+        const char* line;
+    } cases[] = {
+        {"--study --method RK5 1 4 2",
+         "euler-trace: unknown method 'RK5'; accepted: euler, heun, midpoint, rk4"},
+        {"--study --arithmetic float 1 4 2",
+         "euler-trace: unknown arithmetic 'float'; accepted: extended, double, single"},
+        {"--study --method",
+         "euler-trace: unknown method ''; accepted: euler, heun, midpoint, rk4"},
+    };
+    for (const auto& c : cases) {
+        const Output out = Trace(c.arguments);
+        EXPECT_EQ(out.exitCode, 2) << c.arguments;
+        ASSERT_FALSE(out.lines.empty()) << c.arguments;
+        EXPECT_EQ(out.lines[0], c.line);
+        EXPECT_EQ(out.lines[1].substr(0, 7), "usage: ");
+    }
+    // Twice the same option, or the options before --study.
+    for (const char* arguments : {"--study --method rk4 --method heun 1 4 2",
+                                  "--method rk4 --study 1 4 2", "--study 1 4 2 --method rk4"}) {
+        const Output out = Trace(arguments);
+        if (std::string(arguments).find("--study 1 4 2 --method") == 0) {
+            // After the texts it is a node count, and a row that says so.
+            EXPECT_EQ(out.exitCode, 0) << arguments;
+            continue;
+        }
+        EXPECT_EQ(out.exitCode, 2) << arguments;
     }
 }
 
