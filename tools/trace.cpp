@@ -18,7 +18,7 @@
 // list 8, 16, ..., 32768, 65535 when none is given), one line a row, then the fitted orders:
 //   study N H E1 E2 M1 M2     (N as given, the extended values as %La)
 //   study N error CLASS: MESSAGE
-//   order P1 P2               (each %.4f, or - where there is none)
+//   order P1 P2               (each %.4f, or - where the rows have fewer than two |h|)
 // Exits 0 when the runs were made, whatever their outcome; 2 with a usage line on bad use.
 // --help or --version, as the only argument, prints the help or the version and exits 0.
 #include "chart/model/series.h"
@@ -65,7 +65,7 @@ int Help() {
                "each a line 'study N H E1 E2 M1 M2' (N as given; the step, the errors\n"
                "y1 - 2x and y2 - e^x at the last node and their largest magnitudes, as %La)\n"
                "or 'study N error CLASS: MESSAGE', then the fitted orders 'order P1 P2'\n"
-               "(each %.4f, or - with fewer than two rows to fit).\n"
+               "(each %.4f, or - unless the rows to fit have two different |h|).\n"
                "\n"
                "Options:\n"
                "  --sep C        the decimal separator of the texts (otherwise that of the\n"

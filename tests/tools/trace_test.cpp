@@ -191,6 +191,31 @@ TEST(TraceStudy, DefaultListAndNoOrder) {
     EXPECT_EQ(comma.lines[0].substr(0, 8 + Hex(0.5L / 8).size()), "study 8 " + Hex(0.5L / 8));
 }
 
+// The fitted order of repeated node counts: a dash for one step however often it is given,
+// a number once a second step comes.
+TEST(TraceStudy, FittedOrderNeedsTwoDifferentSteps) {
+    std::string tenEights, hundred500s;
+    for (int k = 0; k < 10; ++k) {
+        tenEights += " 8";
+    }
+    for (int k = 0; k < 100; ++k) {
+        hundred500s += " 500";
+    }
+    const Output eights = Trace("--sep . --study 1 4 2" + tenEights);
+    ASSERT_EQ(eights.exitCode, 0);
+    ASSERT_EQ(eights.lines.size(), 11u);
+    EXPECT_EQ(eights.lines[10], "order - -");
+    const Output many = Trace("--sep . --study 1 4 2" + hundred500s);
+    ASSERT_EQ(many.lines.size(), 101u);
+    EXPECT_EQ(many.lines[100], "order - -");
+    const Output two = Trace("--sep . --study 1 4 2 8 8 16");
+    ASSERT_EQ(two.lines.size(), 4u);
+    double p1 = 0, p2 = 0;
+    ASSERT_EQ(std::sscanf(two.lines[3].c_str(), "order %lf %lf", &p1, &p2), 2) << two.lines[3];
+    EXPECT_NEAR(p1, 1.0, 0.35);
+    EXPECT_NEAR(p2, 1.0, 0.35);
+}
+
 TEST(Trace, HelpAndVersionEndWithExitCodeZero) {
     const Output help = Trace("--help");
     EXPECT_EQ(help.exitCode, 0);
