@@ -102,7 +102,8 @@ bool TReplacementFile::Open() {
         // The permissions of the file replaced (the owner's, where another user owned it).
         (void)::fchmod(fd_, mode);
     }
-    if (!file_.open(fd_, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle)) {
+    if (!file_.open(fd_, QIODevice::WriteOnly | QIODevice::Unbuffered,
+                    QFileDevice::DontCloseHandle)) {
         return Fail(EBADF);
     }
     return true;

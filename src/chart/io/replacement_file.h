@@ -42,9 +42,9 @@ private:
     bool Fail(int error);
 
     QString path_;
-    std::string folder_;  // where the target is, in the system's encoding
-    std::string target_;  // the target's full name in the system's encoding
-    std::string name_;    // the target's own name, without its folder
+    std::string folder_;    // where the target is, in the system's encoding
+    std::string target_;    // the target's full name in the system's encoding
+    std::string name_;      // the target's own name, without its folder
     std::string temporary_; // the new file's name beside it, while it has one
     std::size_t nameMax_ = 255;
     int fd_ = -1;
