@@ -122,7 +122,7 @@ bool IsOption(const std::string& argument) {
             (argument[2] >= 'A' && argument[2] <= 'Z'));
 }
 
-// How many texts a count of them is, in words ("1 given", "no text given").
+// How many texts were given, in words ("1 given", "none given").
 std::string Given(std::size_t count) {
     return count == 0 ? std::string("none given") : std::to_string(count) + " given";
 }
