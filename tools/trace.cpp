@@ -18,10 +18,12 @@
 // list 8, 16, ..., 32768, 65535 when none is given), one line a row, then the fitted orders:
 //   study N H E1 E2 M1 M2     (N as given, the extended values as %La)
 //   study N error CLASS: MESSAGE
-//   order P1 P2               (each %.4f, or - where there is none)
+//   order P1 P2               (each %.4f, or - where the rows have fewer than two |h|)
 // --method (euler, heun, midpoint, rk4) and --arithmetic (extended, double, single) choose the
 // study's runs; H is then the run's step widened to extended. Euler in extended by default.
-// Exits 0 when the runs were made, whatever their outcome; 2 with a usage line on bad use.
+// Exits 0 when the runs were made, whatever their outcome; 2 on bad use, with a line that names
+// the fault ("euler-trace: ...") and the usage. --sep takes one character that cannot be part of
+// a number (not a digit, a sign, 'e', 'E' or a blank).
 // --help or --version, as the only argument, prints the help or the version and exits 0.
 #include "chart/model/series.h"
 #include "core/chart1.h"
@@ -32,6 +34,7 @@
 #include "runtime/fpu.h"
 #include "study/study.h"
 
+#include <QChar>
 #include <QList>
 #include <QString>
 #include <cstdio>
@@ -45,7 +48,9 @@ namespace {
 #define EULER_STUDY_SYNOPSIS                                                                       \
     "euler-trace [--sep C] --study [--method M] [--arithmetic A] T1 T2 T3 [N ...]"
 
-int Usage() {
+// Bad use: one line that names the fault, then the usage.
+int Usage(const std::string& fault) {
+    std::fprintf(stderr, "euler-trace: %s\n", fault.c_str());
     std::fprintf(stderr, "usage: " EULER_TRACE_SYNOPSIS "\n"
                          "       " EULER_STUDY_SYNOPSIS "\n");
     return 2;
@@ -68,11 +73,12 @@ int Help() {
                "each a line 'study N H E1 E2 M1 M2' (N as given; the step, the errors\n"
                "y1 - 2x and y2 - e^x at the last node and their largest magnitudes, as %La)\n"
                "or 'study N error CLASS: MESSAGE', then the fitted orders 'order P1 P2'\n"
-               "(each %.4f, or - with fewer than two rows to fit).\n"
+               "(each %.4f, or - unless the rows to fit have two different |h|).\n"
                "\n"
                "Options:\n"
                "  --sep C        the decimal separator of the texts (otherwise that of the\n"
-               "                 regional settings)\n"
+               "                 regional settings): one character that is not a digit, a\n"
+               "                 sign, 'e' or a blank\n"
                "  --study        the convergence study in place of solve runs\n"
                "  --method M     the study's method: euler (the default), heun, midpoint or\n"
                "                 rk4\n"
@@ -81,20 +87,51 @@ int Help() {
                "  --help         print this help and end\n"
                "  --version      print the version and end\n"
                "\n"
-               "Exit status: 0 when the runs were made, whatever their outcome; 2 on bad use.\n",
+               "Exit status: 0 when the runs were made, whatever their outcome; 2 on bad use,\n"
+               "after a line that says what was wrong and the usage.\n",
                stdout);
     return 0;
 }
 
-// The one character of a UTF-8 text, or 0 when the text is not exactly one well-formed
-// character (a malformed sequence does not survive the round trip through QString).
-char32_t SingleCharacter(const std::string& text) {
+// Whether the character could be part of a real number as the conversion reads it (a digit, a
+// sign, the exponent's letter or a blank), so that a text with it as the separator would be
+// read another way.
+bool PartOfNumber(char32_t c) {
+    return (c >= U'0' && c <= U'9') || c == U'+' || c == U'-' || c == U'e' || c == U'E' ||
+           QChar::isSpace(c);
+}
+
+// The separator that --sep gives, or what is wrong with its text: one well-formed UTF-8
+// character (a malformed sequence does not survive the round trip through QString) that cannot
+// be part of a number.
+std::optional<std::string> SeparatorFault(const std::string& text, char32_t& separator) {
     const QString decoded = QString::fromStdString(text);
-    const QList<uint> characters = decoded.toUcs4();
-    if (characters.size() != 1 || decoded.toStdString() != text) {
-        return 0;
+    if (decoded.toStdString() != text) {
+        return "--sep needs one character in UTF-8, and its text is not UTF-8";
     }
-    return static_cast<char32_t>(characters.front());
+    const QList<uint> characters = decoded.toUcs4();
+    if (characters.size() != 1) {
+        return "--sep needs one character, '" + text + "' has " + std::to_string(characters.size());
+    }
+    separator = static_cast<char32_t>(characters.front());
+    if (PartOfNumber(separator)) {
+        return std::string("--sep needs one character that is not a digit, a sign, 'e' or a "
+                           "blank");
+    }
+    return std::nullopt;
+}
+
+// Whether an argument before the texts is an option: two dashes and a letter (a text may begin
+// with a sign).
+bool IsOption(const std::string& argument) {
+    return argument.size() > 2 && argument[0] == '-' && argument[1] == '-' &&
+           ((argument[2] >= 'a' && argument[2] <= 'z') ||
+            (argument[2] >= 'A' && argument[2] <= 'Z'));
+}
+
+// How many texts were given, in words ("1 given", "none given").
+std::string Given(std::size_t count) {
+    return count == 0 ? std::string("none given") : std::to_string(count) + " given";
 }
 
 void PrintOrder(const std::optional<double>& order) {
@@ -131,48 +168,6 @@ int Study(const std::vector<std::string>& texts, char32_t separator,
     return 0;
 }
 
-// The study's --method and --arithmetic, each at most once, from next on; a bad name or a
-// missing one says which names are accepted.
-bool StudyOptions(const std::vector<std::string>& args, std::size_t& next,
-                  study::TCombination& combination) {
-    bool method = false, arithmetic = false;
-    while (next < args.size() && (args[next] == "--method" || args[next] == "--arithmetic")) {
-        const bool isMethod = args[next] == "--method";
-        if ((isMethod && method) || (!isMethod && arithmetic)) {
-            Usage();
-            return false;
-        }
-        const std::string value = next + 1 < args.size() ? args[next + 1] : std::string();
-        if (isMethod) {
-            const std::optional<methods::TMethod> m = methods::ParseMethod(value);
-            if (!m) {
-                std::fprintf(stderr,
-                             "euler-trace: unknown method '%s'; accepted: euler, heun, "
-                             "midpoint, rk4\n",
-                             value.c_str());
-                Usage();
-                return false;
-            }
-            combination.method = *m;
-            method = true;
-        } else {
-            const std::optional<methods::TArithmetic> a = methods::ParseArithmetic(value);
-            if (!a) {
-                std::fprintf(stderr,
-                             "euler-trace: unknown arithmetic '%s'; accepted: extended, "
-                             "double, single\n",
-                             value.c_str());
-                Usage();
-                return false;
-            }
-            combination.arithmetic = *a;
-            arithmetic = true;
-        }
-        next += next + 1 < args.size() ? 2 : 1;
-    }
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -185,32 +180,86 @@ int main(int argc, char** argv) {
         std::printf("euler-trace %s\n", EULER_VERSION);
         return 0;
     }
+    // The options, each once, before the texts.
     std::size_t next = 0;
     char32_t separator = 0;
-    if (next < args.size() && args[next] == "--sep") {
-        if (next + 1 >= args.size() || (separator = SingleCharacter(args[next + 1])) == 0) {
-            return Usage();
+    bool studied = false, methodGiven = false, arithmeticGiven = false;
+    study::TCombination combination;
+    for (; next < args.size() && IsOption(args[next]); ++next) {
+        const std::string& option = args[next];
+        if (option == "--sep") {
+            if (separator != 0) {
+                return Usage("--sep is given twice");
+            }
+            if (next + 1 >= args.size()) {
+                return Usage("--sep needs one character after it");
+            }
+            if (const std::optional<std::string> fault =
+                    SeparatorFault(args[next + 1], separator)) {
+                return Usage(*fault);
+            }
+            ++next;
+        } else if (option == "--study") {
+            if (studied) {
+                return Usage("--study is given twice");
+            }
+            studied = true;
+        } else if (option == "--method" || option == "--arithmetic") {
+            const bool isMethod = option == "--method";
+            bool& given = isMethod ? methodGiven : arithmeticGiven;
+            if (given) {
+                return Usage(option + " is given twice");
+            }
+            given = true;
+            const std::string value = next + 1 < args.size() ? args[next + 1] : std::string();
+            if (isMethod) {
+                const std::optional<methods::TMethod> m = methods::ParseMethod(value);
+                if (!m) {
+                    return Usage("unknown method '" + value +
+                                 "'; accepted: euler, heun, midpoint, rk4");
+                }
+                combination.method = *m;
+            } else {
+                const std::optional<methods::TArithmetic> a = methods::ParseArithmetic(value);
+                if (!a) {
+                    return Usage("unknown arithmetic '" + value +
+                                 "'; accepted: extended, double, single");
+                }
+                combination.arithmetic = *a;
+            }
+            if (next + 1 < args.size()) {
+                ++next;
+            }
+        } else if (option == "--help" || option == "--version") {
+            return Usage(option + " stands alone, without other arguments");
+        } else {
+            return Usage("unknown option '" + option + "'");
         }
-        next += 2;
     }
-    if (next < args.size() && args[next] == "--study") {
-        ++next;
-        study::TCombination combination;
-        if (!StudyOptions(args, next, combination)) {
-            return 2;
-        }
+    if ((methodGiven || arithmeticGiven) && !studied) {
+        return Usage(std::string(methodGiven ? "--method" : "--arithmetic") +
+                     " chooses the study's runs and needs --study");
+    }
+    if (studied) {
         const std::vector<std::string> texts(args.begin() + static_cast<std::ptrdiff_t>(next),
                                              args.end());
         if (texts.size() < 3) {
-            return Usage();
+            return Usage("--study needs the three texts T1 T2 T3 before the node counts, " +
+                         Given(texts.size()));
         }
         return Study(texts, separator != 0 ? separator : regional::SystemDecimalSeparator(),
                      combination);
     }
     std::vector<std::vector<std::string>> groups;
     while (true) {
-        if (args.size() - next < 4) {
-            return Usage();
+        const std::size_t left = args.size() - next;
+        if (left < 4) {
+            if (left == 0 && !groups.empty()) {
+                return Usage("-- ends the arguments: the four texts of run " +
+                             std::to_string(groups.size() + 1) + " must follow it");
+            }
+            return Usage("run " + std::to_string(groups.size() + 1) +
+                         " needs four texts T1 T2 T3 T4, " + Given(left));
         }
         groups.emplace_back(args.begin() + static_cast<std::ptrdiff_t>(next),
                             args.begin() + static_cast<std::ptrdiff_t>(next + 4));
@@ -219,7 +268,8 @@ int main(int argc, char** argv) {
             break;
         }
         if (args[next] != "--") {
-            return Usage();
+            return Usage("'" + args[next] + "' follows the four texts of run " +
+                         std::to_string(groups.size()) + ": the next run begins after --");
         }
         ++next;
     }

@@ -80,22 +80,36 @@ std::optional<double> ObservedOrder(long double hPrev, long double mPrev, long d
 std::optional<double> FittedOrder(const std::vector<long double>& h,
                                   const std::vector<long double>& m) {
     std::vector<long double> lx, ly;
+    long double firstStep = 0;
+    bool twoSteps = false;
     for (std::size_t i = 0; i < h.size() && i < m.size(); ++i) {
         if (Usable(h[i], m[i])) {
-            lx.push_back(std::log(std::fabs(h[i])));
+            const long double step = std::fabs(h[i]);
+            if (lx.empty()) {
+                firstStep = step;
+            } else if (step != firstStep) {
+                twoSteps = true;
+            }
+            lx.push_back(std::log(step));
             ly.push_back(std::log(m[i]));
         }
     }
-    if (lx.size() < 2) {
+    // A slope needs two different steps: one step, however often repeated, has none.
+    if (!twoSteps) {
         return std::nullopt;
     }
-    long double mx = 0, my = 0;
+    // The sums are taken about the first row's logarithms, so that rows of the first step
+    // add exact zeros; the means then only correct for what the other rows bring.
+    const long double x0 = lx.front(), y0 = ly.front();
+    long double sx = 0, sy = 0;
     for (std::size_t i = 0; i < lx.size(); ++i) {
-        mx += lx[i];
-        my += ly[i];
+        lx[i] -= x0;
+        ly[i] -= y0;
+        sx += lx[i];
+        sy += ly[i];
     }
-    mx /= static_cast<long double>(lx.size());
-    my /= static_cast<long double>(ly.size());
+    const long double count = static_cast<long double>(lx.size());
+    const long double mx = sx / count, my = sy / count;
     long double sxy = 0, sxx = 0;
     for (std::size_t i = 0; i < lx.size(); ++i) {
         sxy += (lx[i] - mx) * (ly[i] - my);

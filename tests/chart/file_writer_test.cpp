@@ -5,6 +5,7 @@
 // writers, with and without an existing file of the same name.
 #include "chart/io/chart_export.h"
 #include "chart/io/file_writer.h"
+#include "chart/io/replacement_file.h"
 #include "view_test_support.h"
 
 #include <QDir>
@@ -25,6 +26,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -261,6 +263,78 @@ TEST(WriteFile, TheDeviceRefusesToSeek) {
         return true;
     });
     EXPECT_EQ(ReadAll(path), "headtail");
+}
+
+// Names at the system's limit: a target whose name has the most bytes a name may have is
+// written and replaced, in ASCII and in two-byte characters; the temporary name beside it
+// stays within the limit and ends no character halfway; an existing file's permissions stay.
+TEST(WriteFile, ANameOfTheLongestLengthIsReplaced) {
+    QTemporaryDir dir;
+    const QString ascii = QString(255, QLatin1Char('n'));
+    // 127 characters of two bytes and one of one: 255 bytes.
+    const QString cyrillic = QString(127, QChar(0x0436)) + QLatin1Char('a');
+    ASSERT_EQ(cyrillic.toUtf8().size(), 255);
+    for (const QString& name : {ascii, cyrillic}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString path = dir.filePath(name);
+        chart::WriteFile(path, [](QIODevice& device) { return device.write("first") == 5; });
+        ASSERT_EQ(ReadAll(path), "first");
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+        chart::WriteFile(path, [](QIODevice& device) { return device.write("second") == 6; });
+        EXPECT_EQ(ReadAll(path), "second");
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+        EXPECT_EQ(Entries(dir.path()), QStringList{name});
+        ASSERT_TRUE(QFile::remove(path));
+    }
+
+    const std::string bytes = cyrillic.toUtf8().toStdString();
+    const std::string temporary = chart::TemporaryName(bytes, "Ab12cD", 255);
+    EXPECT_LE(temporary.size(), 255u);
+    EXPECT_EQ(temporary.substr(temporary.size() - 7), ".Ab12cD");
+    // Whole characters: the name reads back as UTF-8 and begins as the target's does.
+    const QString back = QString::fromUtf8(temporary.c_str());
+    EXPECT_EQ(back.toUtf8().toStdString(), temporary);
+    EXPECT_TRUE(cyrillic.startsWith(back.chopped(7)));
+    EXPECT_EQ(chart::TemporaryName("data.csv", "Ab12cD", 255), "data.csv.Ab12cD");
+}
+
+// A file that cannot be written says why in the system's words; nothing is left beside it.
+TEST(WriteFile, AFailureGivesTheSystemsReason) {
+    QTemporaryDir dir;
+    const QString tooLong = dir.filePath(QString(256, QLatin1Char('n')));
+    const QString noFolder = dir.filePath(QStringLiteral("missing/data.csv"));
+    struct TCase {
+        QString path;
+        const char* reason;
+    };
+    for (const TCase& c :
+         {TCase{tooLong, "File name too long"}, TCase{noFolder, "No such file or directory"}}) {
+        SCOPED_TRACE(c.path.toStdString());
+        try {
+            chart::WriteFile(c.path, [](QIODevice& device) { return device.write("x") == 1; });
+            ADD_FAILURE() << "no error";
+        } catch (const chart::EWriteError& e) {
+            EXPECT_EQ(e.Message(),
+                      "Cannot write the file \"" + c.path.toStdString() + "\": " + c.reason);
+        }
+    }
+    EXPECT_TRUE(Entries(dir.path()).isEmpty());
+}
+
+// A target that is a symbolic link: the file it points to is replaced, the link stays.
+TEST(WriteFile, ALinkIsWrittenWhereItPoints) {
+    QTemporaryDir dir;
+    const QString real = dir.filePath(QStringLiteral("real.csv"));
+    const QString link = dir.filePath(QStringLiteral("link.csv"));
+    chart::WriteFile(real, [](QIODevice& device) { return device.write("old") == 3; });
+    ASSERT_TRUE(QFile::link(real, link));
+    chart::WriteFile(link, [](QIODevice& device) { return device.write("new") == 3; });
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(ReadAll(real), "new");
+    EXPECT_EQ(Entries(dir.path()),
+              (QStringList{QStringLiteral("link.csv"), QStringLiteral("real.csv")}));
 }
 
 } // namespace

@@ -26,9 +26,15 @@ long gAllowed = -1;
 long gMade = 0;
 std::size_t gBytes = 0;
 
+// Blocks of this size or more are refused; 0: none is.
+std::size_t gRefusedFrom = 0;
+
 } // namespace
 
 bool RefuseAllocation(std::size_t bytes) noexcept {
+    if (gRefusedFrom != 0 && bytes >= gRefusedFrom) {
+        return true;
+    }
     if (gAllowed == 0) {
         return true;
     }
@@ -211,6 +217,36 @@ INSTANTIATE_TEST_SUITE_P(
         MemoryCase{"first_other_colour", [](TLineSeries& s) { AddRun(s, 100, false); },
                    [](TLineSeries& s) { s.AddPoint(4, 1, chart::clBlue); }}),
     [](const testing::TestParamInfo<MemoryCase>& info) { return std::string(info.param.name); });
+
+// Near the end of memory, where no large block is to be had: the merge that a new run's first
+// point would make at once (of the two runs before, each of 20001 points) waits, and the runs
+// that need no large array go in whole, as the same runs do with memory to spare.
+TEST(OutOfMemoryRuns, AMergeThatCannotGetItsMemoryWaitsAndTheRunGoesOn) {
+    struct TMemoryBack {
+        ~TMemoryBack() { gRefusedFrom = 0; }
+    } memoryBack;
+    const auto runs = [](TLineSeries& s, bool nearTheEnd) {
+        AddRun(s, 20000, false);
+        AddRun(s, 20000, false);
+        if (nearTheEnd) {
+            gRefusedFrom = 256 << 10;
+        }
+        AddRun(s, 1, false);
+        AddRun(s, 8, false);
+        gRefusedFrom = 0;
+    };
+    chart::TChart chart;
+    TLineSeries& s = chart.AddSeries("Series3");
+    TLineSeries& reference = chart.AddSeries("reference");
+    ASSERT_NO_THROW(runs(s, true));
+    runs(reference, false);
+    EXPECT_EQ(s.Count(), 2u * 20001 + 2 + 9);
+    EXPECT_EQ(Visit(s), Visit(reference));
+    // With memory back, the merges catch up and later runs go in as ever.
+    AddRun(s, 20000, false);
+    AddRun(reference, 20000, false);
+    EXPECT_EQ(Visit(s), Visit(reference));
+}
 
 // A run added point by point, rising after the earlier points or falling before them, with
 // each allocation failing in turn: the run either ends with all its points, or the series

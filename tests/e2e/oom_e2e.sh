@@ -3,8 +3,8 @@
 # End-to-end test of the real program at the end of its address space, under its own Xvfb
 # without a window manager: under a limit of address space (ulimit -v) runs of 65535 steps
 # until "Out of memory.", then hovering, a zoom drag, the chart's menu, an arrow key, a save
-# from the menu and a small run each answered within a few seconds, and SIGTERM ending the
-# program with exit code 0.
+# from the menu and a small run each answered within a few seconds, runs of n = 1 and n = 8
+# that succeed (no box, a new picture), and SIGTERM ending the program with exit code 0.
 #
 # Usage: oom_e2e.sh PROGRAM [OUTPUT_DIR]   (screenshots are left in OUTPUT_DIR)
 # EULER_OOM_LIMIT_KIB sets the limit; by default the program's address space at rest and
@@ -94,6 +94,25 @@ expect_hover "the save"
 
 small_run "$OUT/small_run.png"
 expect_hover "the small run"
+
+# Runs whose points fit in the arrays the chart has: they succeed after the end of memory.
+run_that_works() {
+    xdotool mousemove $(at 680 66) click 1
+    xdotool key ctrl+a type "$1"
+    wait_until_waiting "typing n = $1"
+    shoot_chart "$WORK/before.png"
+    xdotool mousemove $(at 136 500) click 1
+    wait_until_waiting "the run of n = $1"
+    if wait_for 3 has_box; then
+        import -window root "$OUT/run_$1.png"
+        fail "the run of n = $1 after the end of memory ended with a box"
+    fi
+    expect_change "the run of n = $1" "$WORK/before.png" 50
+    import -window root "$OUT/run_$1.png"
+}
+run_that_works 1
+run_that_works 8
+expect_hover "the runs of n = 1 and 8"
 
 kill -TERM "$APP_PID"
 wait_for_exit 50 "at the end of memory, SIGTERM did not end the program"

@@ -233,6 +233,45 @@ TEST(StudyOrders, FittedIsTheLeastSquaresSlope) {
     EXPECT_FALSE(flat.fitted1 || flat.fitted2 || flat.rows[1].order1);
 }
 
+// One step repeated has no slope, however often it comes and whatever its logarithm rounds
+// to; a second step gives one.
+TEST(StudyOrders, FittedNeedsTwoDifferentSteps) {
+    struct TCase {
+        const char* name;
+        std::vector<std::string> counts;
+        bool fitted;
+    };
+    const TCase cases[] = {
+        {"ten 8s", std::vector<std::string>(10, "8"), false},
+        {"a hundred 500s", std::vector<std::string>(100, "500"), false},
+        {"8 as 08 and 8", {"08", "8", "0x8"}, false},
+        {"8 8 16", {"8", "8", "16"}, true},
+        {"an error row between", {"8", "x", "16"}, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const study::TStudy s = study::RunStudy("1", "4", "2", c.counts, U'.');
+        for (const study::TStudyRow& row : s.rows) {
+            ASSERT_EQ(row.ok, row.nText != "x");
+            if (!c.fitted) {
+                EXPECT_FALSE(row.order1 || row.order2) << row.nText;
+            }
+        }
+        EXPECT_EQ(s.fitted1.has_value(), c.fitted);
+        EXPECT_EQ(s.fitted2.has_value(), c.fitted);
+        if (c.fitted) {
+            EXPECT_NEAR(*s.fitted1, 1.0, 0.35);
+            EXPECT_NEAR(*s.fitted2, 1.0, 0.35);
+        }
+    }
+    // The rows of one step: the slope of the two steps alone, the first counted twice.
+    const study::TStudy twice = study::RunStudy("1", "4", "2", {"8", "8", "16"}, U'.');
+    const study::TStudy once = study::RunStudy("1", "4", "2", {"8", "16"}, U'.');
+    EXPECT_NEAR(*twice.fitted1, *once.fitted1, 1e-12);
+    // Steps of opposite sign and one size are one step; |h| enters the fit.
+    EXPECT_FALSE(study::FittedOrder({0.1L, -0.1L, 0.1L}, {0.01L, 0.02L, 0.03L}));
+}
+
 TEST(Study, CommaSeparatorAsAClick) {
     const study::TStudy comma = study::RunStudy("1,5", "2", "2", {"8"}, U',');
     ASSERT_TRUE(comma.rows[0].ok);

@@ -112,6 +112,23 @@ TEST_F(StudyWindowTest, RowsAndCellsOfTheDefaultList) {
     EXPECT_EQ(study_windows::OrderText(s.fitted1).size(), 6); // 0.9930
 }
 
+// Node counts typed more than once: no slope from one step, a number from two.
+TEST_F(StudyWindowTest, FittedOrderOfRepeatedCounts) {
+    window.countsEdit()->setText("8 8 8 8 8 8 8 8 8 8");
+    window.runStudy();
+    ASSERT_EQ(window.table()->rowCount(), 10);
+    EXPECT_EQ(window.table()->item(9, 6)->text(), "\u2013");
+    EXPECT_TRUE(window.ordersText().endsWith("y1 \u2013, y2 \u2013"))
+        << window.ordersText().toStdString();
+    window.countsEdit()->setText("8 8 16");
+    window.runStudy();
+    ASSERT_TRUE(window.study().fitted1 && window.study().fitted2);
+    EXPECT_TRUE(
+        window.ordersText().endsWith("y1 " + study_windows::OrderText(window.study().fitted1) +
+                                     ", y2 " + study_windows::OrderText(window.study().fitted2)))
+        << window.ordersText().toStdString();
+}
+
 TEST_F(StudyWindowTest, ErrorRowsAndTheInputsOfNow) {
     window.countsEdit()->setText("8 abc; 0 16");
     window.runStudy();

@@ -191,6 +191,31 @@ TEST(TraceStudy, DefaultListAndNoOrder) {
     EXPECT_EQ(comma.lines[0].substr(0, 8 + Hex(0.5L / 8).size()), "study 8 " + Hex(0.5L / 8));
 }
 
+// The fitted order of repeated node counts: a dash for one step however often it is given,
+// a number once a second step comes.
+TEST(TraceStudy, FittedOrderNeedsTwoDifferentSteps) {
+    std::string tenEights, hundred500s;
+    for (int k = 0; k < 10; ++k) {
+        tenEights += " 8";
+    }
+    for (int k = 0; k < 100; ++k) {
+        hundred500s += " 500";
+    }
+    const Output eights = Trace("--sep . --study 1 4 2" + tenEights);
+    ASSERT_EQ(eights.exitCode, 0);
+    ASSERT_EQ(eights.lines.size(), 11u);
+    EXPECT_EQ(eights.lines[10], "order - -");
+    const Output many = Trace("--sep . --study 1 4 2" + hundred500s);
+    ASSERT_EQ(many.lines.size(), 101u);
+    EXPECT_EQ(many.lines[100], "order - -");
+    const Output two = Trace("--sep . --study 1 4 2 8 8 16");
+    ASSERT_EQ(two.lines.size(), 4u);
+    double p1 = 0, p2 = 0;
+    ASSERT_EQ(std::sscanf(two.lines[3].c_str(), "order %lf %lf", &p1, &p2), 2) << two.lines[3];
+    EXPECT_NEAR(p1, 1.0, 0.35);
+    EXPECT_NEAR(p2, 1.0, 0.35);
+}
+
 TEST(Trace, HelpAndVersionEndWithExitCodeZero) {
     const Output help = Trace("--help");
     EXPECT_EQ(help.exitCode, 0);
@@ -206,17 +231,62 @@ TEST(Trace, HelpAndVersionEndWithExitCodeZero) {
     EXPECT_EQ(version.lines, std::vector<std::string>{"euler-trace " EULER_VERSION});
 }
 
-TEST(Trace, BadUse) {
-    for (const char* arguments :
-         {"", "1 4 2", "1 4 2 500 --", "1 4 2 500 -- 1", "--sep", "--sep ab 1 4 2 500",
-          "--sep \"$(printf '\\300\\256')\" 1 4 2 500", "1 4 2 500 x 1 4 2 500",
-          // Only alone are they options; among texts they are texts that make a bad group.
-          "--help 1 4 2 500", "1 4 2 500 -- --version", "--study", "--study 1 4",
-          "--sep . --study 1 4"}) {
-        const Output out = Trace(arguments);
-        EXPECT_EQ(out.exitCode, 2) << arguments;
-        ASSERT_EQ(out.lines.size(), 2u) << arguments;
-        EXPECT_EQ(out.lines[0].substr(0, 7), "usage: ") << arguments;
+// Bad use: one line that names the fault, then the two lines of the usage, exit code 2.
+TEST(Trace, BadUseSaysWhatWasWrong) {
+    const std::string separator =
+        "euler-trace: --sep needs one character that is not a digit, a sign, 'e' or a blank";
+    struct TCase {
+        const char* arguments;
+        std::string fault;
+    };
+    const TCase cases[] = {
+        {"", "euler-trace: run 1 needs four texts T1 T2 T3 T4, none given"},
+        {"1 4 2", "euler-trace: run 1 needs four texts T1 T2 T3 T4, 3 given"},
+        {"1 4 2 500 -- 1", "euler-trace: run 2 needs four texts T1 T2 T3 T4, 1 given"},
+        {"1 4 2 500 --",
+         "euler-trace: -- ends the arguments: the four texts of run 2 must follow it"},
+        {"1 4 2 500 x 1 4 2 500",
+         "euler-trace: 'x' follows the four texts of run 1: the next run begins after --"},
+        {"1 4 2 500 7",
+         "euler-trace: '7' follows the four texts of run 1: the next run begins after --"},
+        {"--sep", "euler-trace: --sep needs one character after it"},
+        {"--sep '' 1 4 2 500", "euler-trace: --sep needs one character, '' has 0"},
+        {"--sep ab 1 4 2 500", "euler-trace: --sep needs one character, 'ab' has 2"},
+        {"--sep \"$(printf '\\300\\256')\" 1 4 2 500",
+         "euler-trace: --sep needs one character in UTF-8, and its text is not UTF-8"},
+        {"--sep . --sep , 1 4 2 500", "euler-trace: --sep is given twice"},
+        {"--frobnicate 1 4 2 500", "euler-trace: unknown option '--frobnicate'"},
+        {"--sep . --Study 1 4 2", "euler-trace: unknown option '--Study'"},
+        // Only alone are they options.
+        {"--help 1 4 2 500", "euler-trace: --help stands alone, without other arguments"},
+        {"--version --study 1 4 2", "euler-trace: --version stands alone, without other arguments"},
+        // Among texts they are texts that make a bad group.
+        {"1 4 2 500 -- --version", "euler-trace: run 2 needs four texts T1 T2 T3 T4, 1 given"},
+        {"--study",
+         "euler-trace: --study needs the three texts T1 T2 T3 before the node counts, none given"},
+        {"--study 1 4",
+         "euler-trace: --study needs the three texts T1 T2 T3 before the node counts, 2 given"},
+        {"--sep . --study 1 4",
+         "euler-trace: --study needs the three texts T1 T2 T3 before the node counts, 2 given"},
+        {"--study --study 1 4 2", "euler-trace: --study is given twice"},
+        // A separator that can be part of a number would read the texts another way.
+        {"--sep 5 1 4 2 500", separator},
+        {"--sep 0 1 4 2 500", separator},
+        {"--sep - 1 4 2 500", separator},
+        {"--sep + 1 4 2 500", separator},
+        {"--sep e 1 4 2 500", separator},
+        {"--sep E --study 1 4 2", separator},
+        {"--sep ' ' 1 4 2 500", separator},
+        {"--sep \"$(printf '\\t')\" 1 4 2 500", separator},
+    };
+    for (const TCase& c : cases) {
+        const Output out = Trace(c.arguments);
+        EXPECT_EQ(out.exitCode, 2) << c.arguments;
+        ASSERT_EQ(out.lines.size(), 3u) << c.arguments;
+        EXPECT_EQ(out.lines[0], c.fault) << c.arguments;
+        EXPECT_EQ(out.lines[1], "usage: euler-trace [--sep C] T1 T2 T3 T4 [-- T1 T2 T3 T4 ...]")
+            << c.arguments;
+        EXPECT_EQ(out.lines[2].substr(0, 7), "       ") << c.arguments;
     }
 }
 
@@ -258,17 +328,39 @@ TEST(TraceStudy, BadNamesAreUsageErrors) {
         EXPECT_EQ(out.lines[0], c.line);
         EXPECT_EQ(out.lines[1].substr(0, 7), "usage: ");
     }
-    // Twice the same option, or the options before --study.
-    for (const char* arguments : {"--study --method rk4 --method heun 1 4 2",
-                                  "--method rk4 --study 1 4 2", "--study 1 4 2 --method rk4"}) {
-        const Output out = Trace(arguments);
-        if (std::string(arguments).find("--study 1 4 2 --method") == 0) {
-            // After the texts it is a node count, and a row that says so.
-            EXPECT_EQ(out.exitCode, 0) << arguments;
-            continue;
-        }
-        EXPECT_EQ(out.exitCode, 2) << arguments;
+    // Twice the same option, or a method without the study, is bad use; the options may come
+    // in any order before the texts, and after the texts a word is a node count with its row.
+    const struct {
+        const char* arguments;
+        int exitCode;
+    } uses[] = {
+        {"--study --method rk4 --method heun 1 4 2", 2},
+        {"--method rk4 1 4 2 500", 2},
+        {"--arithmetic single --sep . 1 4 2 500", 2},
+        {"--method rk4 --study 1 4 2", 0},
+        {"--study 1 4 2 --method rk4", 0},
+    };
+    for (const auto& use : uses) {
+        EXPECT_EQ(Trace(use.arguments).exitCode, use.exitCode) << use.arguments;
     }
+}
+
+// Separators that cannot be part of a number are taken, in any order with --study; a text
+// that begins with dashes but no letter is a text.
+TEST(Trace, SeparatorsOutsideNumbersAndTextsWithDashes) {
+    for (const char* separator : {",", ".", "x", "\u2396", "'$'"}) {
+        const Output out = Trace(std::string("--sep ") + separator + " 1 2 2 1");
+        EXPECT_EQ(out.exitCode, 0) << separator;
+        EXPECT_LT(IndexOf(out, "run 1 ok"), out.lines.size()) << separator;
+    }
+    const Output either = Trace("--study --sep , 1,5 2 2 8");
+    EXPECT_EQ(either.exitCode, 0);
+    EXPECT_EQ(either.lines[0].substr(0, 8 + Hex(0.5L / 8).size()), "study 8 " + Hex(0.5L / 8));
+    const Output dashes = Trace("--sep . --5 4 2 500");
+    EXPECT_EQ(dashes.exitCode, 0);
+    EXPECT_LT(
+        IndexOf(dashes, "run 1 error EConvertError: '--5' is not a valid floating point value"),
+        dashes.lines.size());
 }
 
 } // namespace

@@ -201,6 +201,38 @@ INSTANTIATE_TEST_SUITE_P(ErrorBox, LongMessages,
                              return info.param.name;
                          });
 
+// A path too long for one line of the box, with no blank to break at (a file name of the
+// longest length): the box stays within the screen and shows the whole message, wrapped inside
+// the path, without scrolling.
+TEST(ErrorBox, WrapsALongPathWithinTheScreen) {
+    const QString path =
+        QStringLiteral("/home/student/") + QString(251, u'n') + QStringLiteral(".csv");
+    const QString text =
+        QStringLiteral("Cannot write the file \"%1\": File name too long.").arg(path);
+    const auto box = window::MakeErrorBox("Euler", text);
+    box->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+    const QRect room = box->screen()->availableGeometry();
+    EXPECT_TRUE(room.contains(box->frameGeometry()))
+        << box->frameGeometry().width() << "x" << box->frameGeometry().height();
+    auto* view = box->findChild<QPlainTextEdit*>("ErrorText");
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_TRUE(box->rect().contains(view->geometry()));
+    EXPECT_EQ(view->toPlainText(), text);
+    EXPECT_EQ(view->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(view->verticalScrollBar()->maximum(), 0);
+    EXPECT_GE(view->document()->lineCount(), 1);
+    EXPECT_EQ(box->text(), text);
+    box->close();
+
+    // A message whose words all fit keeps Qt's label.
+    const auto plain = window::MakeErrorBox(
+        "Euler", QStringLiteral(
+                     "Cannot write the file \"/home/student/run5.csv\": No space left on device."));
+    EXPECT_EQ(plain->findChild<QPlainTextEdit*>("ErrorText"), nullptr);
+}
+
 // Every error that leaves a handler, whatever it is, ends in one box with the application
 // title, and the program goes on.
 TEST(Guarded, ShowsEveryKindOfErrorInOneBoxTitledWithTheApplicationTitle) {

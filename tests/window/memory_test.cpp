@@ -177,6 +177,31 @@ TEST_F(EndOfMemory, ARunThatRunsOutLeavesAWindowThatSavesResetsAndRuns) {
     EXPECT_TRUE(window::MemoryReserveHeld());
 }
 
+// After "Out of memory.", runs whose points need no large array succeed, also where the
+// reference curves would merge two earlier runs at once for the next one (runs of 20000
+// steps): that merge waits for memory rather than fail every later run.
+TEST_F(EndOfMemory, SmallRunsSucceedAfterTheEndOfMemory) {
+    Run("20000");
+    Run("20000");
+    ASSERT_TRUE(texts.empty());
+    const std::size_t kept = form->Series3->Count();
+    const MemoryNearItsEnd nearItsEnd;
+    Run("20000");
+    ASSERT_EQ(texts, std::vector<QString>{"Out of memory."});
+    EXPECT_TRUE(window::MemoryReserveHeld());
+    std::size_t before = form->Series3->Count();
+    EXPECT_GT(before, kept);
+    for (const int n : {1, 8}) {
+        SCOPED_TRACE(n);
+        Run(std::to_string(n).c_str());
+        EXPECT_EQ(texts.size(), 1u);
+        EXPECT_EQ(form->Series1->Count(), std::size_t(n) + 1);
+        EXPECT_EQ(form->Series2->Count(), std::size_t(n) + 1);
+        EXPECT_EQ(form->Series3->Count(), before + std::size_t(n) + 1);
+        before = form->Series3->Count();
+    }
+}
+
 // An error of a painting handler whose box cannot be posted for want of memory: the reserve,
 // given back for the box, is taken again at once.
 TEST_F(EndOfMemory, AnErrorThatCannotBePostedLeavesTheReserveHeld) {

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "chart/io/file_writer.h"
 
+#include "chart/io/replacement_file.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QIODevice>
-#include <QSaveFile>
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
@@ -83,17 +84,17 @@ void WriteFile(const QString& path, const TProducer& produce) {
     if (target.exists() && !target.isFile()) {
         Fail(path, QStringLiteral("not a regular file"));
     }
-    // Until commit() renames it, the bytes are in a temporary file, which the save file
-    // removes when it is cancelled or destroyed (also when produce throws).
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        Fail(path, file.errorString());
+    // Until Commit() renames it, the bytes are in a file of their own, which is removed when it
+    // is cancelled or destroyed (also when produce throws).
+    TReplacementFile file(path);
+    if (!file.Open()) {
+        Fail(path, file.Reason());
     }
     const auto cancel = [&](const QString& reason) {
-        file.cancelWriting();
+        file.Cancel();
         Fail(path, reason);
     };
-    TCheckedDevice device(file);
+    TCheckedDevice device(file.File());
     const bool produced = produce(device);
     if (device.failed()) {
         cancel(device.reason());
@@ -102,11 +103,11 @@ void WriteFile(const QString& path, const TProducer& produce) {
         cancel(QStringLiteral("the data could not be encoded"));
     }
     // A disk may take the bytes and fail only when it writes them out: its error comes here.
-    if (::fsync(file.handle()) != 0 && errno != EINVAL && errno != EROFS) {
+    if (::fsync(file.Handle()) != 0 && errno != EINVAL && errno != EROFS) {
         cancel(QString::fromLocal8Bit(std::strerror(errno)));
     }
-    if (!file.commit()) {
-        Fail(path, file.errorString());
+    if (!file.Commit()) {
+        Fail(path, file.Reason());
     }
 }
 

@@ -142,7 +142,12 @@ void TPointStore::KeepSegmentsFew() {
             continue;
         }
         if (older + newer <= kMergeLimit) {
-            MergeNow(k - 2);
+            try {
+                MergeNow(k - 2);
+            } catch (const std::bad_alloc&) {
+                // The merge waits for memory, as one made a slice at a time does; the two stay
+                // as they are and the addition goes on beside them.
+            }
         }
         break;
     }

@@ -9,8 +9,10 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QTextDocument>
 #include <QTextOption>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace window {
@@ -21,6 +23,20 @@ namespace {
 constexpr qsizetype kMeasuredLength = 4096;
 // The longest paragraph that the scrolling view is given.
 constexpr qsizetype kParagraphLength = 16384;
+
+// The height of the text in the scrolling view of that width: its lines as the view wraps them
+// (at word boundaries, or anywhere in a word longer than a line), the document's margins, and
+// a line to spare.
+int WrappedHeight(const QString& text, const QFont& font, int width) {
+    QTextDocument document;
+    document.setDefaultFont(font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    document.setDefaultTextOption(option);
+    document.setPlainText(text);
+    document.setTextWidth(width);
+    return int(std::ceil(document.size().height())) + QFontMetrics(font).lineSpacing();
+}
 
 } // namespace
 
@@ -47,8 +63,21 @@ void FitLongTextToScreen(QMessageBox& box, const QString& text) {
                   .boundingRect(QRect(0, 0, view.width(), std::numeric_limits<int>::max() / 2),
                                 Qt::TextWrapAnywhere, text)
                   .height();
-    if (needed <= view.height()) {
+    // A word wider than a line (a long path has no blank to break at) would run off the box's
+    // edge in Qt's label, which wraps only between words: the view wraps it anywhere, as high
+    // as its lines need.
+    const bool longWord =
+        text.size() <= kMeasuredLength &&
+        metrics.boundingRect(QRect(0, 0, view.width(), std::numeric_limits<int>::max() / 2),
+                             Qt::TextWordWrap, text)
+                .width() > view.width();
+    if (needed <= view.height() && !longWord) {
         return;
+    }
+    QSize shownSize = view;
+    if (needed <= view.height()) {
+        shownSize.setHeight(
+            std::min(view.height(), WrappedHeight(text, label->font(), view.width())));
     }
     int row = 0, column = 0, rows = 0, columns = 0;
     grid->getItemPosition(grid->indexOf(label), &row, &column, &rows, &columns);
@@ -72,7 +101,8 @@ void FitLongTextToScreen(QMessageBox& box, const QString& text) {
     shown->setFocusPolicy(Qt::NoFocus);
     shown->setBackgroundVisible(false);
     shown->viewport()->setAutoFillBackground(false);
-    shown->setFixedSize(view);
+    shown->setFont(label->font());
+    shown->setFixedSize(shownSize);
     grid->removeWidget(label);
     label->hide();
     grid->addWidget(shown, row, column, rows, columns);
