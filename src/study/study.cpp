@@ -29,9 +29,26 @@ void TErrorReport::Checked(const solver::TVector& y, long double x, long double&
 
 namespace {
 
+// The study's report that also looks, every 4096 nodes, whether the study is to stop.
+struct TStoppableReport {
+    TErrorReport& report;
+    const rt::TProgress& progress;
+    unsigned nodes = 0;
+
+    template <class Chart>
+    [[gnu::always_inline]] void operator()(const solver::TVector& y, std::uint16_t m, Chart& chart,
+                                           long double x) {
+        report(y, m, chart, x);
+        if ((++nodes & 4095u) == 0) [[unlikely]] {
+            progress.ThrowIfCancelled();
+        }
+    }
+};
+
 // One run, as a click makes it from the four texts, with the study's report.
 TStudyRow RunRow(const std::string& aText, const std::string& bText, const std::string& mText,
-                 const std::string& nText, char32_t decimalSeparator) {
+                 const std::string& nText, char32_t decimalSeparator,
+                 const rt::TProgress* progress) {
     TStudyRow row;
     row.nText = nText;
     try {
@@ -44,13 +61,21 @@ TStudyRow RunRow(const std::string& aText, const std::string& bText, const std::
         solver::TVector y, f;
         solver::SetInitialState(y, v.a);
         TErrorReport report;
-        solver::EulerSolve(y, f, v.m, v.a, v.b, v.n, nullptr, report);
+        if (progress) {
+            TStoppableReport stoppable{report, *progress};
+            solver::EulerSolve(y, f, v.m, v.a, v.b, v.n, nullptr, stoppable);
+        } else {
+            solver::EulerSolve(y, f, v.m, v.a, v.b, v.n, nullptr, report);
+        }
         row.h = solver::Step(v.a, v.b, v.n);
         row.e1 = report.e1;
         row.e2 = report.e2;
         row.m1 = report.m1;
         row.m2 = report.m2;
         row.ok = true;
+    } catch (const rt::ECancelled&) {
+        rt::fpu::ClearFlags();
+        throw;
     } catch (...) {
         rt::TExceptionText text = rt::CurrentExceptionText();
         row.errorClass = std::move(text.className);
@@ -107,12 +132,16 @@ std::optional<double> FittedOrder(const std::vector<long double>& h,
 }
 
 TStudy RunStudy(const std::string& aText, const std::string& bText, const std::string& mText,
-                const std::vector<std::string>& nTexts, char32_t decimalSeparator) {
+                const std::vector<std::string>& nTexts, char32_t decimalSeparator,
+                rt::TProgress* progress, const std::function<void(const TStudy&)>& rowDone) {
     TStudy study;
     study.rows.reserve(nTexts.size());
     std::vector<long double> h, m1, m2;
     for (const std::string& nText : nTexts) {
-        TStudyRow row = RunRow(aText, bText, mText, nText, decimalSeparator);
+        if (progress) {
+            progress->Step(study.rows.size(), nTexts.size());
+        }
+        TStudyRow row = RunRow(aText, bText, mText, nText, decimalSeparator, progress);
         if (row.ok && !study.rows.empty() && study.rows.back().ok) {
             const TStudyRow& prev = study.rows.back();
             row.order1 = ObservedOrder(prev.h, prev.m1, row.h, row.m1);
@@ -124,6 +153,9 @@ TStudy RunStudy(const std::string& aText, const std::string& bText, const std::s
             m2.push_back(row.m2);
         }
         study.rows.push_back(std::move(row));
+        if (rowDone) {
+            rowDone(study);
+        }
     }
     study.fitted1 = FittedOrder(h, m1);
     study.fitted2 = FittedOrder(h, m2);

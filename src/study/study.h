@@ -12,11 +12,13 @@
 #pragma once
 
 #include "runtime/fpu.h"
+#include "runtime/progress.h"
 #include "solver/model.h"
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -92,8 +94,15 @@ struct TStudy {
 // The study of the texts a, b, m (Edit1 to Edit3) with each node count text in order,
 // decimalSeparator as for a click. Every row runs, whatever the others gave; no chart is
 // touched. The floating-point flags are left clear.
+//
+// With a progress, each row is a step of it, and a run looks every 4096 nodes whether the
+// study is to stop (rt::ECancelled, the rows so far dropped). `rowDone`, where given, sees the
+// study after each row, its rows so far without the fitted orders. Both are called in the
+// study's thread, which may be a thread of its own (with the environment of rt::fpu set there).
 TStudy RunStudy(const std::string& aText, const std::string& bText, const std::string& mText,
-                const std::vector<std::string>& nTexts, char32_t decimalSeparator);
+                const std::vector<std::string>& nTexts, char32_t decimalSeparator,
+                rt::TProgress* progress = nullptr,
+                const std::function<void(const TStudy&)>& rowDone = {});
 
 // The observed order between two rows' M and h, and the fitted order of (h, M) pairs, as
 // RunStudy takes them.

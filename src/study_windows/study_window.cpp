@@ -4,6 +4,8 @@
 
 #include "chart/render/locale_number.h"
 #include "chart/widget/chart_view.h"
+#include "dialogs/long_work.h"
+#include "runtime/fpu.h"
 #include "study_windows/study_chart.h"
 #include "study_windows/table_copy.h"
 
@@ -20,6 +22,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <cstdio>
+#include <memory>
+#include <mutex>
 
 namespace study_windows {
 
@@ -161,13 +165,59 @@ void TStudyWindow::runStudy() {
         problem_->show();
         return;
     }
+    // One study at a time, and none while other long work (a save of this window's chart, a
+    // copy) reads what a study would change.
+    if (dialogs::LongWorkRunning()) {
+        return;
+    }
     problem_->clear();
     problem_->hide();
     const std::array<std::string, 3> texts = texts_();
-    study_ = study::RunStudy(texts[0], texts[1], texts[2], counts, separator_());
+    const char32_t separator = separator_();
     inputs_->setText(tr("a = %1, b = %2, m = %3")
                          .arg(QString::fromStdString(texts[0]), QString::fromStdString(texts[1]),
                               QString::fromStdString(texts[2])));
+    // The study runs in a thread of its own, which reads only these copies; its rows come to
+    // the window as they are done, the newest study replacing any that the window has not
+    // shown yet.
+    struct TRowsSoFar {
+        std::mutex lock;
+        study::TStudy study;
+        bool posted = false;
+    };
+    const auto rows = std::make_shared<TRowsSoFar>();
+    const auto showRows = [this, rows] {
+        {
+            const std::lock_guard<std::mutex> hold(rows->lock);
+            study_ = std::move(rows->study);
+            rows->posted = false;
+        }
+        showStudy();
+    };
+    study::TStudy result;
+    const bool done = dialogs::RunLongWorkInThread(
+        this, tr("Running the study\u2026"), [&](rt::TProgress& progress) {
+            rt::fpu::Initialise();
+            result = study::RunStudy(texts[0], texts[1], texts[2], counts, separator, &progress,
+                                     [&](const study::TStudy& soFar) {
+                                         const std::lock_guard<std::mutex> hold(rows->lock);
+                                         rows->study = soFar;
+                                         if (!rows->posted) {
+                                             rows->posted = true;
+                                             QMetaObject::invokeMethod(this, showRows,
+                                                                       Qt::QueuedConnection);
+                                         }
+                                     });
+        });
+    if (!done) {
+        // The rows done stay, without fitted orders.
+        problem_->setText(tr("The study was cancelled after %1 of %2 node counts.")
+                              .arg(study_.rows.size())
+                              .arg(counts.size()));
+        problem_->show();
+        return;
+    }
+    study_ = std::move(result);
     showStudy();
 }
 
