@@ -143,7 +143,7 @@ private:
         // hover and the window's close from it too.
         dialog_ = std::make_unique<QProgressDialog>(window_);
         dialog_->setObjectName(QStringLiteral("LongWorkProgress"));
-        dialog_->setWindowTitle(window_ ? window_->windowTitle() : QString());
+        dialog_->setWindowTitle(label_);
         dialog_->setLabelText(label_);
         dialog_->setCancelButtonText(QCoreApplication::translate("dialogs::LongWork", "Cancel"));
         dialog_->setAccessibleName(label_);
@@ -154,9 +154,8 @@ private:
         dialog_->setRange(0, kBarSteps);
         dialog_->setValue(0);
         rt::TProgress* progress = &progress_;
-        QObject::connect(dialog_.get(), &QProgressDialog::canceled, [progress] {
-            progress->Cancel();
-        });
+        QObject::connect(dialog_.get(), &QProgressDialog::canceled,
+                         [progress] { progress->Cancel(); });
         dialog_->show();
         dialog_->raise();
         dialog_->activateWindow();

@@ -5,8 +5,8 @@
 #include "long_work_support.h"
 
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
@@ -86,8 +86,7 @@ TEST_P(LongWorkTest, TheEndOfTheProgramCancels) {
 }
 
 TEST_P(LongWorkTest, AFailureOfTheWorkLeavesAsItIs) {
-    EXPECT_THROW(Run([](rt::TProgress&) { throw std::runtime_error("full"); }),
-                 std::runtime_error);
+    EXPECT_THROW(Run([](rt::TProgress&) { throw std::runtime_error("full"); }), std::runtime_error);
     EXPECT_FALSE(dialogs::LongWorkRunning());
 }
 
@@ -148,8 +147,7 @@ TEST_P(LongWorkTest, TheWindowTakesNoInputButHoverAndClose) {
     EXPECT_EQ(input.presses, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Runners, LongWorkTest,
-                         testing::Values(&RunLongWork, &RunLongWorkInThread),
+INSTANTIATE_TEST_SUITE_P(Runners, LongWorkTest, testing::Values(&RunLongWork, &RunLongWorkInThread),
                          [](const testing::TestParamInfo<TRunner>& info) {
                              return info.index == 0 ? std::string("OnTheWindowsThread")
                                                     : std::string("InAThread");

@@ -80,16 +80,15 @@ TEST_F(LongWorkWindowsTest, ACancelledCsvSaveLeavesTheOldFile) {
     }
     for (const bool byTerminate : {false, true}) {
         SCOPED_TRACE(byTerminate ? "by the end of the program" : "by Cancel");
-        const TDialogWatch watch = byTerminate
-                                       ? TDialogWatch([](QProgressDialog&) { dialogs::CancelLongWork(); })
-                                       : TDialogWatch();
+        const TDialogWatch watch =
+            byTerminate ? TDialogWatch([](QProgressDialog&) { dialogs::CancelLongWork(); })
+                        : TDialogWatch();
         EXPECT_FALSE(large.view.saveData(path));
         ExpectPrompt(watch, watch.Elapsed(), "the CSV save");
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), old);
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
-                  QStringList{"points.csv"})
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"points.csv"})
             << "a temporary file was left";
     }
 }
@@ -122,7 +121,8 @@ TEST_F(LongWorkWindowsTest, ACancelledStudyKeepsTheRowsDone) {
         EXPECT_LT(done, 100u);
         EXPECT_EQ(window.table()->rowCount(), static_cast<int>(done));
         EXPECT_GE(static_cast<int>(done), rowsSeen);
-        EXPECT_TRUE(window.problemText().contains("cancelled")) << window.problemText().toStdString();
+        EXPECT_TRUE(window.problemText().contains("cancelled"))
+            << window.problemText().toStdString();
         EXPECT_FALSE(window.study().fitted1);
     }
     // A study to its end after a cancelled one.
@@ -145,9 +145,9 @@ TEST_F(LongWorkWindowsTest, ACancelledCopyLeavesTheClipboard) {
     for (const bool byTerminate : {false, true}) {
         SCOPED_TRACE(byTerminate ? "by the end of the program" : "by Cancel");
         QApplication::clipboard()->setText("before");
-        const TDialogWatch watch = byTerminate
-                                       ? TDialogWatch([](QProgressDialog&) { dialogs::CancelLongWork(); })
-                                       : TDialogWatch();
+        const TDialogWatch watch =
+            byTerminate ? TDialogWatch([](QProgressDialog&) { dialogs::CancelLongWork(); })
+                        : TDialogWatch();
         const bool copied = study_windows::CopySelection(*window.table());
         if (copied && watch.ShownAt() < 0) {
             GTEST_SKIP() << "the copy of 65536 rows ended within half a second: nothing to cancel";
