@@ -53,9 +53,8 @@ void SaveCsv(benchmark::State& state, int points, bool withProgress) {
                 });
             });
         } else {
-            chart::WriteFile(path, [&](QIODevice& device) {
-                return chart::WriteCsv(*chart, device);
-            });
+            chart::WriteFile(path,
+                             [&](QIODevice& device) { return chart::WriteCsv(*chart, device); });
         }
     }
 }
@@ -82,13 +81,12 @@ void BM_StudyDefaultWorker(benchmark::State& state) {
         study::TStudy result;
         dialogs::RunLongWorkInThread(nullptr, "Study", [&](rt::TProgress& progress) {
             rt::fpu::Initialise();
-            result = study::RunStudy("1", "4", "2", counts, U'.', &progress,
-                                     [&](const study::TStudy& soFar) {
-                                         QMetaObject::invokeMethod(
-                                             QCoreApplication::instance(),
-                                             [&shown, soFar] { shown = soFar; },
-                                             Qt::QueuedConnection);
-                                     });
+            result = study::RunStudy(
+                "1", "4", "2", counts, U'.', &progress, [&](const study::TStudy& soFar) {
+                    QMetaObject::invokeMethod(
+                        QCoreApplication::instance(), [&shown, soFar] { shown = soFar; },
+                        Qt::QueuedConnection);
+                });
         });
         benchmark::DoNotOptimize(result);
         benchmark::DoNotOptimize(shown);
@@ -100,8 +98,7 @@ BENCHMARK(BM_StudyDefaultWorker)->Unit(benchmark::kMillisecond)->Repetitions(3);
 
 int main(int argc, char** argv) {
     return bench::RunChartBenchmarks(argc, argv, [](const bench::TFigureReporter& reporter) {
-        bench::PrintFigure("csv_save_ms_per_million_points",
-                           reporter.CpuNs("BM_CsvSave4M") / 4e6);
+        bench::PrintFigure("csv_save_ms_per_million_points", reporter.CpuNs("BM_CsvSave4M") / 4e6);
         bench::PrintFigure("csv_save_ms_per_million_points_bare",
                            reporter.CpuNs("BM_CsvSaveBare4M") / 4e6);
         bench::PrintFigure("csv_save_ms_per_million_points_1m",

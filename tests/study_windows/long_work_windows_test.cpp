@@ -22,6 +22,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace {
@@ -42,6 +43,10 @@ protected:
     // Says which step waited too long.
     static void ExpectPrompt(const TDialogWatch& watch, qint64 end, const char* what) {
         ASSERT_GE(watch.ShownAt(), 0) << what << ": no progress dialog came";
+        // For the record: how long the work took to stop on this machine.
+        std::printf("%s: the dialog at %lld ms, the work stopped %lld ms after the Cancel\n", what,
+                    static_cast<long long>(watch.ShownAt()),
+                    static_cast<long long>(end - watch.ActedAt()));
         EXPECT_GE(watch.ShownAt(), dialogs::kProgressDelayMs) << what << ": the dialog came early";
         EXPECT_LT(end - watch.ActedAt(), kStopBoundMs)
             << what << ": the wait for the work to stop after the Cancel";
@@ -50,10 +55,12 @@ protected:
     }
 };
 
-// A chart of one series of four million points: its CSV takes seconds to write.
+// A chart of one series of four million points with a long title: its CSV (some 900 MB, a
+// title a row) takes more than a second to write on a fast machine.
 struct TLargeChart {
     TLargeChart() {
         chart::TLineSeries& s = chart.AddSeries("Series1");
+        s.Title = std::string(200, 'T');
         for (int i = 0; i < 4'000'000; ++i) {
             s.AddPoint(i * 0.25, i * 1e-3, chart::clTeeColor);
         }
