@@ -194,6 +194,21 @@
         <source>&amp;Keep earlier runs</source>
         <translation>&amp;Оставлять прежние расчёты</translation>
     </message>
+    <message>
+        <source>Saving the picture…</source>
+        <translation>Сохранение рисунка…</translation>
+    </message>
+    <message>
+        <source>Saving the data…</source>
+        <translation>Сохранение данных…</translation>
+    </message>
+</context>
+<context>
+    <name>dialogs::LongWork</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
 </context>
 <context>
     <name>study_windows::Methods</name>
@@ -366,6 +381,21 @@
     <message>
         <source>slope %1</source>
         <translation>наклон %1</translation>
+    </message>
+    <message>
+        <source>Running the study…</source>
+        <translation>Исследование выполняется…</translation>
+    </message>
+    <message>
+        <source>The study was cancelled after %1 of %2 node counts.</source>
+        <translation>Исследование отменено после %1 из %2 чисел узлов.</translation>
+    </message>
+</context>
+<context>
+    <name>study_windows::TableCopy</name>
+    <message>
+        <source>Copying the rows…</source>
+        <translation>Копирование строк…</translation>
     </message>
 </context>
 <context>

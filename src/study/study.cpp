@@ -29,10 +29,26 @@ void TErrorReport::Checked(const solver::TVector& y, long double x, long double&
 
 namespace {
 
+// The study's report that also looks, every 4096 nodes, whether the study is to stop.
+struct TStoppableReport {
+    TErrorReport& report;
+    const rt::TProgress& progress;
+    unsigned nodes = 0;
+
+    template <class Chart>
+    [[gnu::always_inline]] void operator()(const solver::TVector& y, std::uint16_t m, Chart& chart,
+                                           long double x) {
+        report(y, m, chart, x);
+        if ((++nodes & 4095u) == 0) [[unlikely]] {
+            progress.ThrowIfCancelled();
+        }
+    }
+};
+
 // One run, as a click makes it from the four texts, with the study's report.
 TStudyRow RunRow(const std::string& aText, const std::string& bText, const std::string& mText,
                  const std::string& nText, char32_t decimalSeparator, methods::TMethod method,
-                 methods::TArithmetic arithmetic) {
+                 methods::TArithmetic arithmetic, const rt::TProgress* progress) {
     TStudyRow row;
     row.nText = nText;
     try {
@@ -45,13 +61,21 @@ TStudyRow RunRow(const std::string& aText, const std::string& bText, const std::
         solver::TVector y, f;
         methods::SetInitialState(arithmetic, y, v.a);
         TErrorReport report;
-        methods::Solve(method, arithmetic, y, f, v.m, v.a, v.b, v.n, nullptr, report);
+        if (progress) {
+            TStoppableReport stoppable{report, *progress};
+            methods::Solve(method, arithmetic, y, f, v.m, v.a, v.b, v.n, nullptr, stoppable);
+        } else {
+            methods::Solve(method, arithmetic, y, f, v.m, v.a, v.b, v.n, nullptr, report);
+        }
         row.h = methods::Step(arithmetic, v.a, v.b, v.n);
         row.e1 = report.e1;
         row.e2 = report.e2;
         row.m1 = report.m1;
         row.m2 = report.m2;
         row.ok = true;
+    } catch (const rt::ECancelled&) {
+        rt::fpu::ClearFlags();
+        throw;
     } catch (...) {
         rt::TExceptionText text = rt::CurrentExceptionText();
         row.errorClass = std::move(text.className);
@@ -121,16 +145,25 @@ std::optional<double> FittedOrder(const std::vector<long double>& h,
     return static_cast<double>(sxy / sxx);
 }
 
-TStudy RunStudy(const std::string& aText, const std::string& bText, const std::string& mText,
-                const std::vector<std::string>& nTexts, char32_t decimalSeparator,
-                methods::TMethod method, methods::TArithmetic arithmetic) {
+namespace {
+
+// The study of one combination; its rows are the steps `before` to `before` + its count of
+// the `total` steps of the progress.
+TStudy RunCombination(const std::string& aText, const std::string& bText, const std::string& mText,
+                      const std::vector<std::string>& nTexts, char32_t decimalSeparator,
+                      const TCombination& combination, rt::TProgress* progress, std::size_t before,
+                      std::size_t total, const std::function<void(const TStudy&)>& rowDone) {
     TStudy study;
-    study.method = method;
-    study.arithmetic = arithmetic;
+    study.method = combination.method;
+    study.arithmetic = combination.arithmetic;
     study.rows.reserve(nTexts.size());
     std::vector<long double> h, m1, m2;
     for (const std::string& nText : nTexts) {
-        TStudyRow row = RunRow(aText, bText, mText, nText, decimalSeparator, method, arithmetic);
+        if (progress) {
+            progress->Step(before + study.rows.size(), total);
+        }
+        TStudyRow row = RunRow(aText, bText, mText, nText, decimalSeparator, combination.method,
+                               combination.arithmetic, progress);
         if (row.ok && !study.rows.empty() && study.rows.back().ok) {
             const TStudyRow& prev = study.rows.back();
             row.order1 = ObservedOrder(prev.h, prev.m1, row.h, row.m1);
@@ -142,6 +175,9 @@ TStudy RunStudy(const std::string& aText, const std::string& bText, const std::s
             m2.push_back(row.m2);
         }
         study.rows.push_back(std::move(row));
+        if (rowDone) {
+            rowDone(study);
+        }
     }
     study.fitted1 = FittedOrder(h, m1);
     study.fitted2 = FittedOrder(h, m2);
@@ -149,15 +185,38 @@ TStudy RunStudy(const std::string& aText, const std::string& bText, const std::s
     return study;
 }
 
+} // namespace
+
+TStudy RunStudy(const std::string& aText, const std::string& bText, const std::string& mText,
+                const std::vector<std::string>& nTexts, char32_t decimalSeparator,
+                methods::TMethod method, methods::TArithmetic arithmetic, rt::TProgress* progress,
+                const std::function<void(const TStudy&)>& rowDone) {
+    return RunCombination(aText, bText, mText, nTexts, decimalSeparator, {method, arithmetic},
+                          progress, 0, nTexts.size(), rowDone);
+}
+
 std::vector<TStudy> RunStudies(const std::string& aText, const std::string& bText,
                                const std::string& mText, const std::vector<std::string>& nTexts,
                                char32_t decimalSeparator,
-                               const std::vector<TCombination>& combinations) {
+                               const std::vector<TCombination>& combinations,
+                               rt::TProgress* progress,
+                               const std::function<void(const std::vector<TStudy>&)>& rowDone) {
     std::vector<TStudy> studies;
     studies.reserve(combinations.size());
+    const std::size_t total = combinations.size() * nTexts.size();
     for (const TCombination& c : combinations) {
-        studies.push_back(
-            RunStudy(aText, bText, mText, nTexts, decimalSeparator, c.method, c.arithmetic));
+        const std::size_t before = studies.size() * nTexts.size();
+        std::function<void(const TStudy&)> combinationRowDone;
+        if (rowDone) {
+            // The studies so far, the one under way with its rows so far last.
+            combinationRowDone = [&](const TStudy& soFar) {
+                std::vector<TStudy> all = studies;
+                all.push_back(soFar);
+                rowDone(all);
+            };
+        }
+        studies.push_back(RunCombination(aText, bText, mText, nTexts, decimalSeparator, c, progress,
+                                         before, total, combinationRowDone));
     }
     return studies;
 }

@@ -13,11 +13,13 @@
 
 #include "methods/methods.h"
 #include "runtime/fpu.h"
+#include "runtime/progress.h"
 #include "solver/model.h"
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -98,10 +100,17 @@ struct TStudy {
 // touched. The floating-point flags are left clear. The runs are those of the method in the
 // arithmetic (methods::Solve; EulerSolve in extended by default); the errors are always taken
 // in extended from the run's values widened exactly, and h is the run's own, widened.
+//
+// With a progress, each row is a step of it, and a run looks every 4096 nodes whether the
+// study is to stop (rt::ECancelled, the rows so far dropped). `rowDone`, where given, sees the
+// study after each row, its rows so far without the fitted orders. Both are called in the
+// study's thread, which may be a thread of its own (with the environment of rt::fpu set there).
 TStudy RunStudy(const std::string& aText, const std::string& bText, const std::string& mText,
                 const std::vector<std::string>& nTexts, char32_t decimalSeparator,
                 methods::TMethod method = methods::TMethod::Euler,
-                methods::TArithmetic arithmetic = methods::TArithmetic::Extended);
+                methods::TArithmetic arithmetic = methods::TArithmetic::Extended,
+                rt::TProgress* progress = nullptr,
+                const std::function<void(const TStudy&)>& rowDone = {});
 
 // A method in an arithmetic.
 struct TCombination {
@@ -109,11 +118,15 @@ struct TCombination {
     methods::TArithmetic arithmetic = methods::TArithmetic::Extended;
 };
 
-// The study of each combination in order, each with its own rows and orders.
+// The study of each combination in order, each with its own rows and orders. With a progress,
+// every row of every combination is a step of it; `rowDone` sees the studies so far after each
+// row, the one under way last with its rows so far.
 std::vector<TStudy> RunStudies(const std::string& aText, const std::string& bText,
                                const std::string& mText, const std::vector<std::string>& nTexts,
                                char32_t decimalSeparator,
-                               const std::vector<TCombination>& combinations);
+                               const std::vector<TCombination>& combinations,
+                               rt::TProgress* progress = nullptr,
+                               const std::function<void(const std::vector<TStudy>&)>& rowDone = {});
 
 // The observed order between two rows' M and h, and the fitted order of (h, M) pairs, as
 // RunStudy takes them.

@@ -4,6 +4,8 @@
 
 #include "chart/render/locale_number.h"
 #include "chart/widget/chart_view.h"
+#include "dialogs/long_work.h"
+#include "runtime/fpu.h"
 #include "study_windows/study_chart.h"
 #include "study_windows/table_copy.h"
 
@@ -23,6 +25,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <cstdio>
+#include <memory>
+#include <mutex>
 
 namespace study_windows {
 
@@ -216,6 +220,11 @@ void TStudyWindow::runStudy() {
         problem_->show();
         return;
     }
+    // One study at a time, and none while other long work (a save of this window's chart, a
+    // copy) reads what a study would change.
+    if (dialogs::LongWorkRunning()) {
+        return;
+    }
     std::vector<study::TCombination> combinations;
     for (methods::TMethod method : methods::kMethods) {
         for (methods::TArithmetic arithmetic : methods::kArithmetics) {
@@ -232,10 +241,55 @@ void TStudyWindow::runStudy() {
     problem_->clear();
     problem_->hide();
     const std::array<std::string, 3> texts = texts_();
-    studies_ = study::RunStudies(texts[0], texts[1], texts[2], counts, separator_(), combinations);
+    const char32_t separator = separator_();
     inputs_->setText(tr("a = %1, b = %2, m = %3")
                          .arg(QString::fromStdString(texts[0]), QString::fromStdString(texts[1]),
                               QString::fromStdString(texts[2])));
+    // The study runs in a thread of its own, which reads only these copies; its rows come to
+    // the window as they are done, the newest study replacing any that the window has not
+    // shown yet.
+    struct TRowsSoFar {
+        std::mutex lock;
+        std::vector<study::TStudy> studies;
+        bool posted = false;
+    };
+    const auto rows = std::make_shared<TRowsSoFar>();
+    const auto showRows = [this, rows] {
+        {
+            const std::lock_guard<std::mutex> hold(rows->lock);
+            studies_ = std::move(rows->studies);
+            rows->posted = false;
+        }
+        showStudy();
+    };
+    std::vector<study::TStudy> result;
+    const bool done = dialogs::RunLongWorkInThread(
+        this, tr("Running the study\u2026"), [&](rt::TProgress& progress) {
+            rt::fpu::Initialise();
+            result = study::RunStudies(
+                texts[0], texts[1], texts[2], counts, separator, combinations, &progress,
+                [&](const std::vector<study::TStudy>& soFar) {
+                    const std::lock_guard<std::mutex> hold(rows->lock);
+                    rows->studies = soFar;
+                    if (!rows->posted) {
+                        rows->posted = true;
+                        QMetaObject::invokeMethod(this, showRows, Qt::QueuedConnection);
+                    }
+                });
+        });
+    if (!done) {
+        // The rows done stay, without fitted orders.
+        std::size_t rowsDone = 0;
+        for (const study::TStudy& s : studies_) {
+            rowsDone += s.rows.size();
+        }
+        problem_->setText(tr("The study was cancelled after %1 of %2 node counts.")
+                              .arg(rowsDone)
+                              .arg(counts.size() * combinations.size()));
+        problem_->show();
+        return;
+    }
+    studies_ = std::move(result);
     showStudy();
 }
 

@@ -63,7 +63,11 @@ public:
     ~TStudyWindow() override;
 
     // Runs the study of the texts of now with the list in the box; a list of no counts or of
-    // more than 100 says so and keeps the rows shown.
+    // more than 100 says so and keeps the rows shown. The study is long work
+    // (dialogs::RunLongWorkInThread): it runs in a thread of its own while the windows go on
+    // answering, its rows appear as they are done, and after half a second a progress dialog
+    // modal to this window offers Cancel; a cancelled study keeps the rows done and says so.
+    // While other long work is under way, nothing is run.
     void runStudy();
 
     // The study of the first combination chosen, and of each.

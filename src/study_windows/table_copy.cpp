@@ -2,9 +2,12 @@
 // Copies the selected cells of a table view as tab-separated text.
 #include "study_windows/table_copy.h"
 
+#include "dialogs/long_work.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QItemSelectionModel>
 #include <QKeySequence>
 #include <QShortcut>
@@ -13,7 +16,7 @@
 
 namespace study_windows {
 
-QString SelectedText(const QAbstractItemView& view) {
+QString SelectedText(const QAbstractItemView& view, rt::TProgress* progress) {
     const QItemSelectionModel* selection = view.selectionModel();
     const QAbstractItemModel* model = view.model();
     if (!selection || !model) {
@@ -30,8 +33,15 @@ QString SelectedText(const QAbstractItemView& view) {
             columns.insert(c);
         }
     }
+    // Rows between two steps of the progress.
+    constexpr std::size_t kStepRows = 256;
+    std::size_t done = 0;
     QString text;
     for (const int r : rows) {
+        if (progress && done % kStepRows == 0) {
+            progress->Step(done, rows.size());
+        }
+        ++done;
         QStringList cells;
         for (const int c : columns) {
             const QModelIndex index = model->index(r, c);
@@ -42,15 +52,42 @@ QString SelectedText(const QAbstractItemView& view) {
     return text;
 }
 
+bool CopySelection(QAbstractItemView& view) {
+    QString text;
+    const bool copied = dialogs::RunLongWork(
+        &view, QCoreApplication::translate("study_windows::TableCopy", "Copying the rows\u2026"),
+        [&](rt::TProgress& progress) {
+            // The rows read would no longer be those selected.
+            QList<QMetaObject::Connection> changes;
+            if (QAbstractItemModel* model = view.model()) {
+                const auto cancel = [&progress] { progress.Cancel(); };
+                changes
+                    << QObject::connect(model, &QAbstractItemModel::modelAboutToBeReset, cancel)
+                    << QObject::connect(model, &QAbstractItemModel::layoutAboutToBeChanged, cancel)
+                    << QObject::connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, cancel)
+                    << QObject::connect(model, &QAbstractItemModel::rowsAboutToBeInserted, cancel);
+            }
+            struct TDisconnect {
+                QList<QMetaObject::Connection>& list;
+                ~TDisconnect() {
+                    for (const QMetaObject::Connection& c : list) {
+                        QObject::disconnect(c);
+                    }
+                }
+            } disconnect{changes};
+            text = SelectedText(view, &progress);
+        });
+    if (!copied || text.isEmpty()) {
+        return false;
+    }
+    QApplication::clipboard()->setText(text);
+    return true;
+}
+
 void EnableCopy(QAbstractItemView& view) {
     auto* copy = new QShortcut(QKeySequence::Copy, &view);
     copy->setContext(Qt::WidgetWithChildrenShortcut);
-    QObject::connect(copy, &QShortcut::activated, &view, [&view] {
-        const QString text = SelectedText(view);
-        if (!text.isEmpty()) {
-            QApplication::clipboard()->setText(text);
-        }
-    });
+    QObject::connect(copy, &QShortcut::activated, &view, [&view] { CopySelection(view); });
 }
 
 } // namespace study_windows

@@ -35,10 +35,23 @@ void AppendField(std::string& out, const std::string& field) {
 } // namespace
 
 bool WriteCsv(const TChart& chart, const std::function<bool(std::string_view)>& write,
-              const TKeptRuns* kept) {
+              const TKeptRuns* kept, rt::TProgress* progress) {
     constexpr std::size_t kChunk = 1 << 16;
     std::string out = "series,x,y\n";
     bool ok = true;
+    std::uint64_t total = 0;
+    std::uint64_t done = 0;
+    if (progress) {
+        for (std::size_t k = 0; k < chart.SeriesCount(); ++k) {
+            total += chart.Series(k).Count();
+        }
+        for (std::size_t r = 0; kept && r < kept->Count(); ++r) {
+            for (const TKeptCurve& curve : kept->Run(r).curves) {
+                total += curve.series->Count();
+            }
+        }
+        progress->Step(0, total);
+    }
     const auto rows = [&](const TLineSeries& s, const std::string& title) {
         std::string name;
         AppendField(name, title);
@@ -52,9 +65,13 @@ bool WriteCsv(const TChart& chart, const std::function<bool(std::string_view)>& 
             out += ',';
             out += ShortestText(y);
             out += '\n';
+            ++done;
             if (out.size() >= kChunk) {
                 ok = write(out);
                 out.clear();
+                if (progress) {
+                    progress->Step(done, total);
+                }
             }
         });
     };
@@ -85,14 +102,15 @@ std::string CsvText(const TChart& chart, const TKeptRuns* kept) {
     return text;
 }
 
-bool WriteCsv(const TChart& chart, QIODevice& device, const TKeptRuns* kept) {
+bool WriteCsv(const TChart& chart, QIODevice& device, const TKeptRuns* kept,
+              rt::TProgress* progress) {
     return WriteCsv(
         chart,
         [&device](std::string_view part) {
             return device.write(part.data(), static_cast<qint64>(part.size())) ==
                    static_cast<qint64>(part.size());
         },
-        kept);
+        kept, progress);
 }
 
 bool WritePng(const QImage& image, QIODevice& device) {

@@ -8,6 +8,7 @@
 #include "chart/io/file_writer.h"
 #include "chart/model/kept_runs.h"
 #include "chart/model/series.h"
+#include "runtime/progress.h"
 
 #include <QSize>
 #include <functional>
@@ -28,11 +29,13 @@ namespace chart {
 // "Series1 (n = 500)".
 std::string CsvText(const TChart& chart, const TKeptRuns* kept = nullptr);
 // The same text handed to `write` in parts of some 64 KiB, so that a chart of millions of
-// points is never held as one text; false as soon as `write` is.
+// points is never held as one text; false as soon as `write` is. With a progress, each part
+// is a step of it, counted in points of all the series (rt::ECancelled when it is to stop).
 bool WriteCsv(const TChart& chart, const std::function<bool(std::string_view)>& write,
-              const TKeptRuns* kept = nullptr);
+              const TKeptRuns* kept = nullptr, rt::TProgress* progress = nullptr);
 // The same text into the device, part by part; false as soon as a write fails.
-bool WriteCsv(const TChart& chart, QIODevice& device, const TKeptRuns* kept = nullptr);
+bool WriteCsv(const TChart& chart, QIODevice& device, const TKeptRuns* kept = nullptr,
+              rt::TProgress* progress = nullptr);
 
 // The image as PNG; false when it could not be encoded or written.
 bool WritePng(const QImage& image, QIODevice& device);

@@ -9,6 +9,7 @@
 #include "chart/render/readout_box.h"
 #include "chart/render/series_text.h"
 #include "dialogs/file_dialog.h"
+#include "dialogs/long_work.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -812,19 +813,33 @@ void TChartView::copyPicture() const {
     QApplication::clipboard()->setImage(picture());
 }
 
-void TChartView::savePicture(const QString& path, int scale) const {
-    writePicture(path, PictureFormatOf(path), scale);
+bool TChartView::savePicture(const QString& path, int scale) const {
+    return writePicture(path, PictureFormatOf(path), scale);
 }
 
-void TChartView::writePicture(const QString& path, TPictureFormat format, int scale) const {
-    WritePicture(path, format, size(), devicePixelRatioF(), scale,
-                 [this](QPainter& painter, int fineness) { paintPicture(painter, fineness); });
+bool TChartView::writePicture(const QString& path, TPictureFormat format, int scale) const {
+    // The dialog keeps the window from changing the chart while the picture is drawn.
+    return dialogs::RunLongWork(
+        const_cast<TChartView*>(this),
+        QCoreApplication::translate("chart", "Saving the picture\u2026"),
+        [&](rt::TProgress& progress) {
+            WritePicture(
+                path, format, size(), devicePixelRatioF(), scale,
+                [this](QPainter& painter, int fineness) { paintPicture(painter, fineness); },
+                &progress);
+        });
 }
 
-void TChartView::saveData(const QString& path) const {
-    WriteFile(path, [this](QIODevice& device) {
-        return WriteCsv(shownChart(), device, shownOptions().kept);
-    });
+bool TChartView::saveData(const QString& path) const {
+    const TChart& shown = shownChart();
+    const TKeptRuns* kept = shownOptions().kept;
+    return dialogs::RunLongWork(const_cast<TChartView*>(this),
+                                QCoreApplication::translate("chart", "Saving the data\u2026"),
+                                [&](rt::TProgress& progress) {
+                                    WriteFile(path, [&](QIODevice& device) {
+                                        return WriteCsv(shown, device, kept, &progress);
+                                    });
+                                });
 }
 
 } // namespace chart

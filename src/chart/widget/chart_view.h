@@ -143,9 +143,13 @@ public:
     // Writes the picture as PNG at a scale of 1, 2 or 4, or as SVG or PDF where the file name
     // ends in ".svg" or ".pdf". EWriteError when the file cannot be written; the file is then
     // left as it was.
-    void savePicture(const QString& path, int scale = 1) const;
-    // Writes the points as CSV (CsvText, chart_export.h); EWriteError as above.
-    void saveData(const QString& path) const;
+    //
+    // Both saves are long work (dialogs::RunLongWork): after half a second a progress dialog
+    // modal to the window shows, with Cancel, while the window goes on painting. Cancel (or
+    // SIGTERM) leaves the file as it was and returns false; true once the file is written.
+    bool savePicture(const QString& path, int scale = 1) const;
+    // Writes the points as CSV (CsvText, chart_export.h); EWriteError and Cancel as above.
+    bool saveData(const QString& path) const;
 
     // Asks the user for the file to save into: the dialog's title, its filter, and the file
     // name it proposes. An empty answer saves nothing. By default AskSaveFileName
@@ -210,7 +214,7 @@ private:
     // What the menu shows now, and what its entries do.
     TMenuState menuState() const;
     void choose(TMenuEntry entry);
-    void writePicture(const QString& path, TPictureFormat format, int scale) const;
+    bool writePicture(const QString& path, TPictureFormat format, int scale) const;
     // Asks for the file (with the chooser) and hands its path to `save`, the suffix added
     // where the user gave none.
     void saveAs(const QString& title, const QString& filter, const QString& suffix,

@@ -55,8 +55,17 @@ QImage PictureImage(QSize size, qreal ratio, int scale, const TPicturePainter& p
 }
 
 void WritePicture(const QString& path, TPictureFormat format, QSize size, qreal ratio, int scale,
-                  const TPicturePainter& paint) {
-    const auto fine = [&paint](QPainter& painter) { paint(painter, kDrawingFineness); };
+                  const TPicturePainter& paint, rt::TProgress* progress) {
+    const auto step = [progress](std::uint64_t done) {
+        if (progress) {
+            progress->Step(done, 2);
+        }
+    };
+    step(0);
+    const auto fine = [&](QPainter& painter) {
+        paint(painter, kDrawingFineness);
+        step(1);
+    };
     switch (format) {
     case TPictureFormat::Svg:
         WriteFile(path, [&](QIODevice& device) { return WriteSvg(size, fine, device); });
@@ -72,6 +81,7 @@ void WritePicture(const QString& path, TPictureFormat format, QSize size, qreal 
         // No memory for the picture's pixels.
         throw std::bad_alloc();
     }
+    step(1);
     WriteFile(path, [&image](QIODevice& device) { return WritePng(image, device); });
 }
 

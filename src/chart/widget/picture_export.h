@@ -5,6 +5,8 @@
 // view.
 #pragma once
 
+#include "runtime/progress.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QSize>
@@ -31,8 +33,10 @@ QImage PictureImage(QSize size, qreal ratio, int scale, const TPicturePainter& p
 // Writes the picture into a file, the whole file or nothing (chart::WriteFile): PNG at the
 // scale given (see PictureImage), SVG and PDF as drawings of `size` whose lines follow the
 // points finely enough for print. EWriteError when the file cannot be written; std::bad_alloc
-// when there is no memory for a PNG's pixels.
+// when there is no memory for a PNG's pixels. With a progress, the drawing is the first of its two
+// steps and the writing the second (rt::ECancelled before either when it is to stop; once the
+// file is written, it is).
 void WritePicture(const QString& path, TPictureFormat format, QSize size, qreal ratio, int scale,
-                  const TPicturePainter& paint);
+                  const TPicturePainter& paint, rt::TProgress* progress = nullptr);
 
 } // namespace chart

@@ -2,6 +2,8 @@
 // SIGTERM and SIGHUP turned into the end of the message loop, through a pipe.
 #include "window/app/terminate_signals.h"
 
+#include "dialogs/long_work.h"
+
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <csignal>
@@ -31,8 +33,12 @@ TEndLoopOnTerminate::TEndLoopOnTerminate() {
     read_ = ends[0];
     terminateWrite = ends[1];
     notifier_ = std::make_unique<QSocketNotifier>(read_, QSocketNotifier::Read);
-    QObject::connect(notifier_.get(), &QSocketNotifier::activated,
-                     [] { QCoreApplication::exit(0); });
+    // Long work under way (a save, a study) stops at its next step and unwinds, its file
+    // removed, before the loop can end.
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, [] {
+        dialogs::CancelLongWork();
+        QCoreApplication::exit(0);
+    });
     struct sigaction action = {};
     action.sa_handler = NoteTerminate;
     sigemptyset(&action.sa_mask);

@@ -10,8 +10,8 @@ namespace window {
 
 // While it lives, SIGTERM and SIGHUP (the session ending, a service manager stopping the
 // program) end the message loop as a close does, with exit code 0, instead of killing the
-// process: the window and everything it owns are destroyed as after a close. Afterwards the
-// signals kill again.
+// process: the window and everything it owns are destroyed as after a close. Long work under
+// way (dialogs::RunLongWork) is cancelled first. Afterwards the signals kill again.
 class TEndLoopOnTerminate {
 public:
     TEndLoopOnTerminate();
