@@ -111,4 +111,24 @@ QString DescribeChart(const TChart& chart, const TChartLayout& layout, bool zoom
     return parts.join(QStringLiteral(". ")) + QLatin1Char('.');
 }
 
+QString BriefReadout(const TChart& chart, const TReadout& readout,
+                     const std::vector<std::size_t>& series) {
+    QStringList parts;
+    parts << QStringLiteral("X %1").arg(SevenDigits(readout.node));
+    for (const TReadoutValue& value : readout.values) {
+        if (value.series < chart.SeriesCount() &&
+            (series.empty() ||
+             std::find(series.begin(), series.end(), value.series) != series.end())) {
+            parts << QStringLiteral("%1 %2").arg(
+                QString::fromStdString(chart.Series(value.series).DisplayName()),
+                SevenDigits(value.y));
+        }
+    }
+    for (const TReadoutDelta& delta : readout.deltas) {
+        parts << QStringLiteral("%1 %2").arg(QString::fromStdString(delta.label),
+                                             SevenDigits(delta.value));
+    }
+    return parts.join(QStringLiteral("; "));
+}
+
 } // namespace chart

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "chart/model/differences.h"
+#include "chart/model/readout.h"
 #include "chart/model/series.h"
 #include "chart/render/chart_layout.h"
 
@@ -32,5 +33,12 @@ QString RunErrorsText(const TRunErrors& errors, const std::vector<TReadoutDiffer
 // seven significant digits, as the system's locale writes them.
 QString DescribeChart(const TChart& chart, const TChartLayout& layout, bool zoomed,
                       const QString& readout, bool byKeys = false, const QString& run = {});
+
+// The readout at a node, briefly, as a screen reader speaks it on each key that steps it: the
+// node's X, the value of each of `series` (the run shown; every series of the readout when
+// empty) and the differences, seven significant digits each: "X 1; Series1 2; Series2
+// 2.718282; y1 − 2x 0; y2 − e^x 0".
+QString BriefReadout(const TChart& chart, const TReadout& readout,
+                     const std::vector<std::size_t>& series = {});
 
 } // namespace chart

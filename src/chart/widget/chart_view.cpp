@@ -8,6 +8,7 @@
 #include "chart/render/chart_painter.h"
 #include "chart/render/readout_box.h"
 #include "chart/render/series_text.h"
+#include "chart/widget/announcer.h"
 #include "dialogs/file_dialog.h"
 
 #include <QApplication>
@@ -59,6 +60,7 @@ TChartView::TChartView(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setAccessibleName(QCoreApplication::translate("chart", "Chart"));
+    announcer_ = new TAnnouncer(this);
     describe();
 }
 
@@ -662,6 +664,9 @@ bool TChartView::stepReadout(const QKeyEvent& key) {
         keyNode_ = node;
         update();
         describeLater();
+        if (const std::optional<TReadout> at = readout()) {
+            announcer_->announce(BriefReadout(shown, *at, nodes));
+        }
     }
     return true;
 }

@@ -67,6 +67,8 @@ class QKeyEvent;
 
 namespace chart {
 
+class TAnnouncer;
+
 class TChartView : public QWidget {
     Q_OBJECT
 
@@ -250,6 +252,8 @@ private:
         std::function<void()> chosen;
     };
     std::vector<TOwnerEntry> ownerEntries_;
+    // Speaks the node that the keys chose (announcer.h).
+    TAnnouncer* announcer_ = nullptr;
 };
 
 } // namespace chart

@@ -2,6 +2,7 @@
 // TForm1: the window's creation, its solve command and its events.
 #include "window/form/unit1.h"
 
+#include "chart/widget/announcer.h"
 #include "chart/widget/chart_view.h"
 #include "core/chart1.h"
 #include "core/solve_command.h"
@@ -63,6 +64,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFor
     Series3 = &chart1_.Series(2);
     Series4 = &chart1_.Series(3);
     Chart1->setChart(&chart1_);
+    announcer_ = new chart::TAnnouncer(this);
 
     decimalSeparator_ = regional::SystemDecimalSeparator();
     scaling_ = ScaleToScreen(*this, *ui_->Client);
@@ -208,8 +210,8 @@ void TForm1::button1Clicked() {
             int run;
             bool failed = true;
             ~TAnnounce() {
-                AnnounceRun(ReportControl(*form, *form->Button1), run, failed, *form->Series1,
-                            *form->Series2);
+                AnnounceRun(ReportControl(*form, *form->Button1), *form->announcer_, run, failed,
+                            *form->Series1, *form->Series2);
             }
         } announce{this, ++runs_};
         Button1Click(Button1);
