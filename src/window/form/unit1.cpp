@@ -16,6 +16,7 @@
 #include "window/form/form_keys.h"
 #include "window/form/frame_restore.h"
 #include "window/form/line_edit_accessible.h"
+#include "window/form/menu_item_accessible.h"
 #include "window/form/pictures.h"
 #include "window/form/run_report.h"
 
@@ -47,8 +48,10 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFor
     } reset{this};
 
     LoadPictures();
-    // Before the first line edit is read: every line edit of the program, its windows' too.
+    // Before the first line edit or menu entry is read: every one of the program, of its
+    // other windows too.
     InstallLineEditAccessibility();
+    InstallMenuItemAccessibility();
     ui_->setupUi(this);
     Edit1 = ui_->Edit1;
     Edit2 = ui_->Edit2;
