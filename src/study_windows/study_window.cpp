@@ -211,8 +211,11 @@ void TStudyWindow::showStudy() {
         cell(r, 7, OrderText(row.order2));
     }
     table_->resizeColumnsToContents();
-    orders_->setText(tr("Fitted order (least squares of ln M against ln |h|): y1 %1, y2 %2")
-                         .arg(OrderText(study_.fitted1), OrderText(study_.fitted2)));
+    // Under a decimal comma the orders are parted by a semicolon: "y1 0,9930; y2 0,9811".
+    orders_->setText(tr("Fitted order (least squares of ln M against ln |h|): %1")
+                         .arg(QStringLiteral("y1 %1%2y2 %3")
+                                  .arg(OrderText(study_.fitted1), chart::ListSeparator(),
+                                       OrderText(study_.fitted2))));
     BuildStudyChart(study_,
                     {tr("Largest error against the step |h|").toStdString(),
                      QStringLiteral("M1 = max |y1 \u2212 2x|").toStdString(),

@@ -60,7 +60,8 @@ QString RunErrorsText(const TRunErrors& errors,
 }
 
 QString DescribeChart(const TChart& chart, const TChartLayout& layout, bool zoomed,
-                      const QString& readout, bool byKeys, const QString& run) {
+                      const QString& readout, bool byKeys, const QString& run,
+                      const QString& keys) {
     QStringList parts;
     // The node that the keys chose comes first: a screen reader speaks it on each key.
     if (byKeys && !readout.isEmpty()) {
@@ -108,7 +109,11 @@ QString DescribeChart(const TChart& chart, const TChartLayout& layout, bool zoom
     if (!byKeys && !readout.isEmpty()) {
         parts << Tr(QT_TRANSLATE_NOOP("chart", "Under the cursor: %1")).arg(readout);
     }
-    return parts.join(QStringLiteral(". ")) + QLatin1Char('.');
+    QString text = parts.join(QStringLiteral(". ")) + QLatin1Char('.');
+    if (!keys.isEmpty()) {
+        text += u' ' + keys;
+    }
+    return text;
 }
 
 QString BriefReadout(const TChart& chart, const TReadout& readout,

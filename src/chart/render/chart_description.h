@@ -30,9 +30,11 @@ QString RunErrorsText(const TRunErrors& errors, const std::vector<TReadoutDiffer
 // kept runs (their n, oldest first); then whether the axes are zoomed (with their spans), and,
 // where given, the readout's text ("Under the cursor: ..."). The readout at a node that the
 // keys chose (byKeys) comes first instead ("At the node chosen by the keys: ..."). Numbers to
-// seven significant digits, as the system's locale writes them.
+// seven significant digits, as the system's locale writes them. `keys`, where given, ends it:
+// how to reach the chart and what its keys do.
 QString DescribeChart(const TChart& chart, const TChartLayout& layout, bool zoomed,
-                      const QString& readout, bool byKeys = false, const QString& run = {});
+                      const QString& readout, bool byKeys = false, const QString& run = {},
+                      const QString& keys = {});
 
 // The readout at a node, briefly, as a screen reader speaks it on each key that steps it: the
 // node's X, the value of each of `series` (the run shown; every series of the readout when

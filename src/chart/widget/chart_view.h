@@ -129,6 +129,11 @@ public:
     // time the menu opens (so that it follows the language), and what choosing it does.
     void addMenuEntry(std::function<QString()> text, std::function<void()> chosen);
 
+    // How a keyboard user reaches the chart in the owner's window ("From a button, the arrow
+    // keys lead to the chart."), asked for each time the description is made, so that it
+    // follows the language; the description ends with it and the chart's own keys.
+    void setWayIn(std::function<QString()> text);
+
     // While on, the curves of the node series (setReadoutNodeSeries) of earlier runs stay in
     // the picture, paler, each run with a legend row ("n = 500") and in the exports, up to
     // TKeptRuns::kMost of them, the oldest going first. A run is kept once the next one
@@ -252,6 +257,7 @@ private:
         std::function<void()> chosen;
     };
     std::vector<TOwnerEntry> ownerEntries_;
+    std::function<QString()> wayIn_;
     // Speaks the node that the keys chose (announcer.h).
     TAnnouncer* announcer_ = nullptr;
 };

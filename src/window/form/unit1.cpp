@@ -71,6 +71,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFor
     Series4 = &chart1_.Series(3);
     Chart1->setChart(&chart1_);
     announcer_ = new chart::TAnnouncer(this);
+    // Tab passes the chart by; the arrow keys from a button lead to it (form_keys.h).
+    Chart1->setWayIn([] { return tr("From a button, the arrow keys lead to the chart."); });
 
     decimalSeparator_ = regional::SystemDecimalSeparator();
     scaling_ = ScaleToScreen(*this, *ui_->Client);
