@@ -120,6 +120,7 @@ expect_not_said() {
 
 for LOCALE in C ru_RU.UTF-8; do
     if [ "$LOCALE" = C ]; then
+        SELECTED="500 selected"
         RUN1="Run 1 done. Series1: 501 points, X from 1 to 4"
         RUN2="Run 2 ended with an error. Series1: 246 points, X from 700 to"
         RUN3="Run 3 done. Series1: 501 points"
@@ -130,6 +131,7 @@ for LOCALE in C ru_RU.UTF-8; do
         GRID="Grid, not checked"
         GRID_ON="'Grid [^,]"
     else
+        SELECTED="500 выделен"
         RUN1="Расчёт 1 выполнен. Series1: 501 точка, X от 1 до 4"
         RUN2="Расчёт 2 прерван ошибкой. Series1: 246 точек, X от 700 до"
         RUN3="Расчёт 3 выполнен. Series1: 501 точка"
@@ -147,8 +149,8 @@ for LOCALE in C ru_RU.UTF-8; do
     start_orca "$LOCALE" "$OUT/orca_$LOCALE.log"
     wait_until_waiting "Orca's first look"
 
-    # Three Tabs to the node count: its text whole, "500", not "50".
-    expect_said "^'500[ .']" Tab Tab Tab
+    # Three Tabs to the node count: its line whole, selected as Tab leaves it: "500", not "50".
+    expect_said "^'$SELECTED" Tab Tab Tab
     expect_not_said "^'50 "
     # Tab to the button and Space: the run's report as the run ends.
     expect_said "$RUN1" Tab space
