@@ -53,9 +53,13 @@ dpkg-deb -c "$deb" | awk '{ print $NF }' | sed 's|^\./|/|' | sort >"$WORK/conten
 for path in /usr/bin/$command /usr/bin/euler-trace /usr/share/applications/$id.desktop \
     /usr/share/metainfo/$id.metainfo.xml /usr/share/icons/hicolor/scalable/apps/$id.svg \
     /usr/share/man/man1/$command.1.gz /usr/share/man/man1/euler-trace.1.gz \
-    /usr/share/doc/$package/copyright /usr/share/doc/$package/changelog.gz; do
+    /usr/share/doc/$package/copyright /usr/share/doc/$package/changelog.gz \
+    /usr/share/doc/$package/README.md.gz; do
     grep -qx "$path" "$WORK/contents" || fail "the package lacks $path"
 done
+# Filed where Debian's plotting and mathematics tools are.
+[ "$(dpkg-deb -f "$deb" Section)" = math ] ||
+    fail "the package's Section is '$(dpkg-deb -f "$deb" Section)', not math"
 for size in 16 32 48 64 128 256; do
     path=/usr/share/icons/hicolor/${size}x$size/apps/$id.png
     grep -qx "$path" "$WORK/contents" || fail "the package lacks $path"
@@ -173,6 +177,17 @@ for page in $command:--maximized euler-trace:--sep; do
     [ ! -s "$WORK/man.log" ] || fail "man warns on $name.1: $(cat "$WORK/man.log")"
     grep -q -- "${page#*:}" "$WORK/man.txt" || fail "$name.1 does not show ${page#*:}"
 done
+# The program's page says where its settings are, what in the environment it reads, and its
+# keys, the way into the chart among them.
+for section in FILES ENVIRONMENT KEYS; do
+    MANWIDTH=80 man -E UTF-8 -l "$stage/usr/share/man/man1/$command.1.gz" 2>/dev/null |
+        grep -qx "$section" || fail "$command.1 has no section $section"
+done
+MANWIDTH=200 man -E UTF-8 -l "$stage/usr/share/man/man1/$command.1.gz" 2>/dev/null |
+    grep -q "Euler.conf" || fail "$command.1 does not name the settings file"
+# The user's manual is the README of the sources.
+zcmp -s "$stage/usr/share/doc/$package/README.md.gz" README.md ||
+    fail "README.md.gz is not the sources' README.md"
 copyright=$stage/usr/share/doc/$package/copyright
 head -n 1 "$copyright" |
     grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
@@ -205,7 +220,8 @@ TZ=UTC LC_ALL=C ar tv "$deb" | awk '{ print $4, $5, $6, $7 }' | sort -u >"$WORK/
 [ "$(cat "$WORK/ar-times")" = "$(TZ=UTC LC_ALL=C date -u -d "@$epoch" '+%b %-d %H:%M %Y')" ] ||
     fail "the package's members are not all dated $stamp: $(tr '\n' ' ' <"$WORK/ar-times")"
 month=$(LC_ALL=C date -u -d "@$epoch" '+%B %Y')
-for gz in "$stage"/usr/share/man/man1/*.gz "$stage/usr/share/doc/$package/changelog.gz"; do
+for gz in "$stage"/usr/share/man/man1/*.gz "$stage/usr/share/doc/$package/changelog.gz" \
+    "$stage/usr/share/doc/$package/README.md.gz"; do
     [ "$(od -An -tx1 -j4 -N4 "$gz" | tr -d ' ')" = 00000000 ] ||
         fail "$(basename "$gz") holds the time it was compressed"
 done

@@ -12,7 +12,7 @@ libbenchmark-dev qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev fonts-dej
 xvfb xauth xdotool x11-utils imagemagick python3 file dpkg-dev desktop-file-utils appstream \
 pkg-config libxcb1-dev openbox wmctrl weston qt6-wayland lintian help2man devscripts \
 qt6-tools-dev qt6-l10n-tools qt6-translations-l10n locales python3-pyatspi at-spi2-core \
-dbus-daemon poppler-utils"}
+dbus-daemon poppler-utils orca"}
 LOCK_TIMEOUT=${EULER_SETUP_LOCK_TIMEOUT:-600}
 # The locks of dpkg and apt that another apt-get, a software centre or unattended upgrades hold
 # while they work.

@@ -202,6 +202,30 @@
         <source>Saving the data…</source>
         <translation>Сохранение данных…</translation>
     </message>
+    <message>
+        <source>Cannot write the file &quot;%1&quot;: %2</source>
+        <translation>Не удалось записать файл «%1»: %2</translation>
+    </message>
+    <message>
+        <source>the file took no more bytes</source>
+        <translation>файл не принял больше ни байта</translation>
+    </message>
+    <message>
+        <source>no file name</source>
+        <translation>не задано имя файла</translation>
+    </message>
+    <message>
+        <source>not a regular file</source>
+        <translation>это не обычный файл</translation>
+    </message>
+    <message>
+        <source>the data could not be encoded</source>
+        <translation>данные не удалось закодировать</translation>
+    </message>
+    <message>
+        <source>Keys: Home, End, Page Down and Page Up read the nodes of the run; the Menu key or Shift+F10 opens the chart&apos;s menu with the exports, the study and the table of nodes.</source>
+        <translation>Клавиши: Home, End, Page Down и Page Up читают узлы расчёта; клавиша меню или Shift+F10 открывает меню графика с экспортом, исследованием и таблицей узлов.</translation>
+    </message>
 </context>
 <context>
     <name>dialogs::LongWork</name>
@@ -327,10 +351,6 @@
         <translation>a = %1, b = %2, m = %3</translation>
     </message>
     <message>
-        <source>Fitted order (least squares of ln M against ln |h|): y1 %1, y2 %2</source>
-        <translation>Порядок по методу наименьших квадратов (ln M от ln |h|): y1 %1, y2 %2</translation>
-    </message>
-    <message>
         <source>Largest error against the step |h|</source>
         <translation>Наибольшая погрешность в зависимости от шага |h|</translation>
     </message>
@@ -371,10 +391,6 @@
         <translation>Порядок по методу наименьших квадратов (ln M от ln |h|):</translation>
     </message>
     <message>
-        <source>%1, %2: y1 %3, y2 %4</source>
-        <translation>%1, %2: y1 %3, y2 %4</translation>
-    </message>
-    <message>
         <source>%1, %2, M%3</source>
         <translation>%1, %2, M%3</translation>
     </message>
@@ -389,6 +405,14 @@
     <message>
         <source>The study was cancelled after %1 of %2 node counts.</source>
         <translation>Исследование отменено после %1 из %2 чисел узлов.</translation>
+    </message>
+    <message>
+        <source>Fitted order (least squares of ln M against ln |h|): %1</source>
+        <translation>Порядок по методу наименьших квадратов (ln M от ln |h|): %1</translation>
+    </message>
+    <message>
+        <source>%1, %2: %3</source>
+        <translation>%1, %2: %3</translation>
     </message>
 </context>
 <context>
@@ -425,6 +449,13 @@
     </message>
 </context>
 <context>
+    <name>window::MenuItem</name>
+    <message>
+        <source>%1, not checked</source>
+        <translation>%1, не отмечено</translation>
+    </message>
+</context>
+<context>
     <name>window::RunReport</name>
     <message>
         <source>Run %1 ended with an error. %2</source>
@@ -437,10 +468,6 @@
 </context>
 <context>
     <name>window::Startup</name>
-    <message>
-        <source>Integrates y1&apos; = e^x*y1/(x*y2), y2&apos; = 2*y1 + y2 - 4*x by the explicit Euler method and draws the solution.</source>
-        <translation>Интегрирует y1&apos; = e^x*y1/(x*y2), y2&apos; = 2*y1 + y2 - 4*x явным методом Эйлера и рисует решение.</translation>
-    </message>
     <message>
         <source>Open the window maximised.</source>
         <translation>Открыть окно развёрнутым.</translation>
@@ -505,6 +532,12 @@ Try &apos;%1 --help&apos; for more information.
         <source>Qt&apos;s Wayland platform is not installed (install the package qt6-wayland)</source>
         <translation>платформа Wayland для Qt не установлена (установите пакет qt6-wayland)</translation>
     </message>
+    <message>
+        <source>Integrates y1&apos; = e^x*y1/(x*y2), y2&apos; = 2*y1 + y2 - 4*x by the explicit Euler method and draws the solution.
+Keys: from a button, the arrow keys lead to the chart, and there the Menu key or Shift+F10 opens its menu (exports, the convergence study, the table of nodes).</source>
+        <translation>Интегрирует y1&apos; = e^x*y1/(x*y2), y2&apos; = 2*y1 + y2 - 4*x явным методом Эйлера и рисует решение.
+Клавиши: от кнопки к графику ведут клавиши со стрелками, а там клавиша меню или Shift+F10 открывает его меню (экспорт, исследование сходимости, таблица узлов).</translation>
+    </message>
 </context>
 <context>
     <name>window::TForm1</name>
@@ -515,6 +548,10 @@ Try &apos;%1 --help&apos; for more information.
     <message>
         <source>&amp;Table of nodes…</source>
         <translation>&amp;Таблица узлов…</translation>
+    </message>
+    <message>
+        <source>From a button, the arrow keys lead to the chart.</source>
+        <translation>От кнопки к графику ведут клавиши со стрелками.</translation>
     </message>
 </context>
 </TS>

@@ -367,15 +367,19 @@ void TStudyWindow::showStudy() {
         }
     }
     table_->resizeColumnsToContents();
+    // Under a decimal comma the orders are parted by a semicolon: "y1 0,9930; y2 0,9811".
+    const auto orders = [](const study::TStudy& s) {
+        return QStringLiteral("y1 %1%2y2 %3")
+            .arg(OrderText(s.fitted1), chart::ListSeparator(), OrderText(s.fitted2));
+    };
     if (one) {
-        orders_->setText(tr("Fitted order (least squares of ln M against ln |h|): y1 %1, y2 %2")
-                             .arg(OrderText(studies_[0].fitted1), OrderText(studies_[0].fitted2)));
+        orders_->setText(
+            tr("Fitted order (least squares of ln M against ln |h|): %1").arg(orders(studies_[0])));
     } else {
         QStringList lines{tr("Fitted order (least squares of ln M against ln |h|):")};
         for (const study::TStudy& s : studies_) {
-            lines << tr("%1, %2: y1 %3, y2 %4")
-                         .arg(MethodText(s.method), ArithmeticText(s.arithmetic),
-                              OrderText(s.fitted1), OrderText(s.fitted2));
+            lines << tr("%1, %2: %3")
+                         .arg(MethodText(s.method), ArithmeticText(s.arithmetic), orders(s));
         }
         orders_->setText(lines.join(QLatin1Char('\n')));
     }

@@ -4,6 +4,7 @@
 #include "chart/io/chart_export.h"
 #include "chart/model/number_text.h"
 #include "chart/model/readout.h"
+#include "chart/widget/announcer.h"
 #include "chart/widget/chart_view.h"
 #include "chart/widget/view_spans.h"
 #include "core/plot_node.h"
@@ -557,6 +558,54 @@ TEST_F(Interaction, HomeEndAndPageKeysStepTheReadoutAlongTheRunShown) {
     EXPECT_TRUE(first.isAccepted());
     EXPECT_FALSE(bare.keyNode());
     EXPECT_FALSE(bare.readout());
+}
+
+// A screen reader hears each node the keys choose briefly, as a notification that appears
+// anew (announcer.h); the focused chart's description leaves out what the mouse rests on, and
+// ends with how to reach the chart and its keys.
+TEST_F(Interaction, TheKeysNodeIsSpokenBrieflyAndTheFocusedSummaryHasNoCursorReadout) {
+    view.setReadoutNodeSeries({0, 1});
+    view.setWayIn([] { return QStringLiteral("From a button, the arrow keys lead here."); });
+    Solve(chart, 1, 4, 2, 500);
+    auto* announcer = view.findChild<chart::TAnnouncer*>();
+    ASSERT_NE(announcer, nullptr);
+    EXPECT_TRUE(announcer->isHidden());
+    struct TSpoken {
+        int key;
+        const char* text;
+    };
+    const TSpoken steps[] = {
+        {Qt::Key_Home, "X 1; Series1 2; Series2 2.7182818; y1 - 2x 0; y2 - e^x 0"},
+        {Qt::Key_PageDown, "X 1.006; Series1 2.012; Series2 2.7345915; y1 - 2x 0; y2 - e^x "
+                           "-4.902708e-05"},
+        {Qt::Key_End, "X 4; Series1 8.030001; "},
+    };
+    for (const TSpoken& step : steps) {
+        QKeyEvent press(QEvent::KeyPress, step.key, Qt::NoModifier);
+        QApplication::sendEvent(&view, &press);
+        EXPECT_TRUE(announcer->isVisible());
+        EXPECT_TRUE(announcer->lastText().startsWith(step.text))
+            << announcer->lastText().toStdString();
+        // The exact curves are not in it: the run shown and its errors are.
+        EXPECT_FALSE(announcer->lastText().contains("Series3"));
+    }
+    // The mouse over the plot; while the chart has not the focus its readout is described.
+    view.setFocusPolicy(Qt::StrongFocus);
+    Move(At(2.5, 5.0));
+    QApplication::processEvents();
+    EXPECT_TRUE(view.accessibleDescription().contains("Under the cursor: "));
+    EXPECT_TRUE(view.accessibleDescription().endsWith(
+        "From a button, the arrow keys lead here. Keys: Home, End, Page Down and Page Up read "
+        "the nodes of the run; the Menu key or Shift+F10 opens the chart's menu with the "
+        "exports, the study and the table of nodes."))
+        << view.accessibleDescription().toStdString();
+    QApplication::setActiveWindow(&view);
+    view.setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(view.hasFocus());
+    // Told at once, before a screen reader asks for it on the focus.
+    EXPECT_FALSE(view.accessibleDescription().contains("Under the cursor"))
+        << view.accessibleDescription().toStdString();
+    EXPECT_TRUE(view.accessibleDescription().contains("From a button, the arrow keys lead here."));
 }
 
 // A new run ends the keys' readout: its node belonged to the run before, and would stay at

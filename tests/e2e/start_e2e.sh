@@ -84,6 +84,15 @@ expect "unknown option under de_DE" 2 "^$NAME: Unknown option 'bogus'.\$" "" \
     $BARE $GERMAN QT_QPA_PLATFORM=offscreen "$PROGRAM" --bogus
 expect "help under de_DE" 0 "" "^Usage: $NAME \[options\]\$" $BARE $GERMAN "$PROGRAM" --help
 expect "argument" 2 "unexpected argument 'now'" "" $BARE QT_QPA_PLATFORM=offscreen "$PROGRAM" now
+# A bad command line is told before the display is looked at: exit code 2 without one, also
+# beside Qt's own options, which are left to Qt.
+expect "unknown option without a display" 2 "^$NAME: Unknown option 'bogus'.\$" "" \
+    $BARE "$PROGRAM" --bogus
+expect "argument without a display" 2 "unexpected argument 'now'" "" $BARE "$PROGRAM" now
+expect "unknown option beside Qt's options" 2 "^$NAME: Unknown option 'bogus'.\$" "" \
+    $BARE "$PROGRAM" -platform xcb -style=Fusion --reverse --bogus
+expect "Qt's options without a display" 1 "$NEEDS, and DISPLAY is not set." "" \
+    $BARE "$PROGRAM" -platform xcb -style Fusion -reverse --maximized
 expect "version" 0 "" "^Euler 1.0\$" $BARE QT_QPA_PLATFORM=offscreen "$PROGRAM" --version
 expect "version without a display" 0 "" "^Euler 1.0\$" $BARE "$PROGRAM" --version
 expect "help without a display" 0 "" "--maximized" $BARE "$PROGRAM" --help

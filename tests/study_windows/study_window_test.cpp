@@ -192,6 +192,12 @@ TEST_F(StudyWindowTest, RussianDecimalComma) {
     window.runStudy();
     EXPECT_EQ(window.table()->item(0, 1)->text(), "0,375");
     EXPECT_EQ(study_windows::OrderText(0.99304), "0,9930");
+    // Beside decimal commas the two orders are parted by a semicolon, not by a comma.
+    window.countsEdit()->setText("8 16");
+    window.runStudy();
+    const QString orders = study_windows::OrderText(window.study().fitted1) + "; y2 " +
+                           study_windows::OrderText(window.study().fitted2);
+    EXPECT_TRUE(window.ordersText().endsWith("y1 " + orders)) << window.ordersText().toStdString();
 }
 
 TEST_F(StudyWindowTest, ChartOfTheLargestErrorsOnLogLogAxes) {

@@ -2,6 +2,7 @@
 // The program in Russian and in English: with the program's translations and Qt's installed
 // for a locale named here (not the one of the environment), the program's own texts and Qt's
 // dialogs speak its language, and the window's fixed texts stay as they are in every language.
+#include "chart/io/file_writer.h"
 #include "chart/widget/chart_view.h"
 #include "runtime/exceptions.h"
 #include "test_support.h"
@@ -23,9 +24,13 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <cerrno>
+#include <clocale>
+#include <cstring>
 #include <new>
 #include <optional>
 #include <ostream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -228,6 +233,33 @@ TEST_P(Language, TheProgramsOwnErrorsSpeakTheLanguageAndTheFixedOnesDoNot) {
               Utf8(c.dialogMemory));
     window::SetMemoryReserveSize(window::kMemoryReserveSize);
     EXPECT_EQ(describe([] { throw rt::EZeroDivide(); }).message, "Floating point division by zero");
+}
+
+// A file that cannot be written is told in one language, the program's: its frame and the
+// system's reason, also where the system's own language is another (here Russian).
+TEST_P(Language, AFileThatCannotBeWrittenIsToldInOneLanguage) {
+    const LanguageCase& c = GetParam();
+    const std::string before = std::setlocale(LC_MESSAGES, nullptr);
+    const bool russianSystem = std::setlocale(LC_MESSAGES, "ru_RU.UTF-8") != nullptr;
+    const QString russianReason = QString::fromLocal8Bit(std::strerror(ENOENT));
+    const QString path = QStringLiteral("/nonexistent-folder-of-euler/chart.csv");
+    std::string message;
+    try {
+        chart::WriteFile(path, [](QIODevice& device) { return device.write("x") == 1; });
+    } catch (const chart::EWriteError& e) {
+        message = e.Message();
+    }
+    std::setlocale(LC_MESSAGES, before.c_str());
+    if (c.translated) {
+        EXPECT_EQ(QString::fromStdString(message),
+                  "Не удалось записать файл «" + path + "»: " + russianReason)
+            << message;
+        EXPECT_EQ(QString::fromStdString(message).contains("No such file"), !russianSystem)
+            << message;
+    } else {
+        EXPECT_EQ(message, "Cannot write the file \"" + path.toStdString() +
+                               "\": No such file or directory");
+    }
 }
 
 TEST_P(Language, TheWindowsFixedTextsStayAsTheyAre) {

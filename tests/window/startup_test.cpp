@@ -288,4 +288,31 @@ TEST(NoDisplayLine, IsOneLineThatSaysWhatIsMissing) {
     EXPECT_FALSE(line.contains(u'\n'));
 }
 
+// Qt's own options are left out before the program reads its own, with their values, in every
+// form Qt takes them; everything else stays in its order.
+TEST(WithoutQtOptions, LeavesOutQtsOptionsAndTheirValuesOnly) {
+    const struct {
+        QStringList arguments;
+        QStringList kept;
+    } cases[] = {
+        {{"euler-ode"}, {"euler-ode"}},
+        {{"euler-ode", "-platform", "xcb", "--maximized"}, {"euler-ode", "--maximized"}},
+        {{"euler-ode", "--platform", "xcb", "-style=Fusion", "-reverse"}, {"euler-ode"}},
+        {{"euler-ode", "-display", ":1", "--bogus", "now"}, {"euler-ode", "--bogus", "now"}},
+        {{"euler-ode", "-style", "Fusion", "-stylesheet=a.qss", "-qwindowtitle", "T", "-v"},
+         {"euler-ode", "-v"}},
+        // A value that looks like an option is still the option's.
+        {{"euler-ode", "-title", "--maximized"}, {"euler-ode"}},
+        // Not Qt's: a flag of Qt's given a value, a name that only begins like one of Qt's.
+        {{"euler-ode", "-reverse=1", "-platforms", "x"},
+         {"euler-ode", "-reverse=1", "-platforms", "x"}},
+        // After "--" every argument is the program's.
+        {{"euler-ode", "--", "-platform", "xcb"}, {"euler-ode", "--", "-platform", "xcb"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(window::WithoutQtOptions(c.arguments), c.kept)
+            << c.arguments.join(' ').toStdString();
+    }
+}
+
 } // namespace

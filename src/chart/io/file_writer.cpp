@@ -3,16 +3,37 @@
 
 #include "chart/io/replacement_file.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QIODevice>
 #include <cerrno>
+#include <clocale>
 #include <cstring>
+#include <locale.h>
 #include <unistd.h>
 
 namespace chart {
 
 namespace {
+
+constexpr const char* kFrame = QT_TRANSLATE_NOOP("chart", "Cannot write the file \"%1\": %2");
+
+QString Tr(const char* text) {
+    return QCoreApplication::translate("chart", text);
+}
+
+// The system's reason for the error code, in the language of the program's texts: the
+// system's own language where the program speaks it (its texts are translated), else English,
+// so that the message around it and the reason are in one language.
+QString SystemReason(int error) {
+    if (Tr(kFrame) != QLatin1String(kFrame)) {
+        return QString::fromLocal8Bit(std::strerror(error));
+    }
+    static const locale_t english = newlocale(LC_ALL_MASK, "C", locale_t{});
+    return QString::fromLocal8Bit(english != locale_t{} ? strerror_l(error, english)
+                                                        : std::strerror(error));
+}
 
 // The producer's device: passes every write on to the file whole, writing again after a short
 // write, and stops at the first write that fails, keeping the system's reason. The file is
@@ -44,9 +65,10 @@ protected:
             const qint64 n = file_.write(data + done, size - done);
             if (n <= 0) {
                 const int error = errno;
-                fail(file_.error() != QFileDevice::NoError ? file_.errorString()
-                     : error != 0 ? QString::fromLocal8Bit(std::strerror(error))
-                                  : QStringLiteral("the file took no more bytes"));
+                fail(error != 0 ? SystemReason(error)
+                     : file_.error() != QFileDevice::NoError
+                         ? file_.errorString()
+                         : Tr(QT_TRANSLATE_NOOP("chart", "the file took no more bytes")));
                 return -1;
             }
             done += n;
@@ -67,28 +89,26 @@ private:
 };
 
 [[noreturn]] void Fail(const QString& path, const QString& reason) {
-    throw EWriteError(QStringLiteral("Cannot write the file \"%1\": %2")
-                          .arg(QDir::toNativeSeparators(path), reason)
-                          .toStdString());
+    throw EWriteError(Tr(kFrame).arg(QDir::toNativeSeparators(path), reason).toStdString());
 }
 
 } // namespace
 
 void WriteFile(const QString& path, const TProducer& produce) {
     if (path.isEmpty()) {
-        Fail(path, QStringLiteral("no file name"));
+        Fail(path, Tr(QT_TRANSLATE_NOOP("chart", "no file name")));
     }
     // Only a regular file is replaced: the new file would take the name of a FIFO, a device
     // or a folder, and what stood there would be gone.
     const QFileInfo target(path);
     if (target.exists() && !target.isFile()) {
-        Fail(path, QStringLiteral("not a regular file"));
+        Fail(path, Tr(QT_TRANSLATE_NOOP("chart", "not a regular file")));
     }
     // Until Commit() renames it, the bytes are in a file of their own, which is removed when it
     // is cancelled or destroyed (also when produce throws).
     TReplacementFile file(path);
     if (!file.Open()) {
-        Fail(path, file.Reason());
+        Fail(path, SystemReason(file.Error()));
     }
     const auto cancel = [&](const QString& reason) {
         file.Cancel();
@@ -100,14 +120,14 @@ void WriteFile(const QString& path, const TProducer& produce) {
         cancel(device.reason());
     }
     if (!produced) {
-        cancel(QStringLiteral("the data could not be encoded"));
+        cancel(Tr(QT_TRANSLATE_NOOP("chart", "the data could not be encoded")));
     }
     // A disk may take the bytes and fail only when it writes them out: its error comes here.
     if (::fsync(file.Handle()) != 0 && errno != EINVAL && errno != EROFS) {
-        cancel(QString::fromLocal8Bit(std::strerror(errno)));
+        cancel(SystemReason(errno));
     }
     if (!file.Commit()) {
-        Fail(path, file.Reason());
+        Fail(path, SystemReason(file.Error()));
     }
 }
 

@@ -52,7 +52,7 @@ TReplacementFile::~TReplacementFile() {
 }
 
 bool TReplacementFile::Fail(int error) {
-    reason_ = QString::fromLocal8Bit(std::strerror(error));
+    error_ = error;
     Cancel();
     return false;
 }

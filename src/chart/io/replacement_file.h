@@ -26,17 +26,18 @@ public:
     TReplacementFile& operator=(const TReplacementFile&) = delete;
 
     // Creates the new file, open for unbuffered writing in File(); false with the system's
-    // Reason() when it cannot.
+    // Error() when it cannot.
     bool Open();
     QFile& File() { return file_; }
     // The file's descriptor while it is open.
     int Handle() const { return fd_; }
-    // Gives the new file the target's name; false with the system's Reason() when it cannot,
+    // Gives the new file the target's name; false with the system's Error() when it cannot,
     // and the new file is gone then.
     bool Commit();
     // Removes the new file; the target stays as it is.
     void Cancel() noexcept;
-    const QString& Reason() const { return reason_; }
+    // The system's error code of the step that failed.
+    int Error() const { return error_; }
 
 private:
     bool Fail(int error);
@@ -49,7 +50,7 @@ private:
     std::size_t nameMax_ = 255;
     int fd_ = -1;
     QFile file_;
-    QString reason_;
+    int error_ = 0;
 };
 
 // The temporary name for a file named `name` (its bytes), at most `most` bytes long: `name`,

@@ -60,7 +60,8 @@ QString RunErrorsText(const TRunErrors& errors,
 }
 
 QString DescribeChart(const TChart& chart, const TChartLayout& layout, bool zoomed,
-                      const QString& readout, bool byKeys, const QString& run) {
+                      const QString& readout, bool byKeys, const QString& run,
+                      const QString& keys) {
     QStringList parts;
     // The node that the keys chose comes first: a screen reader speaks it on each key.
     if (byKeys && !readout.isEmpty()) {
@@ -108,7 +109,31 @@ QString DescribeChart(const TChart& chart, const TChartLayout& layout, bool zoom
     if (!byKeys && !readout.isEmpty()) {
         parts << Tr(QT_TRANSLATE_NOOP("chart", "Under the cursor: %1")).arg(readout);
     }
-    return parts.join(QStringLiteral(". ")) + QLatin1Char('.');
+    QString text = parts.join(QStringLiteral(". ")) + QLatin1Char('.');
+    if (!keys.isEmpty()) {
+        text += u' ' + keys;
+    }
+    return text;
+}
+
+QString BriefReadout(const TChart& chart, const TReadout& readout,
+                     const std::vector<std::size_t>& series) {
+    QStringList parts;
+    parts << QStringLiteral("X %1").arg(SevenDigits(readout.node));
+    for (const TReadoutValue& value : readout.values) {
+        if (value.series < chart.SeriesCount() &&
+            (series.empty() ||
+             std::find(series.begin(), series.end(), value.series) != series.end())) {
+            parts << QStringLiteral("%1 %2").arg(
+                QString::fromStdString(chart.Series(value.series).DisplayName()),
+                SevenDigits(value.y));
+        }
+    }
+    for (const TReadoutDelta& delta : readout.deltas) {
+        parts << QStringLiteral("%1 %2").arg(QString::fromStdString(delta.label),
+                                             SevenDigits(delta.value));
+    }
+    return parts.join(QStringLiteral("; "));
 }
 
 } // namespace chart

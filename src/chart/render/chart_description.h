@@ -6,6 +6,7 @@
 #pragma once
 
 #include "chart/model/differences.h"
+#include "chart/model/readout.h"
 #include "chart/model/series.h"
 #include "chart/render/chart_layout.h"
 
@@ -29,8 +30,17 @@ QString RunErrorsText(const TRunErrors& errors, const std::vector<TReadoutDiffer
 // kept runs (their n, oldest first); then whether the axes are zoomed (with their spans), and,
 // where given, the readout's text ("Under the cursor: ..."). The readout at a node that the
 // keys chose (byKeys) comes first instead ("At the node chosen by the keys: ..."). Numbers to
-// seven significant digits, as the system's locale writes them.
+// seven significant digits, as the system's locale writes them. `keys`, where given, ends it:
+// how to reach the chart and what its keys do.
 QString DescribeChart(const TChart& chart, const TChartLayout& layout, bool zoomed,
-                      const QString& readout, bool byKeys = false, const QString& run = {});
+                      const QString& readout, bool byKeys = false, const QString& run = {},
+                      const QString& keys = {});
+
+// The readout at a node, briefly, as a screen reader speaks it on each key that steps it: the
+// node's X, the value of each of `series` (the run shown; every series of the readout when
+// empty) and the differences, seven significant digits each: "X 1; Series1 2; Series2
+// 2.718282; y1 − 2x 0; y2 − e^x 0".
+QString BriefReadout(const TChart& chart, const TReadout& readout,
+                     const std::vector<std::size_t>& series = {});
 
 } // namespace chart

@@ -28,4 +28,9 @@ QString SevenDigits(double v) {
     return Localised(TextWithin(v, std::isfinite(v) ? std::fabs(v) * 5e-8 : 0));
 }
 
+QString ListSeparator() {
+    return QLocale().decimalPoint() == QStringLiteral(",") ? QStringLiteral("; ")
+                                                           : QStringLiteral(", ");
+}
+
 } // namespace chart

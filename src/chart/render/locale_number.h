@@ -18,4 +18,8 @@ QString Localised(const std::string& text);
 // it: "0,006", "54,59815".
 QString SevenDigits(double v);
 
+// What separates the numbers of a list as the locale writes them: "; " where its decimal point
+// is a comma ("0,9930; 0,9811"), else ", " ("0.9930, 0.9811").
+QString ListSeparator();
+
 } // namespace chart

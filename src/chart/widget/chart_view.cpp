@@ -8,6 +8,7 @@
 #include "chart/render/chart_painter.h"
 #include "chart/render/readout_box.h"
 #include "chart/render/series_text.h"
+#include "chart/widget/announcer.h"
 #include "dialogs/file_dialog.h"
 #include "dialogs/long_work.h"
 
@@ -28,6 +29,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <new>
+#include <utility>
 
 namespace chart {
 
@@ -60,6 +62,7 @@ TChartView::TChartView(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setAccessibleName(QCoreApplication::translate("chart", "Chart"));
+    announcer_ = new TAnnouncer(this);
     describe();
 }
 
@@ -191,12 +194,27 @@ void TChartView::describeLater() {
     }
 }
 
+void TChartView::setWayIn(std::function<QString()> text) {
+    wayIn_ = std::move(text);
+    describeLater();
+}
+
 void TChartView::describe() {
     describePending_ = false;
-    // The error view's title holds the run's step and errors.
+    // How to reach the chart and what its keys do.
+    QString keys = QCoreApplication::translate(
+        "chart", "Keys: Home, End, Page Down and Page Up read the nodes of the run; the Menu key "
+                 "or Shift+F10 opens the chart's menu with the exports, the study and the table "
+                 "of nodes.");
+    if (wayIn_) {
+        keys = wayIn_() + u' ' + keys;
+    }
+    // The error view's title holds the run's step and errors. While the chart has the focus,
+    // what the mouse happens to rest on is left out: the keys lead then.
+    const bool readout = keyNode_.has_value() || !hasFocus();
     const QString text =
-        DescribeChart(shownChart(), chartLayout(), isZoomed(), readoutText(), keyNode_.has_value(),
-                      errorView_ ? QString() : runErrorsText());
+        DescribeChart(shownChart(), chartLayout(), isZoomed(), readout ? readoutText() : QString(),
+                      keyNode_.has_value(), errorView_ ? QString() : runErrorsText(), keys);
     if (text != accessibleDescription()) {
         setAccessibleDescription(text);
     }
@@ -470,15 +488,19 @@ void TChartView::changeEvent(QEvent* event) {
 
 void TChartView::focusInEvent(QFocusEvent* event) {
     update();
+    // Before a screen reader, told of the focus, reads the description.
+    try {
+        describe();
+    } catch (const std::bad_alloc&) {
+        describeLater();
+    }
     QWidget::focusInEvent(event);
 }
 
 void TChartView::focusOutEvent(QFocusEvent* event) {
-    // The keys' readout ends with the focus.
-    if (keyNode_) {
-        keyNode_.reset();
-        describeLater();
-    }
+    // The keys' readout ends with the focus; the cursor's readout is told again.
+    keyNode_.reset();
+    describeLater();
     update();
     QWidget::focusOutEvent(event);
 }
@@ -663,6 +685,9 @@ bool TChartView::stepReadout(const QKeyEvent& key) {
         keyNode_ = node;
         update();
         describeLater();
+        if (const std::optional<TReadout> at = readout()) {
+            announcer_->announce(BriefReadout(shown, *at, nodes));
+        }
     }
     return true;
 }

@@ -67,6 +67,8 @@ class QKeyEvent;
 
 namespace chart {
 
+class TAnnouncer;
+
 class TChartView : public QWidget {
     Q_OBJECT
 
@@ -126,6 +128,11 @@ public:
     // Adds an entry of the owner's at the end of the context menu: its text, asked for each
     // time the menu opens (so that it follows the language), and what choosing it does.
     void addMenuEntry(std::function<QString()> text, std::function<void()> chosen);
+
+    // How a keyboard user reaches the chart in the owner's window ("From a button, the arrow
+    // keys lead to the chart."), asked for each time the description is made, so that it
+    // follows the language; the description ends with it and the chart's own keys.
+    void setWayIn(std::function<QString()> text);
 
     // While on, the curves of the node series (setReadoutNodeSeries) of earlier runs stay in
     // the picture, paler, each run with a legend row ("n = 500") and in the exports, up to
@@ -254,6 +261,9 @@ private:
         std::function<void()> chosen;
     };
     std::vector<TOwnerEntry> ownerEntries_;
+    std::function<QString()> wayIn_;
+    // Speaks the node that the keys chose (announcer.h).
+    TAnnouncer* announcer_ = nullptr;
 };
 
 } // namespace chart

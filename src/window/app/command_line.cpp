@@ -8,6 +8,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <string_view>
 
 namespace window {
 
@@ -16,7 +17,9 @@ TStartRequest ReadCommandLine(const QStringList& arguments) {
     parser.setApplicationDescription(StartupText(QT_TRANSLATE_NOOP(
         "window::Startup",
         "Integrates y1' = e^x*y1/(x*y2), y2' = 2*y1 + y2 - 4*x by the explicit Euler method and "
-        "draws the solution.")));
+        "draws the solution.\n"
+        "Keys: from a button, the arrow keys lead to the chart, and there the Menu key or "
+        "Shift+F10 opens its menu (exports, the convergence study, the table of nodes).")));
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
     const QCommandLineOption maximized(
@@ -79,6 +82,83 @@ TStartRequest ReadCommandLine(const QStringList& arguments) {
         request.state = Qt::WindowMinimized;
     }
     return request;
+}
+
+namespace {
+
+// Qt's own options of a widgets application on Linux: those that take a value, then those that
+// take none.
+constexpr const char* kQtValueOptions[] = {"platform",
+                                           "platformpluginpath",
+                                           "platformtheme",
+                                           "plugin",
+                                           "qwindowgeometry",
+                                           "geometry",
+                                           "qwindowtitle",
+                                           "title",
+                                           "qwindowicon",
+                                           "icon",
+                                           "display",
+                                           "session",
+                                           "style",
+                                           "stylesheet",
+                                           "name",
+                                           "visual",
+                                           "ncols",
+                                           "cmap",
+                                           "fn",
+                                           "font",
+                                           "bg",
+                                           "background",
+                                           "fg",
+                                           "foreground",
+                                           "btn",
+                                           "button",
+                                           "im",
+                                           "inputstyle",
+                                           "qmljsdebugger"};
+constexpr const char* kQtFlagOptions[] = {"reverse", "widgetcount", "testability", "nograb",
+                                          "dograb",  "sync",        "noxim"};
+
+} // namespace
+
+QStringList WithoutQtOptions(const QStringList& arguments) {
+    QStringList kept;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        if (i == 0 || !argument.startsWith(u'-') || argument == QLatin1String("--")) {
+            kept << argument;
+            if (argument == QLatin1String("--")) {
+                // Everything after it is the program's.
+                kept << arguments.mid(i + 1);
+                break;
+            }
+            continue;
+        }
+        QString name = argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1);
+        const qsizetype equals = name.indexOf(u'=');
+        const bool joined = equals >= 0;
+        if (joined) {
+            name.truncate(equals);
+        }
+        bool taken = false;
+        for (const char* option : kQtValueOptions) {
+            if (name == QLatin1String(option)) {
+                taken = true;
+                if (!joined && option != std::string_view("qmljsdebugger")) {
+                    ++i; // its value
+                }
+                break;
+            }
+        }
+        for (const char* option : kQtFlagOptions) {
+            taken = taken || (!joined && name == QLatin1String(option));
+        }
+        if (!taken) {
+            kept << argument;
+        }
+    }
+    return kept;
 }
 
 } // namespace window

@@ -26,4 +26,9 @@ struct TStartRequest {
 // the application name and version to be set.
 TStartRequest ReadCommandLine(const QStringList& arguments);
 
+// The arguments without the options that Qt's application object takes for itself (-platform
+// NAME, -display NAME, -style NAME or -style=NAME, -reverse, ...; with one dash or two), so that
+// the program's own can be read before any window system is looked at.
+QStringList WithoutQtOptions(const QStringList& arguments);
+
 } // namespace window

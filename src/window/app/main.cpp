@@ -4,6 +4,7 @@
 
 #include "chart/model/large_arrays.h"
 #include "runtime/fpu.h"
+#include "window/app/accessibility.h"
 #include "window/app/application.h"
 #include "window/app/application_title.h"
 #include "window/app/command_line.h"
@@ -55,16 +56,23 @@ int main(int argc, char** argv) {
     // kin), for both application objects below.
     window::TTranslations translations;
 
-    // --help and --version print their text without a display.
+    // --help and --version print their text without a display, and a bad command line ends
+    // the program with exit code 2 before any display is looked at; Qt's own options are left
+    // for the application object below.
     {
         const QCoreApplication probe(argc, argv);
         translations.Install();
         NameApplication();
-        const window::TStartRequest request = window::ReadCommandLine(rawArguments);
-        if (!request.run && request.exitCode == 0) {
+        const window::TStartRequest request =
+            window::ReadCommandLine(window::WithoutQtOptions(rawArguments));
+        if (!request.run) {
             return Finish(request);
         }
     }
+
+    // A screen reader started after the program finds it: Qt 6.4 joins the accessibility bus
+    // only where a reader ran at the start, and does not follow the bus's state later.
+    window::KeepAccessibilityOn();
 
     // Qt picks the window system (X11 or Wayland) and says whether it can start; where no
     // platform can, the guard ends the program with one line instead of Qt's abort.

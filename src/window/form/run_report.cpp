@@ -3,6 +3,7 @@
 #include "window/form/run_report.h"
 
 #include "chart/render/chart_description.h"
+#include "chart/widget/announcer.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -27,11 +28,13 @@ QWidget& ReportControl(const QWidget& form, QWidget& fallback) {
     return focus != nullptr && (focus == &form || form.isAncestorOf(focus)) ? *focus : fallback;
 }
 
-void AnnounceRun(QWidget& control, int run, bool failed, const chart::TLineSeries& series1,
-                 const chart::TLineSeries& series2) noexcept {
+void AnnounceRun(QWidget& control, chart::TAnnouncer& announcer, int run, bool failed,
+                 const chart::TLineSeries& series1, const chart::TLineSeries& series2) noexcept {
     try {
+        const QString report = RunReport(run, failed, series1, series2);
+        announcer.announce(report);
         // Qt sends the change to the accessibility bus as it is made.
-        control.setAccessibleDescription(RunReport(run, failed, series1, series2));
+        control.setAccessibleDescription(report);
         // Qt 6.4 sends the object, not the new text, with that change, which a screen reader
         // may not speak; a change of the name of the focused control (which stays as it is)
         // makes it present the control again, its new description included.

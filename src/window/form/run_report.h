@@ -8,6 +8,10 @@
 
 class QWidget;
 
+namespace chart {
+class TAnnouncer;
+}
+
 namespace window {
 
 // The report of run number `run` (1 the first of this start): whether it came to its end or an
@@ -21,11 +25,12 @@ QString RunReport(int run, bool failed, const chart::TLineSeries& series1,
 // by a screen reader's press action on Button1, say), else `fallback`.
 QWidget& ReportControl(const QWidget& form, QWidget& fallback);
 
-// Gives the report to `control` as its accessible description: a screen reader speaks the new
-// description of the focused control (and presents it again on a name change event, which
-// follows). Each report differs from the one before by its number.
+// Gives the report to `control` as its accessible description, and speaks it by `announcer`:
+// Orca speaks the notification as it appears; a reader that follows descriptions hears the
+// new description of the focused control (and presents it again on a name change event,
+// which follows). Each report differs from the one before by its number.
 // Never throws: it runs while an error leaves the run.
-void AnnounceRun(QWidget& control, int run, bool failed, const chart::TLineSeries& series1,
-                 const chart::TLineSeries& series2) noexcept;
+void AnnounceRun(QWidget& control, chart::TAnnouncer& announcer, int run, bool failed,
+                 const chart::TLineSeries& series1, const chart::TLineSeries& series2) noexcept;
 
 } // namespace window

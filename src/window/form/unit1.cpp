@@ -2,6 +2,7 @@
 // TForm1: the window's creation, its solve command and its events.
 #include "window/form/unit1.h"
 
+#include "chart/widget/announcer.h"
 #include "chart/widget/chart_view.h"
 #include "core/chart1.h"
 #include "core/solve_command.h"
@@ -14,6 +15,8 @@
 #include "window/form/chart1_view.h"
 #include "window/form/form_keys.h"
 #include "window/form/frame_restore.h"
+#include "window/form/line_edit_accessible.h"
+#include "window/form/menu_item_accessible.h"
 #include "window/form/pictures.h"
 #include "window/form/run_report.h"
 
@@ -45,6 +48,10 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFor
     } reset{this};
 
     LoadPictures();
+    // Before the first line edit or menu entry is read: every one of the program, of its
+    // other windows too.
+    InstallLineEditAccessibility();
+    InstallMenuItemAccessibility();
     ui_->setupUi(this);
     Edit1 = ui_->Edit1;
     Edit2 = ui_->Edit2;
@@ -63,6 +70,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFor
     Series3 = &chart1_.Series(2);
     Series4 = &chart1_.Series(3);
     Chart1->setChart(&chart1_);
+    announcer_ = new chart::TAnnouncer(this);
+    // Tab passes the chart by; the arrow keys from a button lead to it (form_keys.h).
+    Chart1->setWayIn([] { return tr("From a button, the arrow keys lead to the chart."); });
 
     decimalSeparator_ = regional::SystemDecimalSeparator();
     scaling_ = ScaleToScreen(*this, *ui_->Client);
@@ -208,8 +218,8 @@ void TForm1::button1Clicked() {
             int run;
             bool failed = true;
             ~TAnnounce() {
-                AnnounceRun(ReportControl(*form, *form->Button1), run, failed, *form->Series1,
-                            *form->Series2);
+                AnnounceRun(ReportControl(*form, *form->Button1), *form->announcer_, run, failed,
+                            *form->Series1, *form->Series2);
             }
         } announce{this, ++runs_};
         Button1Click(Button1);

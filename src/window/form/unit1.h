@@ -16,8 +16,9 @@ class QPushButton;
 class QScrollArea;
 
 namespace chart {
+class TAnnouncer;
 class TChartView;
-}
+} // namespace chart
 
 namespace study_windows {
 class TNodeTableWindow;
@@ -119,6 +120,8 @@ private:
     std::unique_ptr<TFrameRestore> frame_;
     QPointer<study_windows::TStudyWindow> study_;
     QPointer<study_windows::TNodeTableWindow> nodes_;
+    // Speaks each run's report to a screen reader (announcer.h).
+    chart::TAnnouncer* announcer_ = nullptr;
 };
 
 // The one window, set when it is created.
