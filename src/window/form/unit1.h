@@ -20,6 +20,7 @@ class TChartView;
 }
 
 namespace study_windows {
+class TExploreWindow;
 class TNodeTableWindow;
 class TStudyWindow;
 } // namespace study_windows
@@ -94,6 +95,10 @@ public:
     // nodes of the run shown.
     void openStudyWindow();
     void openNodeTableWindow();
+    // The window of the menu entry "Explore n…", made at its first opening; nullptr until then.
+    // Opening it runs the texts of now again with its n.
+    study_windows::TExploreWindow* exploreWindow() const;
+    void openExploreWindow();
 
 public slots:
     // The solve command: one run from the four texts into the chart. Sender is not used.
@@ -119,6 +124,7 @@ private:
     std::unique_ptr<TFrameRestore> frame_;
     QPointer<study_windows::TStudyWindow> study_;
     QPointer<study_windows::TNodeTableWindow> nodes_;
+    QPointer<study_windows::TExploreWindow> explore_;
 };
 
 // The one window, set when it is created.
