@@ -44,15 +44,17 @@ std::size_t NearestSliderStop(std::uint16_t n) {
 namespace {
 
 // The window's node report: the node plotted as a click plots it, kept, and its errors taken.
+// The nodes go into room made before the run (n + 1 of them), counted.
 struct TExploreReport {
-    std::vector<TExploreNode>& nodes;
+    TExploreNode* nodes;
+    std::size_t count = 0;
     TErrorReport errors;
 
     [[gnu::always_inline]] void operator()(const solver::TVector& y, std::uint16_t m,
                                            chart::TChart& chart, long double x) {
         core::PlotNode(y, m, chart, x);
         errors(y, m, chart, x);
-        nodes.push_back({x, y[1], y[2]});
+        nodes[count++] = {x, y[1], y[2]};
     }
 };
 
@@ -73,7 +75,7 @@ void RunExplore(const std::string& aText, const std::string& bText, const std::s
     for (std::size_t i = 0; i < 4; ++i) {
         chart.Series(i).Clear();
     }
-    TExploreReport report{into.nodes, {}};
+    TExploreReport report{nullptr, 0, {}};
     try {
         const std::string nText = std::to_string(n);
         const std::string* texts[4] = {&aText, &bText, &mText, &nText};
@@ -84,7 +86,8 @@ void RunExplore(const std::string& aText, const std::string& bText, const std::s
         into.m = v.m;
         solver::CheckEquationCount(v.m);
         into.converted = true;
-        into.nodes.reserve(static_cast<std::size_t>(n) + 1);
+        into.nodes.resize(static_cast<std::size_t>(n) + 1);
+        report.nodes = into.nodes.data();
         rt::fpu::ClearFlags();
         into.h = solver::Step(v.a, v.b, v.n);
         solver::TVector y, f;
@@ -92,6 +95,7 @@ void RunExplore(const std::string& aText, const std::string& bText, const std::s
         solver::EulerSolve(y, f, v.m, v.a, v.b, v.n, chart, report);
         into.ok = true;
     } catch (const std::bad_alloc&) {
+        into.nodes.resize(report.count);
         rt::fpu::ClearFlags();
         throw;
     } catch (...) {
@@ -99,6 +103,7 @@ void RunExplore(const std::string& aText, const std::string& bText, const std::s
         into.errorClass = std::move(text.className);
         into.errorMessage = std::move(text.message);
     }
+    into.nodes.resize(report.count);
     into.m1 = report.errors.m1;
     into.m2 = report.errors.m2;
     rt::fpu::ClearFlags();

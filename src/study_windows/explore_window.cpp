@@ -54,8 +54,8 @@ TExploreWindow::TExploreWindow(TTextsReader texts, TSeparatorReader separator,
     chart_.Series(1).Title = "y2";
     chart_.Series(2).Title = "2x";
     chart_.Series(3).Title = "e^x";
-    for (const auto& [name, colour] : {std::pair{"Tangent1", kTangent1Colour},
-                                       std::pair{"Tangent2", kTangent2Colour}}) {
+    for (const auto& [name, colour] :
+         {std::pair{"Tangent1", kTangent1Colour}, std::pair{"Tangent2", kTangent2Colour}}) {
         chart::TLineSeries& s = chart_.AddSeries(name);
         s.SeriesColor = colour;
         s.PointColour = colour;
@@ -320,16 +320,14 @@ void TExploreWindow::showStep(bool announce) {
         problem_->hide();
     }
     if (!run_.ok) {
-        problem_->setText(
-            run_.converted
-                ? tr("The run ended after %1 of %2 steps: %3: %4")
-                      .arg(run_.nodes.empty() ? 0 : run_.nodes.size() - 1)
-                      .arg(run_.n)
-                      .arg(QString::fromStdString(run_.errorClass),
-                           QString::fromStdString(run_.errorMessage))
-                : tr("No run: %1: %2")
-                      .arg(QString::fromStdString(run_.errorClass),
-                           QString::fromStdString(run_.errorMessage)));
+        problem_->setText(run_.converted ? tr("The run ended after %1 of %2 steps: %3: %4")
+                                               .arg(run_.nodes.empty() ? 0 : run_.nodes.size() - 1)
+                                               .arg(run_.n)
+                                               .arg(QString::fromStdString(run_.errorClass),
+                                                    QString::fromStdString(run_.errorMessage))
+                                         : tr("No run: %1: %2")
+                                               .arg(QString::fromStdString(run_.errorClass),
+                                                    QString::fromStdString(run_.errorMessage)));
         problem_->show();
     }
 

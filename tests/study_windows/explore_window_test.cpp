@@ -89,10 +89,12 @@ protected:
 // The window's run of n is the click's run of the same texts: the trace's node lines in
 // extended precision, and the four series' points as doubles with their colours, bit for bit.
 TEST_F(ExploreWindowTest, RunsAreTheTracesBitForBit) {
-    for (const auto& [a, b, m, n] :
-         {std::array<std::string, 4>{"1", "4", "2", "1"}, {"1", "4", "2", "5"},
-          {"1", "4", "2", "200"}, {"4", "1", "2", "777"}, {"1", "4", "1", "65535"},
-          {"-1", "2", "2", "3"}}) {
+    for (const auto& [a, b, m, n] : {std::array<std::string, 4>{"1", "4", "2", "1"},
+                                     {"1", "4", "2", "5"},
+                                     {"1", "4", "2", "200"},
+                                     {"4", "1", "2", "777"},
+                                     {"1", "4", "1", "65535"},
+                                     {"-1", "2", "2", "3"}}) {
         SCOPED_TRACE(a + " " + b + " " + m + " " + n);
         texts = {a, b, m};
         window.setNodeCount(static_cast<std::uint16_t>(std::stoi(n)));
@@ -140,12 +142,19 @@ TEST_F(ExploreWindowTest, AFaultEndsTheRunInTheWindow) {
 }
 
 TEST(ExploreSlider, StopsAtOneTwoThreeFiveInEachDecadeAndTheLargestCount) {
-    const std::vector<std::uint16_t> expected{1,    2,    3,    5,     10,    20,    30,
-                                              50,   100,  200,  300,   500,   1000,  2000,
+    const std::vector<std::uint16_t> expected{1,    2,    3,     5,     10,    20,    30,
+                                              50,   100,  200,   300,   500,   1000,  2000,
                                               3000, 5000, 10000, 20000, 30000, 50000, 65535};
     EXPECT_EQ(study::SliderNodeCounts(), expected);
-    for (const auto& [n, stop] : {std::pair<std::uint16_t, std::size_t>{1, 0}, {2, 1},
-                                  {4, 3}, {7, 3}, {8, 4}, {65535, 20}, {60000, 20}, {40000, 19}, {35000, 18}}) {
+    for (const auto& [n, stop] : {std::pair<std::uint16_t, std::size_t>{1, 0},
+                                  {2, 1},
+                                  {4, 3},
+                                  {7, 3},
+                                  {8, 4},
+                                  {65535, 20},
+                                  {60000, 20},
+                                  {40000, 19},
+                                  {35000, 18}}) {
         EXPECT_EQ(study::NearestSliderStop(n), stop) << n;
     }
 }
