@@ -45,6 +45,11 @@ void BuildStudyChart(const study::TStudy& study, const TStudyChartTexts& texts,
     slope.Title = texts.slope;
     slope.SeriesColor = chart::clBlack;
     slope.LinePen.Style = chart::psDash;
+    // Each row's point marked (a circle for M1, a square for M2, told apart also in grey).
+    m1.Pointer.Visible = true;
+    m1.Pointer.Style = chart::psCircle;
+    m2.Pointer.Visible = true;
+    m2.Pointer.Style = chart::psRectangle;
     const chart::TChart::TRepaintBatch batch(into);
     m1.Clear();
     m2.Clear();

@@ -47,6 +47,12 @@ QString OrderText(const std::optional<double>& order) {
     return chart::Localised(buffer);
 }
 
+QString FittedOrderText(double order) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.3f", order);
+    return chart::Localised(buffer);
+}
+
 TStudyWindow::TStudyWindow(TTextsReader texts, TSeparatorReader separator,
                            const TChartViewFactory& makeView, QWidget* parent, TGuard guard)
     : QWidget(parent, Qt::Window), texts_(std::move(texts)), separator_(std::move(separator)),
@@ -213,10 +219,15 @@ void TStudyWindow::showStudy() {
     table_->resizeColumnsToContents();
     orders_->setText(tr("Fitted order (least squares of ln M against ln |h|): y1 %1, y2 %2")
                          .arg(OrderText(study_.fitted1), OrderText(study_.fitted2)));
+    // The legend's rows carry the fitted orders, for a figure that stands on its own.
+    const auto withOrder = [](const QString& label, const std::optional<double>& fitted) {
+        return (fitted ? tr("%1, fitted %2").arg(label, FittedOrderText(*fitted)) : label)
+            .toStdString();
+    };
     BuildStudyChart(study_,
                     {tr("Largest error against the step |h|").toStdString(),
-                     QStringLiteral("M1 = max |y1 \u2212 2x|").toStdString(),
-                     QStringLiteral("M2 = max |y2 \u2212 e^x|").toStdString(),
+                     withOrder(QStringLiteral("M1 = max |y1 \u2212 2x|"), study_.fitted1),
+                     withOrder(QStringLiteral("M2 = max |y2 \u2212 e^x|"), study_.fitted2),
                      tr("slope 1").toStdString()},
                     chart_);
 }
