@@ -286,7 +286,7 @@ QString TExploreWindow::stepText() const {
               "x_k = %4\n"
               "y1 = %5;  y2 = %6\n"
               "f1(x_k, y_k) = %7;  f2(x_k, y_k) = %8\n"
-              "h\u00b7f1 = %9;  h\u00b7f2 = %10\n"
+              "h·f1 = %9;  h·f2 = %10\n"
               "y1 \u2212 2x = %11;  y2 \u2212 e^x = %12")
         .arg(s.k)
         .arg(run_.n)
@@ -340,11 +340,10 @@ void TExploreWindow::showStep(bool announce) {
     all_->setEnabled(stepping);
     if (!stepping) {
         step_.reset();
-        panel_->setText(run_.nodes.empty()
-                            ? QString()
-                            : tr("All %1 steps shown. \u201cFirst step\u201d follows them one "
-                                 "by one.")
-                                  .arg(run_.n));
+        panel_->setText(
+            run_.nodes.empty()
+                ? QString()
+                : tr("All %1 steps shown. “First step” follows them one by one.").arg(run_.n));
         view_->update();
         return;
     }
