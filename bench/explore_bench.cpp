@@ -17,8 +17,11 @@
 namespace {
 
 void Frame(benchmark::State& state, std::uint16_t n) {
-    study_windows::TExploreWindow window([] { return std::array<std::string, 3>{"1", "4", "2"}; },
-                                         [] { return U'.'; });
+    study_windows::TExploreWindow window(
+        [] {
+            return std::array<std::string, 3>{"1", "4", "2"};
+        },
+        [] { return U'.'; });
     window.resize(860, 640);
     window.show();
     QApplication::processEvents();
