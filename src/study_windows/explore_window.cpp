@@ -145,6 +145,18 @@ TExploreWindow::TExploreWindow(TTextsReader texts, TSeparatorReader separator,
             [this] { guarded([this] { previousStep(); }); });
     connect(next_, &QPushButton::clicked, this, [this] { guarded([this] { nextStep(); }); });
     connect(all_, &QPushButton::clicked, this, [this] { guarded([this] { allSteps(); }); });
+    // The keys of the English captions in every language, so that a lecture's notes hold.
+    const Qt::Key stepKeys[4] = {Qt::Key_F, Qt::Key_P, Qt::Key_N, Qt::Key_A};
+    QPushButton* const stepButtons[4] = {first_, previous_, next_, all_};
+    for (int i = 0; i < 4; ++i) {
+        stepKeys_[i] = new QShortcut(QKeySequence(Qt::ALT | stepKeys[i]), this);
+        QPushButton* button = stepButtons[i];
+        connect(stepKeys_[i], &QShortcut::activated, button, [button] {
+            if (button->isEnabled()) {
+                button->animateClick();
+            }
+        });
+    }
     auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(close, &QShortcut::activated, this, &QWidget::close);
 
@@ -174,6 +186,14 @@ void TExploreWindow::retranslate() {
     next_->setText(tr("&Next step"));
     all_->setText(tr("&All steps"));
     first_->setAccessibleDescription(tr("Shows node 0 and the step from it"));
+    // Where a caption's own key is the same, the caption's key does it (two would cancel out).
+    QPushButton* const stepButtons[4] = {first_, previous_, next_, all_};
+    for (int i = 0; i < 4; ++i) {
+        if (stepKeys_[i]) {
+            stepKeys_[i]->setEnabled(QKeySequence::mnemonic(stepButtons[i]->text()) !=
+                                     stepKeys_[i]->key());
+        }
+    }
     panel_->setAccessibleName(tr("Values of the step"));
     view_->setAccessibleName(tr("Euler polygon"));
     chart_.Series(kTangent1).Title = tr("next step, y1").toStdString();

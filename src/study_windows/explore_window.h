@@ -8,7 +8,8 @@
 // which is then painted once. A run starts once the events at hand are handled and takes the
 // newest n: a drag never queues runs behind it. The main window's chart is not touched.
 //
-// "First step", "Previous step", "Next step" and "All steps" (Alt+F, Alt+P, Alt+N, Alt+A) show
+// "First step", "Previous step", "Next step" and "All steps" (Alt+F, Alt+P, Alt+N, Alt+A in
+// every language, and the keys of their captions in the language shown) show
 // the polygon up to node k, the dashed tangents from node k over one h that the next step
 // follows, and a panel with k, x_k, y_k, f(x_k, y_k), h·f and the error at node k in extended
 // digits, which a screen reader hears at each step. Not modal; Escape closes it.
@@ -28,6 +29,7 @@
 
 class QLabel;
 class QPushButton;
+class QShortcut;
 class QSlider;
 class QSpinBox;
 
@@ -115,6 +117,8 @@ private:
     QPushButton* previous_ = nullptr;
     QPushButton* next_ = nullptr;
     QPushButton* all_ = nullptr;
+    // Alt+F, Alt+P, Alt+N, Alt+A, where the captions' own keys are others.
+    QShortcut* stepKeys_[4] = {};
     QLabel* problem_ = nullptr;
     QLabel* panel_ = nullptr;
     chart::TChartView* view_ = nullptr;

@@ -92,6 +92,9 @@ study_pass() {
     xdotool key alt+n
     sleep 0.5
     import -window root "$OUT/${tag}_explore_step3.png"
+    # Out of the main window's way again.
+    xdotool windowmove "$explore" 640 560
+    sleep 0.3
     # Both windows go with the main one.
     xdotool windowactivate --sync "$(visible_window)" 2>/dev/null || true
     xdotool mousemove $(at 40 66) click 1
