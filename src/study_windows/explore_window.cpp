@@ -297,7 +297,7 @@ QString TExploreWindow::panelText() const {
 }
 
 QString TExploreWindow::problemText() const {
-    return problem_->isVisible() || !problem_->text().isEmpty() ? problem_->text() : QString();
+    return problem_->text();
 }
 
 QString TExploreWindow::stepText() const {

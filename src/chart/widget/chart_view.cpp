@@ -421,7 +421,7 @@ void TChartView::paintOverlay(QPainter& painter) {
     if (isZoomed()) {
         // A small note in the plot's upper left corner.
         QFont small = textFont();
-        if (small.pixelSize() > 0) {
+        if (textSize_ != tsNormal) {
             small.setPixelSize(std::max(1, static_cast<int>(small.pixelSize() * 0.85)));
         } else {
             small.setPointSizeF(small.pointSizeF() > 0 ? small.pointSizeF() * 0.85 : 7);
