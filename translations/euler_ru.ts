@@ -226,6 +226,22 @@
         <source>Keys: Home, End, Page Down and Page Up read the nodes of the run; the Menu key or Shift+F10 opens the chart&apos;s menu with the exports, the study and the table of nodes.</source>
         <translation>Клавиши: Home, End, Page Down и Page Up читают узлы расчёта; клавиша меню или Shift+F10 открывает меню графика с экспортом, исследованием и таблицей узлов.</translation>
     </message>
+    <message>
+        <source>Text si&amp;ze</source>
+        <translation>Р&amp;азмер текста</translation>
+    </message>
+    <message>
+        <source>&amp;Normal</source>
+        <translation>&amp;Обычный</translation>
+    </message>
+    <message>
+        <source>&amp;Large (1.5×)</source>
+        <translation>&amp;Крупный (1,5×)</translation>
+    </message>
+    <message>
+        <source>L&amp;arger (2×)</source>
+        <translation>&amp;Ещё крупнее (2×)</translation>
+    </message>
 </context>
 <context>
     <name>dialogs::LongWork</name>
@@ -263,6 +279,99 @@
     <message>
         <source>single</source>
         <translation>одинарная</translation>
+    </message>
+</context>
+<context>
+    <name>study_windows::TExploreWindow</name>
+    <message>
+        <source>Explore n</source>
+        <translation>Изучение n</translation>
+    </message>
+    <message>
+        <source>&amp;Steps n:</source>
+        <translation>&amp;Шагов n:</translation>
+    </message>
+    <message>
+        <source>Number of steps n, in logarithmic stops</source>
+        <translation>Число шагов n, логарифмическая шкала</translation>
+    </message>
+    <message>
+        <source>Number of steps n</source>
+        <translation>Число шагов n</translation>
+    </message>
+    <message>
+        <source>&amp;First step</source>
+        <translation>&amp;Первый шаг</translation>
+    </message>
+    <message>
+        <source>&amp;Previous step</source>
+        <translation>П&amp;редыдущий шаг</translation>
+    </message>
+    <message>
+        <source>&amp;Next step</source>
+        <translation>&amp;Следующий шаг</translation>
+    </message>
+    <message>
+        <source>&amp;All steps</source>
+        <translation>&amp;Все шаги</translation>
+    </message>
+    <message>
+        <source>Shows node 0 and the step from it</source>
+        <translation>Показывает узел 0 и шаг из него</translation>
+    </message>
+    <message>
+        <source>Values of the step</source>
+        <translation>Значения шага</translation>
+    </message>
+    <message>
+        <source>Euler polygon</source>
+        <translation>Ломаная Эйлера</translation>
+    </message>
+    <message>
+        <source>next step, y1</source>
+        <translation>следующий шаг, y1</translation>
+    </message>
+    <message>
+        <source>next step, y2</source>
+        <translation>следующий шаг, y2</translation>
+    </message>
+    <message>
+        <source>a = %1, b = %2, m = %3</source>
+        <translation>a = %1, b = %2, m = %3</translation>
+    </message>
+    <message>
+        <source>Euler, n = %1, h = %2</source>
+        <translation>Эйлер, n = %1, h = %2</translation>
+    </message>
+    <message>
+        <source>max |y1 − 2x| = %1; max |y2 − e^x| = %2</source>
+        <translation>max |y1 − 2x| = %1; max |y2 − e^x| = %2</translation>
+    </message>
+    <message>
+        <source>The run ended after %1 of %2 steps: %3: %4</source>
+        <translation>Расчёт прервался после %1 из %2 шагов: %3: %4</translation>
+    </message>
+    <message>
+        <source>No run: %1: %2</source>
+        <translation>Расчёта нет: %1: %2</translation>
+    </message>
+    <message>
+        <source>Step k = %1 of n = %2; h = %3
+x_k = %4
+y1 = %5;  y2 = %6
+f1(x_k, y_k) = %7;  f2(x_k, y_k) = %8
+h·f1 = %9;  h·f2 = %10
+y1 − 2x = %11;  y2 − e^x = %12</source>
+        <translation>Шаг k = %1 из n = %2; h = %3
+x_k = %4
+y1 = %5;  y2 = %6
+f1(x_k, y_k) = %7;  f2(x_k, y_k) = %8
+h·f1 = %9;  h·f2 = %10
+y1 − 2x = %11;  y2 − e^x = %12</translation>
+    </message>
+    <message>
+        <source>All %1 steps shown. “First step” follows them one by one.</source>
+        <translation>Показаны все шаги: %1. «Первый шаг» проходит их по одному.</translation>
     </message>
 </context>
 <context>
@@ -414,6 +523,10 @@
         <source>%1, %2: %3</source>
         <translation>%1, %2: %3</translation>
     </message>
+    <message>
+        <source>%1, fitted %2</source>
+        <translation>%1, порядок %2</translation>
+    </message>
 </context>
 <context>
     <name>study_windows::TableCopy</name>
@@ -552,6 +665,10 @@ Keys: from a button, the arrow keys lead to the chart, and there the Menu key or
     <message>
         <source>From a button, the arrow keys lead to the chart.</source>
         <translation>От кнопки к графику ведут клавиши со стрелками.</translation>
+    </message>
+    <message>
+        <source>E&amp;xplore n…</source>
+        <translation>&amp;Изучение n…</translation>
     </message>
 </context>
 </TS>

@@ -45,6 +45,12 @@ void BuildStudyChart(const study::TStudy& study, const TStudyChartTexts& texts,
     slope.Title = texts.slope;
     slope.SeriesColor = chart::clBlack;
     slope.LinePen.Style = chart::psDash;
+    slope.Pointer.Visible = false;
+    // Each row's point marked (a circle for M1, a square for M2, told apart also in grey).
+    m1.Pointer.Visible = true;
+    m1.Pointer.Style = chart::psCircle;
+    m2.Pointer.Visible = true;
+    m2.Pointer.Style = chart::psRectangle;
     const chart::TChart::TRepaintBatch batch(into);
     m1.Clear();
     m2.Clear();
@@ -135,6 +141,9 @@ void BuildStudiesChart(const std::vector<study::TStudy>& studies, const TStudyCh
             series.Title = texts.curve(s, component);
             series.SeriesColor = CombinationColour(k);
             series.LinePen.Style = component == 1 ? chart::psSolid : chart::psDash;
+            // Each row's point marked, a circle for M1 and a square for M2.
+            series.Pointer.Visible = true;
+            series.Pointer.Style = component == 1 ? chart::psCircle : chart::psRectangle;
             series.ShowInLegend = true;
             series.Clear();
             for (const study::TStudyRow& row : s.rows) {
@@ -167,6 +176,7 @@ void BuildStudiesChart(const std::vector<study::TStudy>& studies, const TStudyCh
         line.Title = texts.slope(order);
         line.SeriesColor = SlopeColour(order);
         line.LinePen.Style = chart::psDot;
+        line.Pointer.Visible = false;
         line.ShowInLegend = true;
         line.Clear();
         if (slope.count > 0 && slope.hMin < slope.hMax) {

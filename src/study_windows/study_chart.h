@@ -20,9 +20,10 @@ struct TStudyChartTexts {
 };
 
 // Fills the chart (emptied, its series made where missing) from the rows that ran with h != 0:
-// max |y1 - 2x| (red) and max |y2 - e^x| (blue) against |h| for the rows with that M above
-// zero, and a dashed black line of slope 1 across the span of |h| through the middle of the
-// points (the geometric mean of M / |h|). Values beyond the doubles are left out.
+// max |y1 - 2x| (red, each point marked by a circle) and max |y2 - e^x| (blue, by a square)
+// against |h| for the rows with that M above zero, and a dashed black line of slope 1 across the
+// span of |h| through the middle of the points (the geometric mean of M / |h|). Values beyond the
+// doubles are left out.
 void BuildStudyChart(const study::TStudy& study, const TStudyChartTexts& texts,
                      chart::TChart& into);
 

@@ -71,6 +71,12 @@ QString ArithmeticText(methods::TArithmetic arithmetic) {
                                        kNames[static_cast<std::size_t>(arithmetic)]);
 }
 
+QString FittedOrderText(double order) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.3f", order);
+    return chart::Localised(buffer);
+}
+
 TStudyWindow::TStudyWindow(TTextsReader texts, TSeparatorReader separator,
                            const TChartViewFactory& makeView, QWidget* parent, TGuard guard)
     : QWidget(parent, Qt::Window), texts_(std::move(texts)), separator_(std::move(separator)),
@@ -383,17 +389,24 @@ void TStudyWindow::showStudy() {
         }
         orders_->setText(lines.join(QLatin1Char('\n')));
     }
+    // The legend's rows carry the fitted orders, for a figure that stands on its own.
+    const auto withOrder = [](const QString& label, const std::optional<double>& fitted) {
+        return (fitted ? tr("%1, fitted %2").arg(label, FittedOrderText(*fitted)) : label)
+            .toStdString();
+    };
     const TStudyChartTexts single{tr("Largest error against the step |h|").toStdString(),
-                                  QStringLiteral("M1 = max |y1 \u2212 2x|").toStdString(),
-                                  QStringLiteral("M2 = max |y2 \u2212 e^x|").toStdString(),
+                                  withOrder(QStringLiteral("M1 = max |y1 \u2212 2x|"),
+                                            studies_.empty() ? std::nullopt : studies_[0].fitted1),
+                                  withOrder(QStringLiteral("M2 = max |y2 \u2212 e^x|"),
+                                            studies_.empty() ? std::nullopt : studies_[0].fitted2),
                                   tr("slope 1").toStdString()};
     TStudiesChartTexts several;
     several.title = single.title;
-    several.curve = [](const study::TStudy& s, int component) {
-        return tr("%1, %2, M%3")
-            .arg(MethodText(s.method), ArithmeticText(s.arithmetic))
-            .arg(component)
-            .toStdString();
+    several.curve = [withOrder](const study::TStudy& s, int component) {
+        return withOrder(tr("%1, %2, M%3")
+                             .arg(MethodText(s.method), ArithmeticText(s.arithmetic))
+                             .arg(component),
+                         component == 1 ? s.fitted1 : s.fitted2);
     };
     several.slope = [](int order) { return tr("slope %1").arg(order).toStdString(); };
     BuildStudiesChart(studies_, single, several, chart_);

@@ -5,9 +5,10 @@
 // It holds the list of n (up to 100, 8 16 … 32768 65535 at first), a button that runs the
 // study, a table with a row a node count (n, h, y1 − 2x and y2 − e^x at the last node, their
 // largest magnitudes M1 and M2 and the observed orders, or the error that ended the run), the
-// fitted orders, and a log-log chart of M1 and M2 against |h| with a dashed line of slope 1,
-// drawn by the chart's own view with its readout and exports. It is not modal; every part is
-// reached by Tab, Ctrl+C copies the selected cells as tab-separated text, Escape closes it.
+// fitted orders, and a log-log chart of M1 and M2 against |h| (each point marked, the fitted
+// order in the curve's legend row) with a dashed line of slope 1, drawn by the chart's own view
+// with its readout and exports. It is not modal; every part is reached by Tab, Ctrl+C copies the
+// selected cells as tab-separated text, Escape closes it.
 //
 // Choices of method (Euler, Heun, Midpoint, RK4) and of arithmetic (extended, double, single)
 // make one study per chosen combination: a group of rows each, with the columns "method" and
@@ -123,5 +124,8 @@ std::vector<std::string> SplitCounts(const QString& text);
 QString StudyNumber(long double v);
 // An order to four decimals, or "–".
 QString OrderText(const std::optional<double>& order);
+// A fitted order as the chart's legend gives it ("M1 = max |y1 − 2x|, fitted 0.993"): three
+// decimals in the locale's form.
+QString FittedOrderText(double order);
 
 } // namespace study_windows

@@ -806,7 +806,7 @@ TEST_F(Interaction, MenuEntriesDoWhatTheySay) {
         EXPECT_EQ(menu.seen, 1);
         // Reset is offered only while zoomed.
         EXPECT_EQ(menu.enabled, (std::vector<bool>{true, true, true, true, true, true, true, true,
-                                                   true, true, false}));
+                                                   true, true, false, true}));
     }
     EXPECT_FALSE(QApplication::clipboard()->image().isNull());
     for (const int entry : {chart::TMenuEntry::SavePng, chart::TMenuEntry::SaveSvg,

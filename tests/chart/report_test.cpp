@@ -665,7 +665,7 @@ TEST_F(Report, EveryEntryOfTheMenuHasAKeyOfItsOwn) {
     Solve(chart, 1, 4, 2, 500);
     MenuTexts menu;
     view.openContextMenu(view.chartLayout().plot.center());
-    ASSERT_EQ(menu.texts.size(), 11);
+    ASSERT_EQ(menu.texts.size(), 12);
     QMap<QChar, QStringList> byKey;
     for (const QString& text : menu.texts) {
         const qsizetype amp = text.indexOf(QLatin1Char('&'));

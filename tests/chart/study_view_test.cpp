@@ -137,3 +137,31 @@ TEST_F(StudyView, TheOwnersEntriesComeLastAndCallBack) {
 }
 
 } // namespace
+
+namespace {
+
+// A series whose pointer is visible has each point marked by a filled box of 5 by 5 pixels in
+// its colour, in the picture and in its legend row; without it only the line is drawn.
+TEST_F(StudyView, PointMarkersOfASeriesWhosePointerIsVisible) {
+    chart::TLineSeries& s = chart.Series(0);
+    for (const double x : {1.0, 2.0, 3.0}) {
+        s.AddPoint(x, x, chart::clRed);
+    }
+    const auto block = [&](const QImage& image) {
+        const chart::TChartLayout& layout = view.chartLayout();
+        const QPoint at(static_cast<int>(layout.XPixel(2.0)), static_cast<int>(layout.YPixel(2.0)));
+        return Count(image, QRect(at.x() - 2, at.y() - 2, 5, 5), kRed);
+    };
+    const QImage plain = Render(view);
+    EXPECT_LT(block(plain), 25);
+    s.Pointer.Visible = true;
+    view.update();
+    view.resetZoom();
+    const QImage marked = Render(view);
+    EXPECT_EQ(block(marked), 25);
+    // In the legend row too: more red there than the line alone gives.
+    const QRect row = view.chartLayout().legendRows.at(0).box;
+    EXPECT_GT(Count(marked, row, kRed), Count(plain, row, kRed));
+}
+
+} // namespace

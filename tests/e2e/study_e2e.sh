@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # End-to-end test of the study's windows in the real program under its own Xvfb: after the
 # default run, the chart's menu opens "Convergence study…", whose log-log chart shows the red
-# and blue curves of the largest errors, and "Table of nodes…"; in English and in Russian.
+# and blue curves of the largest errors, "Table of nodes…" and "Explore n…", whose chart shows
+# the run and follows its step keys; in English and in Russian.
 #
 # Usage: study_e2e.sh PROGRAM [OUTPUT_DIR]   (screenshots are left in OUTPUT_DIR)
 set -eu
@@ -21,24 +22,25 @@ geometry() {
         $1 == "HEIGHT" { h = $2 } END { print w, h, x, y }'
 }
 
-# One pass in the language $1 (a LANG value), with the two windows' titles $2 and $3.
+# One pass in the language $1 (a LANG value), with the three windows' titles $2, $3 and $4.
 study_pass() {
     lang=$1
     study_title=$2
     table_title=$3
+    explore_title=$4
     tag=$(echo "$lang" | cut -c1-2)
     LANG=$lang LC_ALL=$lang "$PROGRAM" >"$WORK/program.log" 2>&1 &
     APP_PID=$!
     wait_for 100 has_window || fail "$lang: no window Form1"
     sleep 0.5
-    # The default run, then the chart's menu and its entry "Convergence study…", the last but
-    # one (Up from the top of the menu goes round to the last entry).
+    # The default run, then the chart's menu and its entry "Convergence study…", the third
+    # from the end (Up from the top of the menu goes round to the last entry).
     xdotool mousemove $(at 136 500) click 1
     wait_until_waiting "$lang: the run"
     xdotool mousemove $(at 100 250) click 3
     sleep 0.5
     import -window root "$OUT/${tag}_menu.png"
-    xdotool key Up Up Return
+    xdotool key Up Up Up Return
     wait_for 100 has_window "$study_title" || fail "$lang: no window \"$study_title\""
     wait_until_waiting "$lang: the study"
     sleep 0.5
@@ -54,7 +56,7 @@ study_pass() {
     sleep 0.3
     xdotool mousemove $(at 100 250) click 3
     sleep 0.5
-    xdotool key Up Return
+    xdotool key Up Up Return
     wait_for 100 has_window "$table_title" || fail "$lang: no window \"$table_title\""
     sleep 0.5
     table=$(visible_window "$table_title")
@@ -66,6 +68,33 @@ study_pass() {
     dark=$(import -window root -crop "$(($1 - 40))x120+$(($3 + 20))+$(($4 + 40))" -depth 8 txt:- |
         awk -F'[(,)]' 'NR > 1 && $3 + 0 < 90 && $4 + 0 < 90 && $5 + 0 < 90 { n++ } END { print n + 0 }')
     [ "$dark" -ge 200 ] || fail "$lang: the table of nodes shows $dark dark pixels"
+    # "Explore n…", the last entry: its chart shows the run of n = 5, then three steps.
+    xdotool windowmove "$table" 700 0
+    sleep 0.3
+    xdotool mousemove $(at 100 250) click 3
+    sleep 0.5
+    xdotool key Up Return
+    wait_for 100 has_window "$explore_title" || fail "$lang: no window \"$explore_title\""
+    explore=$(visible_window "$explore_title")
+    xdotool windowmove "$explore" 0 0
+    xdotool windowactivate --sync "$explore" 2>/dev/null || true
+    sleep 0.5
+    set -- $(geometry "$explore")
+    set -- $(count_screen_colours "$1" "$2" "$3" "$4")
+    [ "$1" -ge 30 ] && [ "$2" -ge 30 ] ||
+        fail "$lang: the explore window's chart shows $1 red and $2 blue pixels"
+    xdotool key alt+f
+    sleep 0.3
+    xdotool key alt+n
+    sleep 0.3
+    xdotool key alt+n
+    sleep 0.3
+    xdotool key alt+n
+    sleep 0.5
+    import -window root "$OUT/${tag}_explore_step3.png"
+    # Out of the main window's way again.
+    xdotool windowmove "$explore" 640 560
+    sleep 0.3
     # Both windows go with the main one.
     xdotool windowactivate --sync "$(visible_window)" 2>/dev/null || true
     xdotool mousemove $(at 40 66) click 1
@@ -74,9 +103,9 @@ study_pass() {
     [ "$APP_STATUS" -eq 0 ] || fail "$lang: exit code $APP_STATUS"
 }
 
-study_pass C.UTF-8 "Convergence study" "Table of nodes"
+study_pass C.UTF-8 "Convergence study" "Table of nodes" "Explore n"
 if locale -a 2>/dev/null | grep -qi '^ru_RU\.utf-\?8$'; then
-    study_pass ru_RU.UTF-8 "Исследование сходимости" "Таблица узлов"
+    study_pass ru_RU.UTF-8 "Исследование сходимости" "Таблица узлов" "Изучение n"
 else
     echo "the Russian locale is not installed: its pass is left out"
 fi

@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <array>
+#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 #include <new>
@@ -221,6 +222,24 @@ TEST_F(StudyWindowTest, ChartOfTheLargestErrorsOnLogLogAxes) {
     EXPECT_EQ(slope.XValue(0), 3.0 / 32);
     EXPECT_EQ(slope.XValue(1), 3.0 / 8);
     EXPECT_NEAR(slope.YValue(1) / slope.YValue(0), 4.0, 1e-12);
+    // Each point marked; the fitted orders in the legend's rows, as the window states them.
+    EXPECT_TRUE(c.Series(0).Pointer.Visible);
+    EXPECT_TRUE(c.Series(1).Pointer.Visible);
+    EXPECT_FALSE(slope.Pointer.Visible);
+    ASSERT_TRUE(window.study().fitted1 && window.study().fitted2);
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "M1 = max |y1 \u2212 2x|, fitted %.3f",
+                  *window.study().fitted1);
+    EXPECT_EQ(c.Series(0).Title, expected);
+    std::snprintf(expected, sizeof expected, "M2 = max |y2 \u2212 e^x|, fitted %.3f",
+                  *window.study().fitted2);
+    EXPECT_EQ(c.Series(1).Title, expected);
+    EXPECT_NEAR(*window.study().fitted1, 1.0, 0.2);
+    // With one row there is no order to fit, and the rows say only what they are.
+    window.countsEdit()->setText("8");
+    window.runStudy();
+    EXPECT_EQ(c.Series(0).Title, "M1 = max |y1 \u2212 2x|");
+    EXPECT_EQ(c.Series(1).Title, "M2 = max |y2 \u2212 e^x|");
 }
 
 TEST_F(StudyWindowTest, TheChartsExports) {
@@ -239,7 +258,10 @@ TEST_F(StudyWindowTest, TheChartsExports) {
     const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 1 + 3 + 3 + 2);
     EXPECT_EQ(lines[0], "series,x,y");
-    EXPECT_TRUE(lines[1].startsWith("M1 = max |y1 \u2212 2x|,0.09375,")) << lines[1].toStdString();
+    // The series by its legend's text, the fitted order in it (quoted for its comma).
+    EXPECT_TRUE(lines[1].startsWith("\"M1 = max |y1 \u2212 2x|, fitted 0.9"))
+        << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].contains("\",0.09375,")) << lines[1].toStdString();
     EXPECT_TRUE(lines[7].startsWith("slope 1,0.09375,")) << lines[7].toStdString();
 
     const QString png = dir.filePath("study.png");
@@ -312,8 +334,12 @@ TEST_F(StudyWindowTest, SeveralCombinations) {
     }
     const chart::TChart& c = *window.chartView()->chart();
     ASSERT_GE(c.SeriesCount(), 10u);
-    EXPECT_EQ(c.Series(6).Title, "RK4, single, M1");
-    EXPECT_EQ(c.Series(7).Title, "RK4, single, M2");
+    // Each curve's legend row names its combination and its fitted order; its points marked.
+    EXPECT_EQ(c.Series(6).Title.rfind("RK4, single, M1, fitted ", 0), 0u) << c.Series(6).Title;
+    EXPECT_EQ(c.Series(7).Title.rfind("RK4, single, M2, fitted ", 0), 0u) << c.Series(7).Title;
+    EXPECT_TRUE(c.Series(6).Pointer.Visible);
+    EXPECT_EQ(c.Series(6).Pointer.Style, chart::psCircle);
+    EXPECT_EQ(c.Series(7).Pointer.Style, chart::psRectangle);
     EXPECT_EQ(c.Series(6).SeriesColor, c.Series(7).SeriesColor);
     EXPECT_NE(c.Series(6).SeriesColor, c.Series(4).SeriesColor);
     EXPECT_EQ(c.Series(6).LinePen.Style, chart::psSolid);
@@ -340,9 +366,10 @@ TEST_F(StudyWindowTest, SeveralCombinations) {
     EXPECT_EQ(table.rowCount(), 3);
     EXPECT_TRUE(
         window.ordersText().startsWith("Fitted order (least squares of ln M against ln |h|): y1 "));
-    EXPECT_EQ(c.Series(0).Title, "M1 = max |y1 \u2212 2x|");
+    EXPECT_EQ(c.Series(0).Title.rfind("M1 = max |y1 \u2212 2x|, fitted ", 0), 0u);
     EXPECT_EQ(c.Series(1).LinePen.Style, chart::psSolid);
     EXPECT_EQ(c.Series(2).Title, "slope 1");
+    EXPECT_FALSE(c.Series(2).Pointer.Visible);
     EXPECT_EQ(c.Series(2).LinePen.Style, chart::psDash);
     for (std::size_t i = 3; i < c.SeriesCount(); ++i) {
         EXPECT_FALSE(c.Series(i).ShowInLegend);

@@ -73,7 +73,8 @@ LanguageCase English(const char* name, QLocale locale) {
         "Not enough memory to open the file dialog",
         {"&Copy picture", "Save picture as &PNG", "Save picture as &SVG…", "Save picture as PD&F…",
          "Save &data as CSV…", "Show &errors", "&Logarithmic Y axis", "&Grid", "&Keep earlier runs",
-         "Sho&w series", "&Reset zoom", "Con&vergence study…", "&Table of nodes…"},
+         "Sho&w series", "&Reset zoom", "Text si&ze", "Con&vergence study…", "&Table of nodes…",
+         "E&xplore n…"},
         "Cancel",
         "&Save"};
 }
@@ -95,7 +96,8 @@ const LanguageCase kLanguages[] = {
      {"&Копировать рисунок", "Сохранить рисунок как &PNG", "Сохранить рисунок как &SVG…",
       "Сохранить рисунок как PD&F…", "Сохранить &данные как CSV…", "Показать &погрешности",
       "&Логарифмическая ось Y", "&Сетка", "&Оставлять прежние расчёты", "Показать &ряды",
-      "Сбросить &масштаб", "Исследование с&ходимости…", "&Таблица узлов…"},
+      "Сбросить &масштаб", "Р&азмер текста", "Исследование с&ходимости…", "&Таблица узлов…",
+      "&Изучение n…"},
      "Отмена",
      "&Сохранить"},
     English("English", QLocale(QLocale::English, QLocale::UnitedStates)),

@@ -90,6 +90,55 @@ TChartLayout Finer(const TChartLayout& layout, int fineness) {
     return fine;
 }
 
+// The size of a point marker, in pixels (at a fineness of 1).
+constexpr double kMarker = 5;
+
+// One marker centred at a point of the device, of the pointer's style.
+void DrawMarker(QPainter& painter, TSeriesPointerStyle style, QPointF at, const QColor& colour) {
+    const QRectF box(at.x() - kMarker / 2, at.y() - kMarker / 2, kMarker, kMarker);
+    if (style == psCircle) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colour);
+        painter.drawEllipse(box);
+        painter.setBrush(Qt::NoBrush);
+    } else {
+        painter.fillRect(box, colour);
+    }
+}
+
+// The point markers of a series whose pointer is visible, over its line: each drawable point
+// in the plot, in the colour of the point. The layout may be a finer one (`fineness` positions
+// to a pixel of the painter).
+void DrawMarkersOf(QPainter& painter, const TLineSeries& series, const TChartLayout& layout,
+                   int fineness) {
+    if (!series.Pointer.Visible || series.Count() == 0) {
+        return;
+    }
+    const int size = static_cast<int>(kMarker) * fineness;
+    const QRect plot = layout.plot.adjusted(-size, -size, size, size);
+    const auto draw = [&](double x, double y, TColor c) {
+        if (!layout.Drawable(x, y)) {
+            return true;
+        }
+        const std::int64_t col = layout.XPixel(x);
+        const std::int64_t row = layout.YPixel(y);
+        if (col >= plot.left() && col <= plot.right() && row >= plot.top() &&
+            row <= plot.bottom()) {
+            const double k = fineness;
+            DrawMarker(painter, series.Pointer.Style,
+                       QPointF(static_cast<double>(col) / k + (fineness > 1 ? 0 : 0.5),
+                               static_cast<double>(row) / k + (fineness > 1 ? 0 : 0.5)),
+                       ToQColor(c == clTeeColor ? series.SeriesColor : c));
+        }
+        return true;
+    };
+    if (series.Sorted()) {
+        series.VisitFrom(-std::numeric_limits<double>::infinity(), draw);
+    } else {
+        series.ForEach(draw);
+    }
+}
+
 void DrawLines(QPainter& painter, const TChart& chart, const TChartLayout& layout, int fineness) {
     painter.save();
     painter.setClipRect(layout.plot.adjusted(0, 0, 1, 1));
@@ -101,6 +150,11 @@ void DrawLines(QPainter& painter, const TChart& chart, const TChartLayout& layou
     for (std::size_t i = 0; i < chart.SeriesCount(); ++i) {
         if (layout.options.Shown(chart, i)) {
             DrawLinesOf(painter, chart.Series(i), fineness > 1 ? fine : layout, true, fineness);
+        }
+    }
+    for (std::size_t i = 0; i < chart.SeriesCount(); ++i) {
+        if (layout.options.Shown(chart, i)) {
+            DrawMarkersOf(painter, chart.Series(i), fineness > 1 ? fine : layout, fineness);
         }
     }
     painter.restore();
@@ -228,6 +282,11 @@ void DrawLegend(QPainter& painter, const TChart& chart, const TChartLayout& layo
             painter.setPen(QPen(colour, 2, PenStyle(s.LinePen.Style), Qt::FlatCap));
             painter.drawLine(box.left() + M::kLegendPadding, mid,
                              box.left() + M::kLegendPadding + M::kLegendLine, mid);
+        }
+        if (s.Pointer.Visible) {
+            DrawMarker(painter, s.Pointer.Style,
+                       QPointF(box.left() + M::kLegendPadding + M::kLegendLine / 2 + 0.5, mid),
+                       colour);
         }
         const QString text = SeriesText(s);
         const int textLeft = box.left() + M::kLegendPadding + M::kLegendLine + M::kLegendPadding;

@@ -3,6 +3,7 @@
 #include "chart/widget/chart_menu.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCoreApplication>
 #include <QMenu>
 
@@ -61,6 +62,15 @@ void BuildChartMenu(QMenu& menu, const TMenuState& state) {
     menu.addSeparator();
     Add(menu, QCoreApplication::translate("chart", "&Reset zoom"), ResetZoom)
         ->setEnabled(state.zoomed);
+    QMenu* text = menu.addMenu(QCoreApplication::translate("chart", "Text si&ze"));
+    text->setObjectName(QStringLiteral("TextSizeMenu"));
+    auto* sizes = new QActionGroup(text);
+    const QString sizeTexts[3] = {QCoreApplication::translate("chart", "&Normal"),
+                                  QCoreApplication::translate("chart", "&Large (1.5\u00d7)"),
+                                  QCoreApplication::translate("chart", "L&arger (2\u00d7)")};
+    for (int i = 0; i < 3; ++i) {
+        sizes->addAction(Check(*text, sizeTexts[i], TextSizeNormal + i, state.textSize == i));
+    }
     if (!state.ownerEntries.empty()) {
         menu.addSeparator();
         for (std::size_t i = 0; i < state.ownerEntries.size(); ++i) {

@@ -32,6 +32,9 @@ enum TMenuEntry : int {
     Grid,
     KeepRuns,
     ResetZoom,
+    TextSizeNormal, // the "Text size" submenu's three entries, in TTextSize's order
+    TextSizeLarge,
+    TextSizeLarger,
     ShowSeries = 100,
     OwnerEntry = 200
 };
@@ -54,10 +57,13 @@ struct TMenuState {
     std::vector<TMenuSeries> series; // the series of the picture, in order
     // The texts of the entries of the view's owner, in order.
     std::vector<QString> ownerEntries;
+    // The text size ticked: 0 normal, 1 large, 2 larger.
+    int textSize = 0;
 };
 
 // Fills an empty menu with the entries, and names it and its submenus ("ChartMenu",
-// "PngMenu", "SeriesMenu"). The first nine series are numbered, with the digit as their key.
+// "PngMenu", "SeriesMenu", "TextSizeMenu"). The first nine series are numbered, with the digit as
+// their key.
 void BuildChartMenu(QMenu& menu, const TMenuState& state);
 
 // Opens the menu at a point on the screen and waits for the user: the entry chosen, or

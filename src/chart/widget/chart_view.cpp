@@ -63,7 +63,16 @@ TChartView::TChartView(QWidget* parent) : QWidget(parent) {
     setMouseTracking(true);
     setAccessibleName(QCoreApplication::translate("chart", "Chart"));
     announcer_ = new TAnnouncer(this);
+    textSize_ = StoredTextSize();
     describe();
+}
+
+void TChartView::setTextSize(TTextSize size) {
+    if (size == textSize_) {
+        return;
+    }
+    textSize_ = size;
+    pictureChanged();
 }
 
 // The chart's handler holds a guarded pointer to the view: the chart may outlive the view, and
@@ -242,8 +251,9 @@ TViewOptions TChartView::shownOptions() const {
 
 const TChartLayout& TChartView::chartLayout() const {
     if (!layoutValid_) {
-        layout_ =
-            LayOut(shownChart(), size(), fontMetrics(), spans_.X(), spans_.Y(), shownOptions());
+        const QFontMetrics metrics =
+            textSize_ == tsNormal ? fontMetrics() : QFontMetrics(textFont());
+        layout_ = LayOut(shownChart(), size(), metrics, spans_.X(), spans_.Y(), shownOptions());
         layoutValid_ = true;
     }
     return layout_;
@@ -400,8 +410,9 @@ QSize TChartView::sizeHint() const {
 void TChartView::paintPicture(QPainter& painter, int fineness) const {
     // The font at the widget's pixel size, whatever the resolution of the device (an SVG
     // drawing has its own), so that the text fits the layout.
-    QFont pixels = font();
-    pixels.setPixelSize(QFontInfo(font()).pixelSize());
+    const QFont text = textFont();
+    QFont pixels = text;
+    pixels.setPixelSize(QFontInfo(text).pixelSize());
     painter.setFont(pixels);
     PaintChart(painter, shownChart(), chartLayout(), fineness);
 }
@@ -428,8 +439,12 @@ void TChartView::paintOverlay(QPainter& painter) {
     const QRect plot = layout.plot;
     if (isZoomed()) {
         // A small note in the plot's upper left corner.
-        QFont small = font();
-        small.setPointSizeF(small.pointSizeF() > 0 ? small.pointSizeF() * 0.85 : 7);
+        QFont small = textFont();
+        if (textSize_ != tsNormal) {
+            small.setPixelSize(std::max(1, static_cast<int>(small.pixelSize() * 0.85)));
+        } else {
+            small.setPointSizeF(small.pointSizeF() > 0 ? small.pointSizeF() * 0.85 : 7);
+        }
         painter.setFont(small);
         const QString text =
             QCoreApplication::translate("chart", "zoomed \u00b7 double-click resets");
@@ -445,8 +460,11 @@ void TChartView::paintOverlay(QPainter& painter) {
     if (const std::optional<double> x = readoutX()) {
         const std::optional<TReadout> r = readout();
         const QPoint at = *readoutAt();
+        const QFont text = textFont();
+        painter.setFont(text);
         PaintReadout(painter, layout, r, ReadoutRows(shownChart(), layout, at.x(), *x, r), at,
-                     rect(), fontMetrics());
+                     rect(), textSize_ == tsNormal ? fontMetrics() : QFontMetrics(text));
+        painter.setFont(font());
     }
     if (hasFocus()) {
         QStyleOptionFocusRect option;
@@ -734,6 +752,7 @@ TMenuState TChartView::menuState() const {
     for (const TOwnerEntry& e : ownerEntries_) {
         state.ownerEntries.push_back(e.text());
     }
+    state.textSize = static_cast<int>(textSize_);
     return state;
 }
 
@@ -797,6 +816,19 @@ void TChartView::choose(TMenuEntry entry) {
     case ResetZoom:
         resetZoom();
         break;
+    case TextSizeNormal:
+    case TextSizeLarge:
+    case TextSizeLarger: {
+        // Every chart of the program takes the size, and it is kept for the next start.
+        const auto size = static_cast<TTextSize>(entry - TextSizeNormal);
+        StoreTextSize(size);
+        for (QWidget* widget : QApplication::allWidgets()) {
+            if (auto* view = qobject_cast<TChartView*>(widget)) {
+                view->setTextSize(size);
+            }
+        }
+        break;
+    }
     default:
         if (entry >= OwnerEntry) {
             const auto i = static_cast<std::size_t>(entry - OwnerEntry);

@@ -49,6 +49,7 @@
 #include "chart/render/chart_layout.h"
 #include "chart/widget/chart_menu.h"
 #include "chart/widget/picture_export.h"
+#include "chart/widget/text_size.h"
 #include "chart/widget/view_spans.h"
 #include "chart/widget/zoom_pan.h"
 
@@ -124,6 +125,11 @@ public:
     // until changed and returns to the automatic axes.
     bool logarithmicX() const { return options_.logX; }
     void setLogarithmicX(bool on);
+
+    // The size of the texts of the picture (text_size.h): the stored one at first. The menu's
+    // choice stores it and sets it in every chart view of the program.
+    TTextSize textSize() const { return textSize_; }
+    void setTextSize(TTextSize size);
 
     // Adds an entry of the owner's at the end of the context menu: its text, asked for each
     // time the menu opens (so that it follows the language), and what choosing it does.
@@ -264,6 +270,9 @@ private:
     std::function<QString()> wayIn_;
     // Speaks the node that the keys chose (announcer.h).
     TAnnouncer* announcer_ = nullptr;
+    TTextSize textSize_ = tsNormal;
+    // The font of the picture's texts, at the text size.
+    QFont textFont() const { return ScaledFont(font(), textSize_); }
 };
 
 } // namespace chart

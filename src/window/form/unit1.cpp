@@ -7,6 +7,7 @@
 #include "core/chart1.h"
 #include "core/solve_command.h"
 #include "regional/decimal_separator.h"
+#include "study_windows/explore_window.h"
 #include "study_windows/node_table_window.h"
 #include "study_windows/study_window.h"
 #include "ui_unit1.h"
@@ -86,6 +87,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFor
                          [this] { openStudyWindow(); });
     Chart1->addMenuEntry([] { return tr("&Table of nodes\u2026"); },
                          [this] { openNodeTableWindow(); });
+    Chart1->addMenuEntry([] { return tr("E&xplore n\u2026"); }, [this] { openExploreWindow(); });
     // The whole text of Edit1 is selected at start.
     Edit1->selectAll();
 
@@ -105,6 +107,7 @@ TForm1::~TForm1() {
     // The windows read the chart and the edit boxes: they go first.
     delete study_.data();
     delete nodes_.data();
+    delete explore_.data();
     disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     Chart1->setChart(nullptr);
     if (Form1 == this) {
@@ -153,6 +156,26 @@ void TForm1::openNodeTableWindow() {
     }
     nodes_->refresh();
     BringForward(*nodes_);
+}
+
+study_windows::TExploreWindow* TForm1::exploreWindow() const {
+    return explore_;
+}
+
+void TForm1::openExploreWindow() {
+    if (!explore_) {
+        explore_ = new study_windows::TExploreWindow(
+            [this] {
+                return std::array<std::string, 3>{Edit1->text().toStdString(),
+                                                  Edit2->text().toStdString(),
+                                                  Edit3->text().toStdString()};
+            },
+            [this] { return decimalSeparator_; },
+            [](QWidget* parent) -> chart::TChartView* { return new TGuardedChartView(parent); },
+            this, [](const std::function<void()>& handler) { Guarded(handler); });
+    }
+    explore_->runNow();
+    BringForward(*explore_);
 }
 
 QScrollArea* TForm1::scrollBox() const {

@@ -21,6 +21,7 @@ class TChartView;
 } // namespace chart
 
 namespace study_windows {
+class TExploreWindow;
 class TNodeTableWindow;
 class TStudyWindow;
 } // namespace study_windows
@@ -95,6 +96,10 @@ public:
     // nodes of the run shown.
     void openStudyWindow();
     void openNodeTableWindow();
+    // The window of the menu entry "Explore n…", made at its first opening; nullptr until then.
+    // Opening it runs the texts of now again with its n.
+    study_windows::TExploreWindow* exploreWindow() const;
+    void openExploreWindow();
 
 public slots:
     // The solve command: one run from the four texts into the chart. Sender is not used.
@@ -122,6 +127,7 @@ private:
     QPointer<study_windows::TNodeTableWindow> nodes_;
     // Speaks each run's report to a screen reader (announcer.h).
     chart::TAnnouncer* announcer_ = nullptr;
+    QPointer<study_windows::TExploreWindow> explore_;
 };
 
 // The one window, set when it is created.
