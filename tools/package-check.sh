@@ -10,9 +10,11 @@
 # installs the package and checks the installed command and manual page and that the archive
 # is asked alone, then removes the package again unless it was installed before.
 #   EULER_PACKAGE_BUILD_DIR  the configured build directory (build/default)
+#   EULER_JOBS               build jobs (nproc)
 set -eu
 cd "$(dirname "$0")/.."
 build=${EULER_PACKAGE_BUILD_DIR:-build/default}
+jobs=${EULER_JOBS:-$(nproc)}
 
 FAIL_PREFIX="package-check: "
 . tests/e2e/x_session.sh
@@ -30,7 +32,7 @@ remove_installed() {
 trap 'remove_installed; cleanup' EXIT INT TERM
 
 tools/setup.sh
-cmake --build "$build" -j2
+cmake --build "$build" --parallel "$jobs"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 [ -n "$version" ] || fail "no project version in $build/CMakeCache.txt"
 
@@ -235,7 +237,7 @@ done
 sleep 1
 rm -f "$build"/desktop/*.1 "$build"/desktop/*.gz "$build"/desktop/*.png "$build"/desktop/*.svg
 touch translations/*.ts src/window/form/resources/*.xpm
-cmake --build "$build" --target euler euler-trace euler-desktop-files -j2 \
+cmake --build "$build" --target euler euler-trace euler-desktop-files --parallel "$jobs" \
     >"$WORK/regenerate.log" 2>&1 ||
     fail "the programs and the generated files could not be made again: $(tail -n 20 "$WORK/regenerate.log")"
 make_package "$WORK/package-again"

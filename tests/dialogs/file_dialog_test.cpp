@@ -153,7 +153,8 @@ TEST_F(FileDialog, GivesTheNameTypedAndTheFocusBackAfterASaveOrEscape) {
         const QString chosen = dialogs::AskSaveFileName(&window, "Save", "CSV table (*.csv)",
                                                         dir.filePath("chart.csv"));
         EXPECT_EQ(chosen, save ? dir.filePath("table.csv") : QString());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == &second; }, 2000));
+        // A wait that succeeds returns at once; the bound is wide for a busy 2-core machine.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == &second; }, 10000));
         EXPECT_EQ(QApplication::activeWindow(), &window);
     }
 }
@@ -246,7 +247,8 @@ TEST_F(FileDialog, TellsTypesByNameNotByContent) {
         auto* model = dialog.findChild<QFileSystemModel*>();
         ASSERT_TRUE(model);
         const auto type = [&] { return model->index(path, 2).data().toString(); };
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !type().isEmpty(); }, 5000));
+        // The model's thread lists the folder: wide, for a busy 2-core machine.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !type().isEmpty(); }, 10000));
         listed = type();
         QTest::keyClick(FileNameBox(dialog), Qt::Key_Escape);
     });

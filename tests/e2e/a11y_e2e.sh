@@ -31,6 +31,7 @@ stop_accessibility() {
 trap 'stop_accessibility; cleanup' EXIT INT TERM
 start_x
 
+begin_step "the accessibility bus"
 # The accessibility bus, announced on the session bus, and the registry of the programs on it.
 /usr/libexec/at-spi-bus-launcher --launch-immediately >"$WORK/bus.log" 2>&1 &
 BUS_PID=$!
@@ -45,11 +46,12 @@ REGISTRY_PID=$!
 
 # The tree of the program started under the locale $1: read into $2.
 read_tree() {
+    begin_step "the tree under $1"
     env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG="$1" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
         "$PROGRAM" >"$WORK/program.log" 2>&1 &
     APP_PID=$!
     wait_for 100 has_window Form1 || fail "no window Form1 under $1: $(cat "$WORK/program.log")"
-    /usr/bin/python3 "$(dirname "$0")/a11y_tree.py" "$APP_TITLE" 20 \
+    EULER_E2E_PACE=$PACE /usr/bin/python3 "$(dirname "$0")/a11y_tree.py" "$APP_TITLE" 20 \
         "press:$SOLVE" "chart:after_defaults" \
         "set:Интервал, начало=700" "set:Интервал, конец=720" "press:$SOLVE" "chart:after_failure" \
         >"$2" 2>"$WORK/reader.log" ||
@@ -125,6 +127,7 @@ done
 # the chart's readout: new descriptions of the control that has the focus, as Orca takes them
 # from the accessibility bus.
 HEARD="$OUT/heard.tsv"
+begin_step "what a screen reader hears"
 env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=C QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
     "$PROGRAM" >"$WORK/program.log" 2>&1 &
 APP_PID=$!
@@ -134,7 +137,7 @@ wait_until_waiting "the start"
 # it, and Edit1 tells what the run drew. Four Tabs lead to Button1, Space starts the run. Then
 # a run that overflows, by a click, whose box Enter closes; a click with the defaults again;
 # Left from the button reaches the chart, whose Home and End step the readout.
-/usr/bin/python3 "$(dirname "$0")/a11y_tree.py" "$APP_TITLE" 20 \
+EULER_E2E_PACE=$PACE /usr/bin/python3 "$(dirname "$0")/a11y_tree.py" "$APP_TITLE" 20 \
     "press:$SOLVE" "heard:press" "keys:Tab Tab Tab Tab space" "heard:key" \
     "set:Интервал, начало=700" "set:Интервал, конец=720" "click:$SOLVE" "heard:failure" \
     "keys:Return" "set:Интервал, начало=1" "set:Интервал, конец=4" "click:$SOLVE" "heard:click" \

@@ -6,23 +6,29 @@ one line per node that a screen reader would announce, tab-separated:
     KIND  ROLE  NAME  DESCRIPTION  LABELLED-BY
 
 KIND is edit, label or chart; LABELLED-BY the names of the nodes that the node's labelled-by
-relation points to, joined by " | ". Waits up to the given seconds for the program to appear on
-the bus.
+relation points to, joined by " | ". Waits up to the given seconds (as on an idle machine) for
+the program to appear on the bus.
 
 Then, step by step, what the further arguments ask, as a user of a screen reader would do it:
 "set:NAME=TEXT" types TEXT into the edit box NAME, "press:NAME" presses the button NAME, and
-"chart:KIND" prints the chart's line again under KIND once a second has passed.
+"chart:KIND" prints the chart's line again under KIND once its description has changed (or
+the seconds have passed).
 
 And as a user of a screen reader would hear it: "keys:KEYS" presses the keys KEYS (xdotool's
 names, blank-separated) on the X display, "click:NAME" clicks the button NAME with the mouse,
 and "heard:KIND" prints, under KIND, what a screen reader says of the events since the last
 step as Orca does: a new accessible description of the object that has the focus, one line
-each, tab-separated:
+each, tab-separated (once something has been heard and nothing more for a while, or the
+seconds have passed):
 
     KIND  heard  ROLE  NAME  DESCRIPTION
 
+The short waits between steps grow with the machine's pace, EULER_E2E_PACE in tenths (10 as on
+an idle machine, 27 for 2.7 times slower), as the shell scripts' waits do.
+
 Usage: a11y_tree.py APPLICATION [SECONDS [STEP ...]]
 """
+import os
 import subprocess
 import sys
 import time
@@ -31,6 +37,7 @@ import pyatspi
 from gi.repository import GLib
 
 FIELDS_SEPARATOR = "\t"
+PACE = max(1.0, int(os.environ.get("EULER_E2E_PACE", "10")) / 10)
 
 
 def labelled_by(node):
@@ -119,6 +126,15 @@ class Listener:
                 context.iteration(False)
             time.sleep(0.02)
 
+    def pump_until_quiet(self, seconds):
+        """Lets the events arrive until something has been heard and then nothing more for
+        half a second at the machine's pace, or until the seconds have passed."""
+        end = time.monotonic() + seconds
+        count = -1
+        while time.monotonic() < end and (not self.heard or len(self.heard) != count):
+            count = len(self.heard)
+            self.pump(0.5 * PACE)
+
     def take(self):
         heard, self.heard = self.heard, []
         return heard
@@ -126,7 +142,7 @@ class Listener:
 
 def main():
     application = sys.argv[1]
-    seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 20
+    seconds = (float(sys.argv[2]) if len(sys.argv) > 2 else 20) * PACE
     window = find_window(application, "Form1", seconds)
     if window is None:
         print(f"no window Form1 of {application} on the accessibility bus", file=sys.stderr)
@@ -139,6 +155,7 @@ def main():
     chart = chart_of(window)
     if chart is not None:
         print_node("chart", chart)
+        described = chart.description
     listener = Listener() if any(step.startswith("heard:") for step in sys.argv[3:]) else None
     if listener is not None:
         # The focus as it stands before the first step.
@@ -155,20 +172,23 @@ def main():
             button = named(window, (pyatspi.ROLE_PUSH_BUTTON,), what)
             button.queryAction().doAction(0)
         elif verb == "chart" and chart is not None:
-            time.sleep(1)
+            end = time.monotonic() + seconds
+            while chart.description == described and time.monotonic() < end:
+                time.sleep(0.1)
+            described = chart.description
             print_node(what, chart)
         elif verb == "keys":
             for key in what.split():
                 subprocess.run(["xdotool", "key", key], check=True)
-                listener.pump(0.3)
+                listener.pump(0.3 * PACE)
         elif verb == "click":
             button = named(window, (pyatspi.ROLE_PUSH_BUTTON,), what)
             extents = button.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
             subprocess.run(["xdotool", "mousemove", str(extents.x + extents.width // 2),
                             str(extents.y + extents.height // 2), "click", "1"], check=True)
-            listener.pump(0.3)
+            listener.pump(0.3 * PACE)
         elif verb == "heard":
-            listener.pump(1.5)
+            listener.pump_until_quiet(seconds)
             for role, name, text in listener.take():
                 print(FIELDS_SEPARATOR.join([what, "heard", role, name, text]))
             sys.stdout.flush()

@@ -44,19 +44,19 @@ time_until_gone() {
 
 # The ping: the mouse over the plot at 100, 130 of the client area, away from the dialog in
 # the middle; fails with $1 unless the readout box comes beside it (some 2000 white pixels
-# more) within 5 s. Then the mouse goes back to the side of the window.
+# more) within 5 s at the machine's pace. Then the mouse goes back to the side of the window.
+white_beside_ping() {
+    set -- $(count_client_colours 180 90 120 150)
+    echo "$5"
+}
+ping_answered() {
+    [ "$(white_beside_ping)" -ge $((PING_BEFORE + 2000)) ]
+}
 ping_window() {
-    set -- "$1" $(count_client_colours 180 90 120 150)
-    before=$6
+    PING_BEFORE=$(white_beside_ping)
     xdotool mousemove $(at 100 130)
-    tries=50
-    while :; do
-        set -- "$1" $(count_client_colours 180 90 120 150)
-        [ "$6" -ge $((before + 2000)) ] && break
-        tries=$((tries - 1))
-        [ "$tries" -gt 0 ] || fail "$1: no answer to the hover within 5 s ($before, then $6 white pixels)"
-        sleep 0.1
-    done
+    wait_for 50 ping_answered ||
+        fail "$1: no answer to the hover ($PING_BEFORE, then $(white_beside_ping) white pixels)"
     xdotool mousemove $(at 10 400)
 }
 
@@ -93,7 +93,7 @@ start_csv_save() {
     xdotool key ctrl+a
     xdotool type --delay 5 "$WORK/csv/points.csv"
     xdotool key Return
-    sleep 0.5
+    wait_until_waiting "$1: the question whether to replace the file"
     xdotool key alt+y
     wait_for 100 has_progress "Saving the data" || fail "$1: no progress dialog within 10 s"
 }
@@ -140,12 +140,12 @@ xdotool mousemove $(at 136 500) click 1
 wait_until_waiting "the run before the study"
 xdotool mousemove $(at 400 250) click 3
 wait_until_waiting "the chart's menu for the study"
-xdotool key Up Up Return
+xdotool key Up Up Up Return
 wait_for 100 has_window "Convergence study" || fail "no window \"Convergence study\""
 wait_until_waiting "the first study"
 study=$(visible_window "Convergence study")
 xdotool windowmove "$study" 0 600
-sleep 0.3
+wait_until_waiting "the study moved"
 counts=""
 i=0
 while [ "$i" -lt 100 ]; do
@@ -205,20 +205,20 @@ xdotool mousemove $(at 136 500) click 1
 wait_until_waiting "the run of 65535 steps"
 xdotool mousemove $(at 400 250) click 3
 wait_until_waiting "the chart's menu for the table"
-xdotool key Up Return
+xdotool key Up Up Return
 wait_for 100 has_window "Table of nodes" || fail "no window \"Table of nodes\""
 wait_until_waiting "the table of nodes"
 table=$(visible_window "Table of nodes")
 xdotool windowmove "$table" 0 560
-sleep 0.3
+wait_until_waiting "the table moved"
 
 # Copies all rows of the table; true when the copy's dialog came (a copy of 65536 rows takes
 # about a second on a quiet machine, so it may end before a look finds its dialog).
 copy_rows() {
     xdotool mousemove 200 700 click 1
-    sleep 0.3
+    wait_until_waiting "a click into the table"
     xdotool key ctrl+a
-    sleep 0.3
+    wait_until_waiting "Ctrl+A in the table"
     xdotool key ctrl+c
     wait_for 30 has_progress "Copying the rows"
 }

@@ -29,12 +29,13 @@ chart_differs_from() {
     n=$(compare -metric AE "$1" "$WORK/now.png" null: 2>&1 || true)
     [ "${n%%.*}" -gt 50 ] 2>/dev/null
 }
-# Fails unless the chart's area changes from the picture $2 within $3 tenths of a second ($1
-# says after what).
+# Fails unless the chart's area changes from the picture $2 within $3 tenths of a second at
+# the idle pace ($1 says after what). The repaint of a chart that holds all the points the
+# address space took may itself take seconds: the bounds are wide, to tell slow from stuck.
 expect_change() {
     wait_for "$3" chart_differs_from "$2" || {
         import -window root "$OUT/no_answer.png"
-        fail "$1: no answer within $(($3 / 10)) s: $(tail -n 3 "$WORK/program.log")"
+        fail "$1: no answer within $(($3 * _wait_pace / 100)) s: $(tail -n 3 "$WORK/program.log")"
     }
 }
 # The program still paints what follows the mouse: the readout moves with the cursor, to
@@ -44,66 +45,75 @@ expect_hover() {
     shoot_chart "$WORK/before.png"
     HOVER_AT=$((HOVER_AT == 350 ? 550 : 350))
     xdotool mousemove $(at "$HOVER_AT" 230)
-    expect_change "hover after $1" "$WORK/before.png" 50
+    expect_change "hover after $1" "$WORK/before.png" 200
 }
 
+begin_step "the address space at rest"
 measure_rest "$PROGRAM"
 LIMIT=${EULER_OOM_LIMIT_KIB:-$((REST + 240 * 1024))}
 echo "address space at rest $REST KiB, limit $LIMIT KiB"
+begin_step "runs until \"Out of memory.\""
 run_until_out_of_memory "$PROGRAM" "$LIMIT" 1000 "$OUT/out_of_memory.png"
 
+begin_step "hovering after \"Out of memory.\""
 expect_hover "the end of memory"
 import -window root "$OUT/hover.png"
 
 # A zoom drag, then a double click back to the automatic axes.
+begin_step "a zoom drag after \"Out of memory.\""
 shoot_chart "$WORK/before.png"
 xdotool mousemove $(at 300 150) mousedown 1 mousemove $(at 350 200) mousemove $(at 500 300) mouseup 1
-expect_change "a zoom drag" "$WORK/before.png" 50
+expect_change "a zoom drag" "$WORK/before.png" 200
 import -window root "$OUT/zoomed.png"
 xdotool mousemove $(at 400 250) click --repeat 2 1
 expect_hover "the double click"
 
 # The menu, closed by Escape.
+begin_step "the chart's menu after \"Out of memory.\""
 shoot_chart "$WORK/before.png"
 xdotool mousemove $(at 400 250) click 3
-expect_change "a right click" "$WORK/before.png" 50
+expect_change "a right click" "$WORK/before.png" 200
 import -window root "$OUT/menu.png"
 xdotool key Escape
 expect_hover "the menu"
 
 # An arrow key from the button leads to the chart, which shows the focus frame.
+begin_step "an arrow key after \"Out of memory.\""
 xdotool key Up
 expect_hover "an arrow key"
 
 # A save from the menu: the dialog, or the box that says there is no memory for it.
+begin_step "a save after \"Out of memory.\""
 chart_menu 5
 dialog_or_box() {
     has_window "Save data as CSV" || has_box
 }
-wait_for 50 dialog_or_box || fail "neither the save dialog nor a box after the end of memory"
+wait_for 100 dialog_or_box || fail "neither the save dialog nor a box after the end of memory"
 import -window root "$OUT/save.png"
 if has_box; then
     xdotool key Return
-    wait_for 50 has_no_window "$APP_TITLE" || fail "the box about the dialog did not close"
+    wait_for 100 has_no_window "$APP_TITLE" || fail "the box about the dialog did not close"
 else
     xdotool key Escape
-    wait_for 50 has_no_window "Save data as CSV" || fail "Escape did not close the dialog"
+    wait_for 100 has_no_window "Save data as CSV" || fail "Escape did not close the dialog"
 fi
 wait_until_waiting "the save"
 expect_hover "the save"
 
+begin_step "a small run after \"Out of memory.\""
 small_run "$OUT/small_run.png"
 expect_hover "the small run"
 
 # Runs whose points fit in the arrays the chart has: they succeed after the end of memory.
 run_that_works() {
+    begin_step "a run of n = $1 after \"Out of memory.\""
     xdotool mousemove $(at 680 66) click 1
     xdotool key ctrl+a type "$1"
     wait_until_waiting "typing n = $1"
     shoot_chart "$WORK/before.png"
     xdotool mousemove $(at 136 500) click 1
     wait_until_waiting "the run of n = $1"
-    if wait_for 3 has_box; then
+    if wait_for 10 has_box; then
         import -window root "$OUT/run_$1.png"
         fail "the run of n = $1 after the end of memory ended with a box"
     fi
@@ -114,7 +124,8 @@ run_that_works 1
 run_that_works 8
 expect_hover "the runs of n = 1 and 8"
 
+begin_step "SIGTERM after \"Out of memory.\""
 kill -TERM "$APP_PID"
-wait_for_exit 50 "at the end of memory, SIGTERM did not end the program"
+wait_for_exit 100 "at the end of memory, SIGTERM did not end the program"
 [ "$APP_STATUS" -eq 0 ] || fail "exit code $APP_STATUS after SIGTERM"
 echo "PASS (screenshots in $OUT)"

@@ -23,10 +23,10 @@ start_x
 CHART_X=16
 CHART_Y=104
 
-# Settles the screen: the cursor away from the chart, a moment for the repaint.
+# Settles the screen: the cursor away from the chart, and the repaint done.
 settle() {
     xdotool mousemove 1200 1000
-    sleep 0.4
+    wait_until_settled "the repaint"
 }
 
 # A run with N nodes ($1) typed into the node count box.
@@ -34,7 +34,7 @@ run_with_nodes() {
     xdotool mousemove $(at 688 66) click 1
     xdotool key ctrl+a type "$1"
     xdotool mousemove $(at 136 500) click 1
-    sleep 1
+    wait_until_waiting "the run of $1 nodes"
 }
 
 # Counts the curve colours in the plot (the chart left of its legend, whose lines begin at
@@ -54,13 +54,15 @@ find_colour() {
 
 "$PROGRAM" >"$WORK/program.log" 2>&1 &
 APP_PID=$!
+begin_step "the start"
 wait_for 100 has_window || fail "no window Form1"
-sleep 0.5
+wait_until_waiting "the start"
 
 # Runs: the default, then 2000 nodes, then 40, where the numerical curves stand apart from
 # the exact ones.
+begin_step "the runs"
 xdotool mousemove $(at 136 500) click 1
-sleep 1
+wait_until_waiting "the default run"
 run_with_nodes 2000
 run_with_nodes 40
 settle
@@ -84,23 +86,25 @@ echo "after the runs: red $1 blue $2 green $3 fuchsia $4"
     fail "after the runs the plot lacks a curve (red $1 blue $2 green $3 fuchsia $4)"
 
 # Hovering shows the readout box beside the cursor.
+begin_step "the readout"
 expect_readout "$OUT/readout.png"
 
 # The PDF from the menu (its fourth entry), into a path typed into the program's dialog.
+begin_step "the PDF"
 xdotool mousemove $(at 400 250) click 3
-sleep 0.5
+wait_until_waiting "the chart's menu"
 xdotool key Down Down Down Down
-sleep 0.2
+wait_until_waiting "the menu's fourth entry"
 import -window root "$OUT/menu_pdf.png"
 xdotool key Return
-wait_for 50 has_window "Save picture as PDF" || fail "no dialog \"Save picture as PDF\""
-sleep 0.5
+wait_for 100 has_window "Save picture as PDF" || fail "no dialog \"Save picture as PDF\""
+wait_until_waiting "the dialog"
 xdotool key ctrl+a
 xdotool type --delay 5 "$WORK/chart.pdf"
 xdotool key Return
-wait_for 50 test -s "$WORK/chart.pdf" || fail "no PDF written"
-wait_for 30 has_no_window "Save picture as PDF" || fail "the dialog stayed"
-sleep 0.3
+wait_for 100 test -s "$WORK/chart.pdf" || fail "no PDF written"
+wait_for 100 has_no_window "Save picture as PDF" || fail "the dialog stayed"
+wait_until_waiting "the save"
 [ "$(head -c 5 "$WORK/chart.pdf")" = "%PDF-" ] || fail "the file is not a PDF"
 pdftoppm -png -r 96 -singlefile "$WORK/chart.pdf" "$OUT/chart_pdf"
 # The page is the chart's size, give or take the rounding of its size to whole points.
@@ -145,8 +149,9 @@ done
 
 # The error view from the menu (Show errors, by its key): the errors in red and blue, the
 # exact curves gone.
+begin_step "the error view"
 xdotool mousemove $(at 400 250) click 3
-sleep 0.5
+wait_until_waiting "the chart's menu"
 xdotool key e
 settle
 import -window root "$OUT/errors.png"
@@ -155,10 +160,10 @@ echo "error view: red $1 blue $2 green $3 fuchsia $4"
 [ "$1" -ge 30 ] && [ "$2" -ge 30 ] || fail "the error view lacks an error curve (red $1 blue $2)"
 [ "$3" -eq 0 ] && [ "$4" -eq 0 ] || fail "the error view shows the exact curves (green $3 fuchsia $4)"
 xdotool mousemove $(at 400 250)
-sleep 0.5
+wait_until_settled "the readout over the errors"
 import -window root "$OUT/errors_readout.png"
 xdotool click 3
-sleep 0.5
+wait_until_waiting "the chart's menu"
 xdotool key e
 settle
 set -- $(plot_colours)
@@ -166,8 +171,9 @@ set -- $(plot_colours)
 
 # Series3 and Series4 hidden by clicks on their legend rows: green and fuchsia gone, red and
 # blue stay, also after another run.
+begin_step "Series3 and Series4 hidden"
 xdotool mousemove "$((LEGEND_X + 10))" "$ROW3_Y" click 1
-sleep 0.7
+wait_until_waiting "the click on Series3's legend row"
 xdotool mousemove "$((LEGEND_X + 10))" "$ROW4_Y" click 1
 settle
 import -window root "$OUT/hidden.png"
@@ -189,14 +195,15 @@ count_exact() { # screenshot, crop, ImageMagick's hex colour
 }
 PLOT_CROP="$((LEGEND_X - 192 - 20 - CHART_X - 50))x290+$((192 + CHART_X + 50))+$((114 + CHART_Y + 20))"
 LEGEND_CROP="60x200+$((LEGEND_X - 2))+$((ROW4_Y + 4))"
+begin_step "earlier runs kept"
 xdotool mousemove "$((LEGEND_X + 10))" "$ROW3_Y" click 1
-sleep 0.7
+wait_until_waiting "the click on Series3's legend row"
 xdotool mousemove "$((LEGEND_X + 10))" "$ROW4_Y" click 1
-sleep 0.7
+wait_until_waiting "the click on Series4's legend row"
 xdotool mousemove $(at 400 250) click 3
-sleep 0.5
+wait_until_waiting "the chart's menu"
 xdotool key k
-sleep 0.5
+wait_until_waiting "Keep earlier runs"
 run_with_nodes 8
 run_with_nodes 500
 settle
@@ -209,7 +216,7 @@ echo "kept run of 8 steps: pale red $pale_red, pale blue $pale_blue, in its lege
     fail "the kept run is not drawn pale (red $pale_red, blue $pale_blue)"
 [ "$legend_red" -ge 4 ] || fail "no legend row of the kept run below Series4's"
 xdotool mousemove $(at 400 250) click 3
-sleep 0.5
+wait_until_waiting "the chart's menu"
 xdotool key k
 settle
 import -window root "$OUT/kept_off.png"
@@ -218,6 +225,7 @@ legend_red=$(count_exact "$OUT/kept_off.png" "$LEGEND_CROP" "#FF7373")
 [ "$pale_red" -eq 0 ] && [ "$legend_red" -eq 0 ] ||
     fail "turned off, the kept run stays (plot $pale_red, legend $legend_red)"
 
+begin_step "Alt+C"
 xdotool key alt+c
-wait_for_exit 50 "Alt+C did not end the program"
+wait_for_exit 100 "Alt+C did not end the program"
 echo "PASS (screenshots in $OUT)"

@@ -42,17 +42,18 @@ has_windows() {
 # Types the path $2 into the save dialog titled $1 and presses Enter; with a third argument,
 # answers Yes to the question whether to replace the file.
 save_as() {
-    wait_for 50 has_window "$1" || fail "no dialog \"$1\""
+    wait_for 100 has_window "$1" || fail "no dialog \"$1\""
     wait_until_waiting "the dialog \"$1\""
     xdotool key ctrl+a
     xdotool type --delay 5 "$2"
     xdotool key Return
     if [ $# -ge 3 ]; then
-        wait_for 50 has_windows "$1" 2 || fail "no question whether to replace the file"
+        wait_for 100 has_windows "$1" 2 || fail "no question whether to replace the file"
         xdotool key alt+y
     fi
 }
 
+begin_step "the start"
 "$PROGRAM" >"$WORK/program.log" 2>&1 &
 APP_PID=$!
 wait_for 100 has_window || fail "no window Form1"
@@ -69,6 +70,7 @@ for entry in "2.1 png Save picture as PNG" "3 svg Save picture as SVG" \
     suffix=$2
     shift 2
     title="$*"
+    begin_step "$suffix onto a full disk"
     # The old file, then the disk filled but for 4 KiB.
     rm -f "$DISK"/*
     printf '%s\n' "$OLD" >"$DISK/chart.$suffix"
@@ -78,46 +80,49 @@ for entry in "2.1 png Save picture as PNG" "3 svg Save picture as SVG" \
     # shellcheck disable=SC2046
     chart_menu $(echo "$n" | tr . ' ')
     save_as "$title" "$DISK/chart.$suffix" replace
-    wait_for 50 has_box || { import -window root "$OUT/no_box_$suffix.png"; fail "$suffix onto a full disk: no error box"; }
-    sleep 0.3
+    wait_for 100 has_box || { import -window root "$OUT/no_box_$suffix.png"; fail "$suffix onto a full disk: no error box"; }
+    wait_until_waiting "the error box"
     import -window root "$OUT/full_disk_$suffix.png"
     xdotool key Return
-    wait_for 30 has_no_window "$APP_TITLE" || fail "$suffix: the error box did not close on Enter"
+    wait_for 100 has_no_window "$APP_TITLE" || fail "$suffix: the error box did not close on Enter"
     [ "$(cat "$DISK/chart.$suffix")" = "$OLD" ] || fail "$suffix: the existing file was changed"
     [ "$(ls -A "$DISK" | sort | tr '\n' ' ')" = "chart.$suffix filler " ] ||
         fail "$suffix: left on the disk: $(ls -A "$DISK")"
 done
 
 # A dialog closed with Escape changes nothing, and the keys still reach the program.
+begin_step "a dialog closed with Escape"
 chart_menu 5
-wait_for 50 has_window "Save data as CSV" || fail "no dialog after Escape"
+wait_for 100 has_window "Save data as CSV" || fail "no dialog after Escape"
 wait_until_waiting "the dialog before Escape"
 xdotool key Escape
-wait_for 30 has_no_window "Save data as CSV" || fail "Escape did not close the dialog"
+wait_for 100 has_no_window "Save data as CSV" || fail "Escape did not close the dialog"
 wait_until_waiting "Escape"
 xdotool key alt+c
-wait_for_exit 50 "after the dialogs, Alt+C did not reach the program"
+wait_for_exit 100 "after the dialogs, Alt+C did not reach the program"
 [ "$APP_STATUS" -eq 0 ] || fail "exit code $APP_STATUS"
 
 # The end of memory: the program's address space at rest, and a limit some 160 MiB above it.
+begin_step "the end of memory"
 measure_rest "$PROGRAM"
 run_until_out_of_memory "$PROGRAM" $((REST + 160 * 1024)) 200 "$OUT/out_of_memory.png"
 
+begin_step "a save after \"Out of memory.\""
 chart_menu 2 1
 # The dialog, or the box that says there is no memory left for one (the points of the runs may
 # hold all of it); either way the window goes on.
 dialog_or_box() {
     has_window "Save picture as PNG" || has_box
 }
-wait_for 50 dialog_or_box || fail "neither the save dialog nor a box after the end of memory"
+wait_for 100 dialog_or_box || fail "neither the save dialog nor a box after the end of memory"
 if has_box; then
     import -window root "$OUT/no_memory_for_the_dialog.png"
     xdotool key Return
-    wait_for 30 has_no_window "$APP_TITLE" || fail "the box about the dialog did not close"
+    wait_for 100 has_no_window "$APP_TITLE" || fail "the box about the dialog did not close"
     wait_until_waiting "the box about the dialog"
 else
     save_as "Save picture as PNG" "$WORK/after.png"
-    wait_for 50 has_no_window "Save picture as PNG" || fail "the dialog did not close after the save"
+    wait_for 100 has_no_window "Save picture as PNG" || fail "the dialog did not close after the save"
     wait_until_waiting "the save after the end of memory"
     kill -0 "$APP_PID" 2>/dev/null || fail "the program ended after the save: $(cat "$WORK/program.log")"
     if has_box; then
@@ -127,9 +132,10 @@ else
     file "$WORK/after.png" | grep -q "PNG image data, 825 x 353" || fail "no whole PNG: $(file "$WORK/after.png")"
 fi
 
+begin_step "a small run after \"Out of memory.\""
 small_run "$OUT/small_run.png"
 kill -0 "$APP_PID" 2>/dev/null || fail "the program ended after the small run"
 xdotool key alt+c
-wait_for_exit 50 "at the end of memory, Alt+C did not end the program"
+wait_for_exit 100 "at the end of memory, Alt+C did not end the program"
 [ "$APP_STATUS" -eq 0 ] || fail "exit code $APP_STATUS at the end of memory"
 echo "PASS (screenshots in $OUT)"

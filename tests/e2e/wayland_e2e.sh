@@ -32,8 +32,12 @@ start_weston() {
     wait_for 100 test -S "$XDG_RUNTIME_DIR/$SOCKET" ||
         fail "weston did not start: $(cat "$WORK/weston.log")"
 }
+weston_ended() {
+    ! kill -0 "$WM_PID" 2>/dev/null
+}
 stop_weston() {
     kill "$WM_PID"
+    wait_for 100 weston_ended || fail "weston did not end on SIGTERM: $(tail -n 3 "$WORK/weston.log")"
     wait "$WM_PID" || true
     WM_PID=""
 }
@@ -47,21 +51,25 @@ start_program() {
 }
 
 # The program stays up with its window, says nothing, and ends on SIGTERM (the session
-# ending) with exit code 0, as after a close.
+# ending) with exit code 0, as after a close: it comes to wait for input, and is still there
+# a second later (at the machine's pace).
 expect_stays_up() {
     what=$1
     shift
+    begin_step "$what"
     start_program "$@"
-    sleep 3
+    wait_until_waiting "$what: the start"
+    pause 10
     kill -0 "$APP_PID" 2>/dev/null ||
         fail "$what: the program ended at start: $(cat "$WORK/program.log")"
     kill -TERM "$APP_PID"
-    wait_for_exit 50 "$what: SIGTERM did not end the program"
+    wait_for_exit 100 "$what: SIGTERM did not end the program"
     [ "$APP_STATUS" -eq 0 ] || fail "$what: SIGTERM gave exit code $APP_STATUS"
     [ ! -s "$WORK/program.log" ] || fail "$what: the program wrote $(cat "$WORK/program.log")"
     step "$what"
 }
 
+begin_step "weston without a display"
 start_weston --backend=headless-backend.so --width=1280 --height=1024
 expect_stays_up "WAYLAND_DISPLAY only" "$PROGRAM"
 expect_stays_up "-platform wayland beside an X display that cannot be reached" \
@@ -71,6 +79,7 @@ stop_weston
 
 # weston's own window in an X server takes the keys that xdotool sends and hands them to the
 # program's window, which it places where it likes.
+begin_step "weston in an X server"
 start_x
 start_weston --backend=x11-backend.so --width=1200 --height=900
 wait_for 100 xdotool search --class weston || fail "weston shows no window"
@@ -88,24 +97,30 @@ curves_drawn() {
     [ "$3" -gt 50 ] && [ $(($1 + $2 + $4)) -gt 50 ]
 }
 
+begin_step "the window on weston in an X server"
 start_program "$PROGRAM"
 wait_for 100 window_drawn || fail "the window does not show: $(cat "$WORK/program.log")"
 ! curves_drawn || fail "curves before a run: $(screen_colours)"
+begin_step "a run of the defaults on Wayland"
+wait_until_waiting "the start on weston"
+# The compositor takes only the keys that come once it has the focus, and passes them on to
+# the window that has its own; neither shows, so a pause for each.
 xdotool windowfocus "$compositor"
-sleep 0.5
+pause 5
 # From Edit1 to "Решить систему", and a run of the defaults.
 xdotool key Tab Tab Tab Tab
-sleep 0.5
+pause 5
 xdotool key Return
 wait_for 100 curves_drawn || fail "a run of the defaults draws no curves: $(screen_colours)"
 [ -z "$SHOTS" ] || { mkdir -p "$SHOTS" && import -window root "$SHOTS/wayland_after_run.png"; }
 step "a run of the defaults on Wayland"
 
 # The compositor passes a modifier only as a key held down.
+begin_step "Alt+C"
 xdotool keydown alt
 xdotool key c
 xdotool keyup alt
-wait_for_exit 50 "Alt+C did not end the program"
+wait_for_exit 100 "Alt+C did not end the program"
 [ "$APP_STATUS" -eq 0 ] || fail "Alt+C ended the program with exit code $APP_STATUS"
 step "Alt+C ends the program with exit code 0"
 echo PASS

@@ -21,6 +21,7 @@ start_x
 "$PROGRAM" -display "$DISPLAY" >"$WORK/program.log" 2>&1 &
 APP_PID=$!
 
+begin_step "the start"
 wait_for 100 has_window Form1 || fail "no window Form1"
 WINDOW=$(visible_window Form1)
 
@@ -49,27 +50,35 @@ count_colours() {
 # The window has the keyboard from the start, although no window manager runs: keys typed
 # before any click replace the selected text of Edit1. A text that is not a number then
 # brings the error box, titled with the application title.
+begin_step "a text that is not a number"
 xdotool type abc
 xdotool mousemove $(at 136 500) click 1
-wait_for 50 has_window "$TITLE" || fail "no error box titled $TITLE"
+wait_for 100 has_window "$TITLE" || fail "no error box titled $TITLE"
 import -window root "$OUT/error_box.png"
 xdotool key Return
-wait_for 50 has_no_window "$TITLE" || fail "Enter did not dismiss the error box"
+wait_for 100 has_no_window "$TITLE" || fail "Enter did not dismiss the error box"
 has_window Form1 || fail "Form1 went away with the error box"
 
 xdotool mousemove $(at 40 66) click 1
 xdotool key ctrl+a type 1
 
-sleep 0.5
+wait_until_waiting "the keys in Edit1"
 set -- $(count_colours "$OUT/chart_before.png")
 BEFORE_RED=$1 BEFORE_BLUE=$2 BEFORE_GREEN=$3 BEFORE_FUCHSIA=$4
 
 # Ten nodes, so that the numerical lines stand apart from the exact ones: replace the
 # text of Edit4 (648, 48, 81 x 37) and click "Решить систему" (16, 472, 241 x 57).
+begin_step "a run of 10 nodes"
 xdotool mousemove $(at 688 66) click --repeat 3 1
 xdotool key ctrl+a type 10
 xdotool mousemove $(at 136 500) click 1
-sleep 1
+# Whether each line colour has 100 pixels more in the chart than before the run.
+run_drawn() {
+    set -- $(count_colours "$WORK/chart_now.png")
+    [ $(($1 - BEFORE_RED)) -ge 100 ] && [ $(($2 - BEFORE_BLUE)) -ge 100 ] &&
+        [ $(($3 - BEFORE_GREEN)) -ge 100 ] && [ $(($4 - BEFORE_FUCHSIA)) -ge 100 ]
+}
+wait_for 100 run_drawn || true
 import -window root "$OUT/window_after_run.png"
 set -- $(count_colours "$OUT/chart_after.png")
 for colour in red:$1:$BEFORE_RED blue:$2:$BEFORE_BLUE green:$3:$BEFORE_GREEN \
@@ -83,7 +92,8 @@ for colour in red:$1:$BEFORE_RED blue:$2:$BEFORE_BLUE green:$3:$BEFORE_GREEN \
 done
 
 # Alt+Shift+C closes the window like Alt+C and ends the program with exit code 0.
+begin_step "Alt+Shift+C"
 xdotool key alt+shift+c
-wait_for_exit 50 "Alt+Shift+C did not end the program"
+wait_for_exit 100 "Alt+Shift+C did not end the program"
 [ "$APP_STATUS" -eq 0 ] || fail "the program ended with exit code $APP_STATUS: $(cat "$WORK/program.log")"
 echo "PASS (screenshots in $OUT)"

@@ -16,6 +16,7 @@ mkdir -p "$OUT"
 . "$(dirname "$0")/x_session.sh"
 start_x
 
+begin_step "the window manager"
 openbox >"$WORK/openbox.log" 2>&1 &
 WM_PID=$!
 wait_for 100 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
@@ -49,7 +50,7 @@ start() {
 # Alt+F4 closes the window, and the program ends with exit code 0.
 close_with_alt_f4() {
     xdotool key alt+F4
-    wait_for_exit 50 "Alt+F4 did not end the program ($1)"
+    wait_for_exit 100 "Alt+F4 did not end the program ($1)"
     [ "$APP_STATUS" -eq 0 ] || fail "exit code $APP_STATUS ($1): $(cat "$WORK/program.log")"
 }
 focused() {
@@ -60,32 +61,35 @@ focused() {
 # 2 at 192) up to the screen's right and bottom edges.
 for density in "96 870x580 0" "144 1088x892 0" "192 1088x910 2"; do
     set -- $density
+    begin_step "$1 dpi"
     QT_FONT_DPI=$1 start
     wait_for 100 has_window || fail "no window Form1 at $1 dpi"
     WINDOW=$(visible_window)
-    wait_for 50 frame_is "$WINDOW" "192,114 $2" "$3" ||
+    wait_for 100 frame_is "$WINDOW" "192,114 $2" "$3" ||
         fail "at $1 dpi the frame is $(frame_of "$WINDOW"), not 192,114 $2"
-    sleep 0.3
+    wait_until_settled "the start at $1 dpi"
     import -window root "$OUT/wm_$1dpi.png"
     close_with_alt_f4 "$1 dpi"
 done
 
 # Maximised: the screen's width; restored: the stored frame, with the focus.
+begin_step "started maximised, then restored"
 start --maximized
 wait_for 100 has_window || fail "no window Form1 started maximised"
 WINDOW=$(visible_window)
 wide() {
     xwininfo -id "$1" | grep -q "Width: 1280"
 }
-wait_for 50 wide "$WINDOW" || fail "started maximised, the frame is $(frame_of "$WINDOW")"
+wait_for 100 wide "$WINDOW" || fail "started maximised, the frame is $(frame_of "$WINDOW")"
 import -window root "$OUT/wm_maximized.png"
 wmctrl -i -r "$WINDOW" -b remove,maximized_vert,maximized_horz
-wait_for 50 frame_is_stored "$WINDOW" || fail "restored, the frame is $(frame_of "$WINDOW")"
-wait_for 20 focused "$WINDOW" || fail "restored, the window has not the focus"
+wait_for 100 frame_is_stored "$WINDOW" || fail "restored, the frame is $(frame_of "$WINDOW")"
+wait_for 50 focused "$WINDOW" || fail "restored, the window has not the focus"
 import -window root "$OUT/wm_restored.png"
 close_with_alt_f4 "restored from maximised"
 
 # Minimised: iconic; restored: the stored frame, with the focus.
+begin_step "started minimised, then restored"
 start --minimized
 iconic() {
     id=$(xdotool search --name '^Form1$' 2>/dev/null | head -n 1)
@@ -94,8 +98,8 @@ iconic() {
 wait_for 100 iconic || fail "started minimised, the window is not iconic"
 WINDOW=$(xdotool search --name '^Form1$' | head -n 1)
 wmctrl -i -a "$WINDOW"
-wait_for 50 frame_is_stored "$WINDOW" || fail "restored from minimised, the frame is $(frame_of "$WINDOW")"
-wait_for 20 focused "$WINDOW" || fail "restored from minimised, the window has not the focus"
+wait_for 100 frame_is_stored "$WINDOW" || fail "restored from minimised, the frame is $(frame_of "$WINDOW")"
+wait_for 50 focused "$WINDOW" || fail "restored from minimised, the window has not the focus"
 close_with_alt_f4 "restored from minimised"
 
 echo "PASS (screenshots in $OUT)"

@@ -4,6 +4,47 @@
 # Form1. The sourcing script may set FAIL_PREFIX before it sources this file.
 #
 # Processes started here or by the script (APP_PID, WM_PID, XVFB_PID) are ended on exit.
+#
+# Waiting on a busy or small machine. A script never judges an answer after a fixed sleep or
+# within a fixed time: it waits for the answer itself, within a bound that grows with the
+# machine's pace, and a case that runs out of time says in which step it was.
+#
+#   PACE                 how many times longer than on an idle core a plain loop of the shell
+#                        takes now, in tenths (10 = as fast, 27 = 2.7 times slower; never below
+#                        10). Measured once when this file is sourced and again whenever a wait
+#                        runs out. EULER_E2E_PACE (tenths) fixes it, e.g. to try a slow machine.
+#   wait_for T CMD...    waits until CMD succeeds, for at most T tenths of a second as on an idle
+#                        machine: T x PACE / 10 tenths of the clock. When that runs out, the pace
+#                        is measured again, and a machine that has become slower meanwhile gets
+#                        the longer bound. Returns 1 when CMD did not succeed in time.
+#   wait_for_exit T MSG  waits the same way for the program APP_PID to end, or fails with MSG.
+#   wait_until_waiting WHAT
+#                        waits (a minute at the idle pace) until the program waits for input
+#                        again after WHAT: its main thread found sleeping.
+#   wait_until_settled WHAT
+#                        the same, then until two looks at the screen find it the same (but
+#                        for a text cursor's blink): for a look after a repaint.
+#   pause T              sleeps T tenths of a second scaled by PACE: for what has no sign to
+#                        wait for (the X server to show a repaint that has been made, a moment
+#                        in which something must not happen).
+#   begin_step WHAT      prints "step: WHAT" and names the step in every later failure; so a
+#                        case that CTest stops at its TIMEOUT shows in its output where it was.
+#   fail MSG             prints "FAIL: MSG (in step WHAT, pace 2.7)" and ends the script.
+#
+# A wait that judges an answer is a wait_for (or one of the helpers above), never a sleep.
+# A bound is the time an idle machine needs with ample room: a stuck program is told by a
+# wait that runs out, and a generous bound costs nothing when the answer comes. A new case
+# goes, for example:
+#
+#   begin_step "a save from the chart's menu"
+#   chart_menu 5
+#   wait_for 100 has_window "Save data as CSV" || fail "no dialog \"Save data as CSV\""
+#   ...
+#   wait_until_settled "the save"
+#   import -window root "$OUT/saved.png"
+#
+# The waiting helpers' own variables begin with an underscore; a predicate given to wait_for
+# must not call wait_for itself.
 
 WORK=$(mktemp -d)
 # The application title: the error boxes' title, the taskbar entry and the window class. The
@@ -24,20 +65,67 @@ cleanup() {
 }
 trap cleanup EXIT INT TERM
 
+STEP=""
+begin_step() {
+    STEP=$*
+    echo "step: $STEP"
+}
+
 fail() {
-    echo "${FAIL_PREFIX-}FAIL: $*" >&2
+    echo "${FAIL_PREFIX-}FAIL: $* (${STEP:+in step $STEP, }pace $((PACE / 10)).$((PACE % 10)))" >&2
     exit 1
 }
 
-# Waits up to $1 tenths of a second for the command that follows to succeed.
+# The clock in milliseconds.
+now_ms() {
+    echo $(($(date +%s%N) / 1000000))
+}
+
+# 50000 turns of the loop below take 60 ms on an idle core of the machine the bounds were set
+# on (8 cores, where a full CI run takes some 28 minutes).
+PACE_REFERENCE_MS=60
+measure_pace() {
+    if [ -n "${EULER_E2E_PACE-}" ]; then
+        PACE=$EULER_E2E_PACE
+        return 0
+    fi
+    _pace_start=$(now_ms)
+    _pace_i=0
+    while [ "$_pace_i" -lt 50000 ]; do
+        _pace_i=$((_pace_i + 1))
+    done
+    PACE=$((($(now_ms) - _pace_start) * 10 / PACE_REFERENCE_MS))
+    [ "$PACE" -ge 10 ] || PACE=10
+}
+measure_pace
+
+# Whether the wait begun at _wait_start with the bound $1 (tenths at the idle pace) has run out;
+# when its time is over, the pace is measured again, and a slower machine gets more time.
+wait_ran_out() {
+    [ $(($(now_ms) - _wait_start)) -ge $(($1 * _wait_pace * 10)) ] || return 1
+    measure_pace
+    [ "$PACE" -gt "$_wait_pace" ] || return 0
+    _wait_pace=$PACE
+    return 1
+}
+
+# Waits up to $1 tenths of a second at the idle pace (x PACE / 10) for the command that follows
+# to succeed. Not to be used inside the command it waits for.
 wait_for() {
-    n=$1
+    _wait_bound=$1
     shift
+    _wait_start=$(now_ms)
+    _wait_pace=$PACE
     while ! "$@" >/dev/null 2>&1; do
-        n=$((n - 1))
-        [ "$n" -gt 0 ] || return 1
+        ! wait_ran_out "$_wait_bound" || return 1
         sleep 0.1
     done
+}
+
+# Sleeps $1 tenths of a second at the idle pace.
+pause() {
+    _pause_ms=$(($1 * PACE * 10))
+    sleep "$((_pause_ms / 1000)).$(printf '%03d' $((_pause_ms % 1000)))"
 }
 
 # An X server of our own on a display number that it picks itself; Qt is to use it.
@@ -47,6 +135,7 @@ start_x() {
     wait_for 100 test -s "$WORK/display" || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
     DISPLAY=:$(head -n 1 "$WORK/display")
     export DISPLAY
+    echo "display $DISPLAY, pace $((PACE / 10)).$((PACE % 10))"
     unset WAYLAND_DISPLAY
     QT_QPA_PLATFORM=xcb
     export QT_QPA_PLATFORM
@@ -97,10 +186,10 @@ count_client_colours() {
 # Waits up to $1 tenths of a second for the program APP_PID to end, or fails with $2; then
 # APP_STATUS holds its exit code and APP_PID is empty.
 wait_for_exit() {
-    n=$1
+    _wait_start=$(now_ms)
+    _wait_pace=$PACE
     while kill -0 "$APP_PID" 2>/dev/null; do
-        n=$((n - 1))
-        [ "$n" -gt 0 ] || fail "$2"
+        ! wait_ran_out "$1" || fail "$2"
         sleep 0.1
     done
     APP_STATUS=0
@@ -108,16 +197,43 @@ wait_for_exit() {
     APP_PID=""
 }
 
+# The white pixels of the area around 400, 250 of the client area, where the readout shows.
+readout_area_white() {
+    set -- $(count_client_colours 200 150 420 270)
+    echo "$5"
+}
+readout_shown() {
+    [ "$(readout_area_white)" -ge $((WHITE_BEFORE + 2000)) ]
+}
+readout_gone() {
+    [ "$(readout_area_white)" -le $((WHITE_BEFORE + 50)) ]
+}
 # Hovers the plot at 400, 250 of the client area: fails unless the readout box appears beside
-# the cursor (some 2000 white pixels more around it); the screen is left in $1.
+# the cursor (some 2000 white pixels more around it) within 5 s at the idle pace; the screen is
+# left in $1, and the white pixels there before in WHITE_BEFORE (readout_gone compares with it).
 expect_readout() {
-    set -- "$1" $(count_client_colours 200 150 420 270)
-    before=$6
+    WHITE_BEFORE=$(readout_area_white)
     xdotool mousemove $(at 400 250)
-    sleep 0.5
+    wait_for 50 readout_shown ||
+        fail "no readout beside the cursor ($WHITE_BEFORE, then $(readout_area_white) white pixels)"
     import -window root "$1"
-    set -- "$1" $(count_client_colours 200 150 420 270)
-    [ "$6" -ge $((before + 2000)) ] || fail "no readout beside the cursor ($before, then $6 white pixels)"
+}
+
+# Whether the screen stays as the look $1 (raw RGB) at the next look, but for a text cursor's
+# blink (it changes while the program paints); the new look replaces the old one.
+screen_still() {
+    sleep 0.1
+    import -window root -depth 8 "rgb:$WORK/still.rgb"
+    _still_n=$(cmp -l "$1" "$WORK/still.rgb" 2>/dev/null | wc -l)
+    mv "$WORK/still.rgb" "$1"
+    [ "$_still_n" -le 300 ]
+}
+# Waits until the program waits for input after what was asked of it ($1) and the screen has
+# settled.
+wait_until_settled() {
+    wait_until_waiting "$1"
+    import -window root -depth 8 "rgb:$WORK/settled.rgb"
+    wait_for 100 screen_still "$WORK/settled.rgb" || fail "$1: the screen did not settle"
 }
 
 # The error box of the program, titled with the application title.
@@ -128,7 +244,16 @@ has_box() {
 # The state of the program's main thread: S while it sleeps, R while it runs or could, Z or
 # nothing once the program has ended.
 main_thread_state() {
-    sed 's/.*) //' "/proc/$APP_PID/task/$APP_PID/stat" 2>/dev/null | cut -d' ' -f1
+    read_thread_state
+    echo "$THREAD_STATE"
+}
+# The same into THREAD_STATE, without a process of its own (a look costs little on a busy
+# machine).
+read_thread_state() {
+    THREAD_STATE=""
+    { read -r THREAD_STATE <"/proc/$APP_PID/task/$APP_PID/stat"; } 2>/dev/null || true
+    THREAD_STATE=${THREAD_STATE##*) }
+    THREAD_STATE=${THREAD_STATE%% *}
 }
 
 # Whether the program waits for input, in its own loop or a box's, rather than works: its
@@ -137,7 +262,8 @@ main_thread_state() {
 # Also true once the program has ended.
 program_waits() {
     for look in 1 2 3; do
-        case $(main_thread_state) in
+        read_thread_state
+        case $THREAD_STATE in
             S) ;;
             Z | "") return 0 ;;
             *) return 1 ;;
@@ -150,7 +276,8 @@ program_waits() {
 # ($1); fails when it does not, or when it has ended.
 wait_until_waiting() {
     wait_for 600 program_waits || fail "$1: the program did not come back to its loop"
-    case $(main_thread_state) in
+    read_thread_state
+    case $THREAD_STATE in
         Z | "") fail "$1: the program ended: $(cat "$WORK/program.log")" ;;
     esac
 }
@@ -190,7 +317,7 @@ measure_rest() {
     kill "$APP_PID"
     wait "$APP_PID" 2>/dev/null || true
     APP_PID=""
-    wait_for 50 has_no_window || fail "the first program did not end"
+    wait_for 100 has_no_window || fail "the first program did not end"
 }
 
 # Starts the program $1 under a limit of address space of $2 KiB and runs the system with
@@ -218,7 +345,7 @@ run_until_out_of_memory() {
     echo "\"Out of memory.\" after $tries runs"
     import -window root "$4"
     xdotool key Return
-    wait_for 50 has_no_window "$APP_TITLE" || fail "the box did not close"
+    wait_for 100 has_no_window "$APP_TITLE" || fail "the box did not close"
     wait_until_waiting "the box"
 }
 
@@ -233,6 +360,6 @@ small_run() {
     import -window root "$1"
     if has_box; then
         xdotool key Return
-        wait_for 30 has_no_window "$APP_TITLE" || fail "the box after the small run did not close"
+        wait_for 100 has_no_window "$APP_TITLE" || fail "the box after the small run did not close"
     fi
 }

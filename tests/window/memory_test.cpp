@@ -226,7 +226,7 @@ TEST_F(EndOfMemory, WithoutTheReserveTheDialogIsRefusedWithTheReason) {
     int dialogs = 0;
     AnswerNextDialog(form.get(), dir.filePath("points.csv"), dialogs);
     ChooseFromChartMenu(chart::TMenuEntry::SaveData);
-    QTest::qWait(100);
+    EXPECT_TRUE(WaitFor([&] { return !texts.empty(); }));
     EXPECT_EQ(dialogs, 0);
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0], "Not enough memory to open the file dialog.");

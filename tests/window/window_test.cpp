@@ -650,7 +650,7 @@ TEST_F(WindowTest, AfterARunTheFocusedControlTellsAScreenReaderWhatItDrew) {
             const QString before = focus->accessibleDescription();
             button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
             // The press may come as an animated click.
-            EXPECT_TRUE(QTest::qWaitFor([&] { return focus->accessibleDescription() != before; }));
+            EXPECT_TRUE(WaitFor([&] { return focus->accessibleDescription() != before; }));
         };
     };
     const TCase cases[] = {
