@@ -104,8 +104,10 @@ INSTANTIATE_TEST_SUITE_P(
                         s.chart.Series(2).AddPoint(1 + k * 1e-4, 30 - k * 1e-3, chart::clGreen);
                     }
                 }},
-        TChange{"points_after_the_last", [](TShownRuns& s) { s.chart.Series(3).AddPoint(4.5, 1, 0); }},
-        TChange{"a_run_over_another_span", [](TShownRuns& s) { Solve(s.chart, 0.5L, 3, 2, 65535); }},
+        TChange{"points_after_the_last",
+                [](TShownRuns& s) { s.chart.Series(3).AddPoint(4.5, 1, 0); }},
+        TChange{"a_run_over_another_span",
+                [](TShownRuns& s) { Solve(s.chart, 0.5L, 3, 2, 65535); }},
         TChange{"a_run_of_as_many_nodes_over_the_same_span",
                 [](TShownRuns& s) { Solve(s.chart, 1, 3.5L, 1, 65535); }},
         TChange{"a_zoom", [](TShownRuns& s) { Wheel(s.view, kAt, 120); }},
@@ -164,10 +166,10 @@ TEST(KeptColumnsOfAStore, ReadingsBetweenAdditionsAndMergesAreThoseOfEachStretch
             const chart::TPointSummary q = store.Summarise(edges[k], edges[k + 1]);
             const bool equal =
                 p.empty == q.empty &&
-                (p.empty || (p.first.x == q.first.x && p.first.y == q.first.y &&
-                             p.last.x == q.last.x && p.last.y == q.last.y &&
-                             p.lowest == q.lowest && p.highest == q.highest &&
-                             p.first.colour == q.first.colour && p.last.colour == q.last.colour));
+                (p.empty ||
+                 (p.first.x == q.first.x && p.first.y == q.first.y && p.last.x == q.last.x &&
+                  p.last.y == q.last.y && p.lowest == q.lowest && p.highest == q.highest &&
+                  p.first.colour == q.first.colour && p.last.colour == q.last.colour));
             if (!equal) {
                 ADD_FAILURE() << "run " << run << " part " << part << " column " << k;
                 return;
