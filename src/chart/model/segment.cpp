@@ -482,6 +482,7 @@ void TSegment::JoinColumns(std::span<const double> edges, std::span<TPointSummar
     std::unique_ptr<TColumnMemo> memo = memo_.Take();
     const bool kept =
         memo && memo->epoch == epoch_ && memo->head == head_ && memo->n == n_ &&
+        memo->sums.size() == TColumnMemo::kValues * columns &&
         std::equal(edges.begin(), edges.end(), memo->edges.begin(), memo->edges.end());
     if (!kept) {
         constexpr std::size_t kValues = TColumnMemo::kValues;

@@ -57,6 +57,8 @@ const std::vector<double>& ColumnEdges(const TAxisMap& mx, double start, std::in
     std::vector<double>& edges = kept.edges;
     edges.clear();
     const std::int64_t firstColumn = std::min(mx.Pixel(start), lastColumn);
+    // Room for all of them: should there be no memory, nothing is kept, and once there is
+    // none of the additions below can fail.
     edges.reserve(static_cast<std::size_t>(lastColumn - firstColumn) + 3);
     edges.push_back(start);
     for (std::int64_t col = firstColumn + 1; col <= lastColumn + 1; ++col) {
