@@ -130,8 +130,8 @@ public:
     // segments only. A segment of one colour and many points to a stretch keeps them, and
     // the next reading of the same stretches joins the kept ones, until its points change.
     void JoinColumns(std::span<const double> edges, std::span<TPointSummary> out) const;
-    // Points to a stretch, at the least, for the summaries to be kept: their memory is then
-    // at most a few percent of that of the points.
+    // Points to a stretch, at the least, for the summaries to be kept: their memory, 56 bytes
+    // a stretch with its edge, is then at most 1.75 bytes a point.
     static constexpr std::size_t kMemoPointsPerColumn = 32;
     // Joins the finite X of the points into range; sorted segments only.
     void JoinXRange(TValueRange& range) const;
