@@ -6,7 +6,9 @@
 // whole picture, over the chart of 100 default runs; and the chart at any size: 1000 runs of 65535
 // steps, each run timed as it is made, the whole picture of them against the picture of one run,
 // and the frames of a wheel zooming in and out; the error view of one run of 65535 steps, made and
-// painted; an SVG drawing of 100 runs; and one run into a chart that a view shows.
+// painted; an SVG drawing of 100 runs; and one run into a chart that a view shows. The floor of
+// a frame, the least that any plotter must do for one, measured in the same program run as the
+// frames it is a floor of.
 #include "chart/model/differences.h"
 #include "chart/render/chart_painter.h"
 #include "chart/widget/chart_view.h"
@@ -22,12 +24,16 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QImage>
+#include <QLine>
+#include <QList>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPen>
 #include <QTemporaryDir>
 #include <QWheelEvent>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -263,6 +269,47 @@ void BM_RunIntoShownChart(benchmark::State& state) {
 }
 BENCHMARK(BM_RunIntoShownChart)->Unit(benchmark::kMillisecond);
 
+// The floor of a frame: an image of the plot's size filled, and four aliased lines of one point
+// per pixel column drawn on it with a cosmetic pen, as the painter hands its lines to QPainter,
+// each of its own colour and rising across the plot as the curves of a default run do.
+void BM_FrameFloor(benchmark::State& state) {
+    chart::TChartView view;
+    view.resize(825, 353);
+    view.setChart(&OneRun());
+    const QRect plot = view.chartLayout().plot;
+    const int w = plot.width();
+    const int h = plot.height();
+    const QColor colours[4] = {Qt::red, Qt::blue, Qt::darkGreen, Qt::magenta};
+    QList<QLine> lines[4];
+    for (int c = 0; c < 4; ++c) {
+        QPoint before;
+        for (int col = 0; col < w; ++col) {
+            const double t = static_cast<double>(col) / std::max(1, w - 1);
+            const double rise = c % 2 == 0 ? t : (std::exp(3 * t) - 1) / (std::exp(3.0) - 1);
+            const QPoint at(col,
+                            static_cast<int>(std::lround((h - 1) * (1 - rise * (0.9 - 0.1 * c)))));
+            if (col > 0) {
+                lines[c].append(QLine(before, at));
+            }
+            before = at;
+        }
+    }
+    QImage image(plot.size(), QImage::Format_RGB32);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.fillRect(image.rect(), Qt::white);
+        for (int c = 0; c < 4; ++c) {
+            painter.setPen(QPen(colours[c], 0));
+            painter.drawLines(lines[c]);
+        }
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["columns"] = w;
+}
+BENCHMARK(BM_FrameFloor)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -287,5 +334,12 @@ int main(int argc, char** argv) {
                            reporter.Ns("BM_ErrorViewMadeOneRun") / 1e6);
         bench::PrintFigure("svg_export_ms_100_runs", reporter.Ns("BM_SvgExportHundredRuns") / 1e6);
         bench::PrintFigure("svg_export_bytes_100_runs", gSvgBytes);
+        // Ratios to the floor of a frame measured in this run, which the machine's load
+        // changes less than the times.
+        const double floor = reporter.Ns("BM_FrameFloor");
+        bench::PrintFigure("paint_1000_runs_over_floor", floor > 0 ? thousand / floor : 0);
+        bench::PrintFigure("wheel_1000_runs_over_floor",
+                           floor > 0 ? reporter.Ns("BM_WheelFrameThousandRuns") / floor : 0);
+        bench::PrintFigure("paint_1_run_over_floor", floor > 0 ? one / floor : 0);
     });
 }

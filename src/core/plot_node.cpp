@@ -3,6 +3,9 @@
 
 #include "runtime/fpu.h"
 
+#include <cstddef>
+#include <new>
+
 namespace core {
 
 namespace {
@@ -29,6 +32,21 @@ void PlotChecked(const solver::TVector& y, chart::TChart& chart, long double x) 
 }
 
 } // namespace
+
+void TPlotNode::Begin(chart::TChart& chart, std::uint16_t n) const noexcept {
+    // Nodes 0 to n.
+    const std::size_t points = std::size_t{n} + 1;
+    for (std::size_t i = 0; i < 4 && i < chart.SeriesCount(); ++i) {
+        chart::TLineSeries& series = chart.Series(i);
+        if (series.Count() == 0) {
+            try {
+                series.Reserve(points);
+            } catch (const std::bad_alloc&) {
+                return;
+            }
+        }
+    }
+}
 
 void TPlotNode::PlotAfterFault(const solver::TVector& y, chart::TChart& chart, long double x) {
     rt::fpu::ClearFlags();

@@ -42,6 +42,11 @@ struct TPlotNode {
         chart.Series(3).AddPoint(nodeX, e, kColours[3]);
     }
 
+    // Before the run's first node: room for the run's points in each of the four series that
+    // is empty, so that its arrays take them without growing. Without the memory the run goes
+    // on, and its additions ask for memory as they need it.
+    void Begin(chart::TChart& chart, std::uint16_t n) const noexcept;
+
     // The colours of the series at positions 0 to 3.
     static constexpr chart::TColor kColours[4] = {chart::clRed, chart::clBlue, chart::clGreen,
                                                   chart::clFuchsia};

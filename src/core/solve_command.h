@@ -57,6 +57,10 @@ void SolveConverted(long double a, long double b, std::uint16_t m, std::uint16_t
     series1.Clear();
     series2.Clear();
 
+    // A report that keeps the nodes' points makes room for them first.
+    if constexpr (requires { report.Begin(chart1, n); }) {
+        report.Begin(chart1, n);
+    }
     rt::fpu::ClearFlags();
     solver::TVector y, f;
     solver::SetInitialState(y, a);

@@ -390,21 +390,9 @@ void TPointStore::Summarise(std::span<const double> edges, std::span<TPointSumma
     if (edges.size() < out.size() + 1) {
         return;
     }
+    // Segments oldest first, as in the summary of one stretch.
     for (const TSegment& s : segments_) {
-        std::size_t i = s.LowerBound(edges[0]);
-        std::size_t step = 0; // points in the last stretch that held any
-        for (std::size_t k = 0; k < out.size() && i < s.Size(); ++k) {
-            // Stretches that come before the segment's next point are empty.
-            if (!(edges[k + 1] > s.X(i))) {
-                continue;
-            }
-            // The stretches are usually about as wide as the one before: the search starts
-            // where that width would end this one.
-            const std::size_t j = s.LowerBoundFrom(edges[k + 1], i, i + step);
-            out[k].Join(s.Summarise(i, j));
-            step = j - i;
-            i = j;
-        }
+        s.JoinColumns(edges, out);
     }
 }
 

@@ -7,9 +7,44 @@
 #include <cmath>
 #include <emmintrin.h>
 #include <limits>
+#include <new>
 #include <utility>
+#include <vector>
 
 namespace chart {
+
+// The kept summaries of the stretches `edges` describe, of the points the segment had at
+// epoch, head and n: six values a stretch, its first X and Y, its last X and Y, its least and
+// greatest Y; a NaN first X where it has none.
+struct TColumnMemo {
+    static constexpr std::size_t kValues = 6;
+    std::uint64_t epoch = 0;
+    std::size_t head = 0;
+    std::size_t n = 0;
+    std::vector<double> edges;
+    std::vector<double> sums;
+};
+
+TColumnMemoSlot& TColumnMemoSlot::operator=(TColumnMemoSlot&& other) noexcept {
+    delete memo_.exchange(other.memo_.exchange(nullptr));
+    return *this;
+}
+
+TColumnMemoSlot::~TColumnMemoSlot() {
+    delete memo_.load();
+}
+
+std::unique_ptr<TColumnMemo> TColumnMemoSlot::Take() const noexcept {
+    return std::unique_ptr<TColumnMemo>(memo_.exchange(nullptr));
+}
+
+void TColumnMemoSlot::Give(std::unique_ptr<TColumnMemo> memo) const noexcept {
+    delete memo_.exchange(memo.release());
+}
+
+void TColumnMemoSlot::Clear() noexcept {
+    delete memo_.exchange(nullptr);
+}
 
 void TPointSummary::Join(const TPointSummary& later) {
     if (later.empty) {
@@ -38,6 +73,8 @@ constexpr std::size_t kSparePagesAhead = 2;
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr std::size_t kBlock = TSegment::kBlock;
 constexpr std::size_t kFan = TSegment::kFan;
+// How many stretches ahead a reading of consecutive stretches asks for their places.
+constexpr std::size_t kColumnsAhead = 6;
 
 inline bool Drawable(double x, double y) {
     return std::isfinite(x) && std::isfinite(y);
@@ -407,6 +444,85 @@ TPointSummary TSegment::Summarise(std::size_t from, std::size_t to) const {
     return sum;
 }
 
+void TSegment::JoinColumns(std::span<const double> edges, std::span<TPointSummary> out) const {
+    const std::size_t columns = out.size();
+    if (edges.size() < columns + 1) {
+        return;
+    }
+    // f(k, summary) for every stretch k that holds any point.
+    auto each = [&](auto f) {
+        std::size_t i = LowerBound(edges[0]);
+        std::size_t step = 0; // points in the last stretch that held any
+        for (std::size_t k = 0; k < columns && i < n_; ++k) {
+            // Stretches that come before the segment's next point are empty.
+            if (!(edges[k + 1] > X(i))) {
+                continue;
+            }
+            // The stretches are usually about as wide as the one before: the search starts
+            // where that width would end this one. In a large segment the places that the
+            // searches and summaries of the stretches a few ahead read are far apart and not
+            // in the cache: asked for now, they are there when those stretches come.
+            if (step > kBlock) {
+                const std::size_t ahead = std::min(i + kColumnsAhead * step, n_ - 1) + head_;
+                __builtin_prefetch(a_.x.get() + ahead);
+                __builtin_prefetch(a_.y.get() + ahead);
+                __builtin_prefetch(a_.y.get() + ahead - 1);
+            }
+            const std::size_t j = LowerBoundFrom(edges[k + 1], i, i + step);
+            f(k, Summarise(i, j));
+            step = j - i;
+            i = j;
+        }
+    };
+    auto join = [&](std::size_t k, const TPointSummary& sum) { out[k].Join(sum); };
+    if (a_.colours || n_ < kMemoPointsPerColumn * columns) {
+        each(join);
+        return;
+    }
+    std::unique_ptr<TColumnMemo> memo = memo_.Take();
+    const bool kept =
+        memo && memo->epoch == epoch_ && memo->head == head_ && memo->n == n_ &&
+        memo->sums.size() == TColumnMemo::kValues * columns &&
+        std::equal(edges.begin(), edges.end(), memo->edges.begin(), memo->edges.end());
+    if (!kept) {
+        constexpr std::size_t kValues = TColumnMemo::kValues;
+        try {
+            if (!memo) {
+                memo = std::make_unique<TColumnMemo>();
+            }
+            memo->edges.assign(edges.begin(), edges.end());
+            memo->sums.assign(kValues * columns, std::numeric_limits<double>::quiet_NaN());
+        } catch (const std::bad_alloc&) {
+            // Without the memory to keep them, the summaries are joined as they are made.
+            each(join);
+            return;
+        }
+        memo->epoch = epoch_;
+        memo->head = head_;
+        memo->n = n_;
+        double* sums = memo->sums.data();
+        each([&](std::size_t k, const TPointSummary& sum) {
+            if (!sum.empty) {
+                double* m = sums + kValues * k;
+                m[0] = sum.first.x;
+                m[1] = sum.first.y;
+                m[2] = sum.last.x;
+                m[3] = sum.last.y;
+                m[4] = sum.lowest;
+                m[5] = sum.highest;
+            }
+        });
+    }
+    const double* m = memo->sums.data();
+    for (std::size_t k = 0; k < columns; ++k, m += TColumnMemo::kValues) {
+        if (!std::isnan(m[0])) {
+            out[k].Join(TPointSummary{false, TPoint{m[0], m[1], colour_},
+                                      TPoint{m[2], m[3], colour_}, m[4], m[5]});
+        }
+    }
+    memo_.Give(std::move(memo));
+}
+
 bool TSegment::LastDrawable(std::size_t to, TPoint& point) const {
     const std::size_t end = LastDrawableEnd(head_, head_ + to);
     if (end == head_) {
@@ -454,6 +570,7 @@ void TSegment::MoveToNew(std::size_t capacity, std::size_t frontRoom) {
     head_ = frontRoom;
     front_ = 0;
     pagesTaken_ = 0;
+    ++epoch_;
     SettleAll(keptLo, keptHi);
 }
 
@@ -516,6 +633,8 @@ void TSegment::Reset() noexcept {
     settledLo_ = settledHi_ = 0;
     settledShape_ = kAnyShape;
     summarisedY_ = {};
+    ++epoch_;
+    memo_.Clear();
 }
 
 void TSegment::Reserve(std::size_t capacity) {
@@ -526,6 +645,7 @@ void TSegment::Reserve(std::size_t capacity) {
     head_ = 0;
     front_ = 0;
     pagesTaken_ = 0;
+    ++epoch_;
 }
 
 std::size_t TSegment::LowerBound(double x) const {
@@ -786,6 +906,7 @@ void TSegment::TakePages(TSegment& older, TSegment& newer) noexcept {
 void TSegment::DropFront(std::size_t k) noexcept {
     head_ += k;
     n_ -= k;
+    ++epoch_;
     // The full blocks that are left: those of the settled stretch from the first one that
     // starts at or after the new first place.
     const std::size_t first = (head_ + kBlock - 1) / kBlock;

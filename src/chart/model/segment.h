@@ -6,9 +6,11 @@
 #include "chart/model/large_arrays.h"
 #include "chart/model/value_range.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +38,25 @@ struct TPointSummary {
     // Takes in the summary of points that come after these on a greater X, or on an equal X
     // from a newer segment; `first` stays on equal X and `last` moves.
     void Join(const TPointSummary& later);
+};
+
+// The column summaries that a segment keeps from its last reading of a set of stretches of X,
+// and the holder of them: a reading takes them out and puts them back, so that two readings at
+// once never share them (the one that finds none computes its own).
+struct TColumnMemo;
+class TColumnMemoSlot {
+public:
+    TColumnMemoSlot() = default;
+    TColumnMemoSlot(TColumnMemoSlot&& other) noexcept : memo_(other.memo_.exchange(nullptr)) {}
+    TColumnMemoSlot& operator=(TColumnMemoSlot&& other) noexcept;
+    ~TColumnMemoSlot();
+
+    std::unique_ptr<TColumnMemo> Take() const noexcept;
+    void Give(std::unique_ptr<TColumnMemo> memo) const noexcept;
+    void Clear() noexcept;
+
+private:
+    mutable std::atomic<TColumnMemo*> memo_{nullptr};
 };
 
 // Points in arrays with room at both ends; the colours only once they differ, the labels only
@@ -104,6 +125,14 @@ public:
 
     // The points in [from, to) that can be drawn.
     TPointSummary Summarise(std::size_t from, std::size_t to) const;
+    // Joins the summaries of the points in consecutive stretches of X into out: into out[k]
+    // those with edges[k] <= X < edges[k + 1], edges ascending and one more than out; sorted
+    // segments only. A segment of one colour and many points to a stretch keeps them, and
+    // the next reading of the same stretches joins the kept ones, until its points change.
+    void JoinColumns(std::span<const double> edges, std::span<TPointSummary> out) const;
+    // Points to a stretch, at the least, for the summaries to be kept: their memory, 56 bytes
+    // a stretch with its edge, is then at most 1.75 bytes a point.
+    static constexpr std::size_t kMemoPointsPerColumn = 32;
     // Joins the finite X of the points into range; sorted segments only.
     void JoinXRange(TValueRange& range) const;
     // Joins the finite Y of the points into range, and those of points that the segment has
@@ -234,6 +263,11 @@ private:
     // The huge pages of X and Y, from the front, that slices of a merge have filled or taken
     // from the segments they merge.
     std::size_t pagesTaken_ = 0;
+    // Changed whenever points are dropped or the segment is emptied or moved to new arrays:
+    // between two changes the points only grow in number, so that this, head_ and n_ tell
+    // whether kept column summaries are still those of the points.
+    std::uint64_t epoch_ = 0;
+    TColumnMemoSlot memo_;
 };
 
 } // namespace chart

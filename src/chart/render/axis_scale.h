@@ -13,6 +13,8 @@ namespace chart {
 struct TAxisSpan {
     double min = 0;
     double max = 1;
+
+    bool operator==(const TAxisSpan&) const = default;
 };
 
 // The span itself when its ends differ; otherwise a span around the one value, so that such
@@ -27,6 +29,8 @@ public:
     TAxisMap(TAxisSpan span, int low, int high);
 
     const TAxisSpan& Span() const { return span_; }
+    // The same span onto the same pixels.
+    bool operator==(const TAxisMap&) const = default;
     // The pixel position of v, rounded to whole pixels and kept within +-1e15; never
     // decreasing in v when low < high.
     std::int64_t Pixel(double v) const;

@@ -10,8 +10,10 @@
 #include <QPen>
 #include <QString>
 #include <QStringList>
+#include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -37,6 +39,38 @@ Qt::PenStyle PenStyle(TPenStyle style) {
 void DrawLinesOf(QPainter& painter, const TLineSeries& series, const TChartLayout& layout,
                  bool reduce, int fineness);
 
+// The edges of the pixel columns from X = start to the column after lastColumn: start, the
+// first X of every column after the first, and +infinity. Every series of a frame reads the
+// same ones, and so do the frames of a view whose X span stays: the last ones are kept.
+const std::vector<double>& ColumnEdges(const TAxisMap& mx, double start, std::int64_t lastColumn) {
+    thread_local struct {
+        TAxisMap map;
+        std::uint64_t start = 0;
+        std::int64_t lastColumn = 0;
+        std::vector<double> edges;
+    } kept;
+    const auto startBits = std::bit_cast<std::uint64_t>(start);
+    if (!kept.edges.empty() && kept.start == startBits && kept.lastColumn == lastColumn &&
+        kept.map == mx) {
+        return kept.edges;
+    }
+    std::vector<double>& edges = kept.edges;
+    edges.clear();
+    const std::int64_t firstColumn = std::min(mx.Pixel(start), lastColumn);
+    // Room for all of them: should there be no memory, nothing is kept, and once there is
+    // none of the additions below can fail.
+    edges.reserve(static_cast<std::size_t>(lastColumn - firstColumn) + 3);
+    edges.push_back(start);
+    for (std::int64_t col = firstColumn + 1; col <= lastColumn + 1; ++col) {
+        edges.push_back(std::max(start, mx.FirstValueAt(col)));
+    }
+    edges.push_back(std::numeric_limits<double>::infinity());
+    kept.map = mx;
+    kept.start = startBits;
+    kept.lastColumn = lastColumn;
+    return edges;
+}
+
 // A series of one colour in a sorted list, pixel column by pixel column from X = from on, each
 // column drawn from the summary of its points: its first, lowest, highest and last. The points
 // beyond the last column that the clip shows are summarised as one, whose first point is where
@@ -46,14 +80,7 @@ void DrawColumns(TLineReducer& line, const TLineSeries& series, const TChartLayo
                  double from, std::int64_t lastColumn, TColor colour) {
     const TAxisMap& mx = layout.x;
     const double start = std::max(from, -DBL_MAX);
-    const std::int64_t firstColumn = std::min(mx.Pixel(start), lastColumn);
-    std::vector<double> edges;
-    edges.reserve(static_cast<std::size_t>(lastColumn - firstColumn) + 3);
-    edges.push_back(start);
-    for (std::int64_t col = firstColumn + 1; col <= lastColumn + 1; ++col) {
-        edges.push_back(std::max(start, mx.FirstValueAt(col)));
-    }
-    edges.push_back(std::numeric_limits<double>::infinity());
+    const std::vector<double>& edges = ColumnEdges(mx, start, lastColumn);
     std::vector<TPointSummary> columns(edges.size() - 1);
     series.Summarise(edges, columns);
     for (std::size_t k = 0; k < columns.size(); ++k) {
