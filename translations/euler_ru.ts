@@ -292,6 +292,18 @@
         <source>slope 1</source>
         <translation>наклон 1</translation>
     </message>
+    <message>
+        <source>Save table as CSV</source>
+        <translation>Сохранить таблицу как CSV</translation>
+    </message>
+    <message>
+        <source>CSV table (*.csv)</source>
+        <translation>Таблица CSV (*.csv)</translation>
+    </message>
+    <message>
+        <source>Save table as &amp;CSV…</source>
+        <translation>Сохранить таблицу как &amp;CSV…</translation>
+    </message>
 </context>
 <context>
     <name>window::ErrorDisplay</name>

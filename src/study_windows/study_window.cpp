@@ -2,12 +2,16 @@
 // The convergence study's window: its list, table, orders and chart.
 #include "study_windows/study_window.h"
 
+#include "chart/io/file_writer.h"
 #include "chart/render/locale_number.h"
 #include "chart/widget/chart_view.h"
+#include "dialogs/file_dialog.h"
 #include "study_windows/study_chart.h"
+#include "study_windows/study_table.h"
 #include "study_windows/table_copy.h"
 
 #include <QEvent>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeySequence>
@@ -15,10 +19,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
 
 namespace study_windows {
@@ -71,6 +78,9 @@ TStudyWindow::TStudyWindow(TTextsReader texts, TSeparatorReader separator,
     row->addWidget(countsLabel_);
     row->addWidget(counts_, 1);
     row->addWidget(run_);
+    saveTable_ = new QPushButton(this);
+    saveTable_->setObjectName(QStringLiteral("SaveTable"));
+    row->addWidget(saveTable_);
     layout->addLayout(row);
     problem_ = new QLabel(this);
     problem_->setObjectName(QStringLiteral("Problem"));
@@ -85,7 +95,7 @@ TStudyWindow::TStudyWindow(TTextsReader texts, TSeparatorReader separator,
     table_->verticalHeader()->hide();
     table_->horizontalHeader()->setStretchLastSection(true);
     table_->setTabKeyNavigation(false);
-    EnableCopy(*table_);
+    EnableCopy(*table_, true);
     auto* lower = new QWidget(splitter);
     auto* lowerLayout = new QVBoxLayout(lower);
     lowerLayout->setContentsMargins(0, 0, 0, 0);
@@ -110,15 +120,11 @@ TStudyWindow::TStudyWindow(TTextsReader texts, TSeparatorReader separator,
     layout->addWidget(splitter, 1);
 
     // A slot must not let an exception into Qt's frames: the owner's guard shows it.
-    const auto guardedRun = [this] {
-        if (guard_) {
-            guard_([this] { runStudy(); });
-        } else {
-            runStudy();
-        }
-    };
+    const auto guardedRun = [this] { guarded([this] { runStudy(); }); };
     connect(run_, &QPushButton::clicked, this, guardedRun);
     connect(counts_, &QLineEdit::returnPressed, this, guardedRun);
+    connect(saveTable_, &QPushButton::clicked, this,
+            [this] { guarded([this] { saveTableAs(); }); });
     auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(close, &QShortcut::activated, this, &QWidget::close);
 
@@ -130,11 +136,65 @@ TStudyWindow::~TStudyWindow() {
     view_->setChart(nullptr);
 }
 
+void TStudyWindow::guarded(const std::function<void()>& handler) {
+    if (guard_) {
+        guard_(handler);
+    } else {
+        handler();
+    }
+}
+
+void TStudyWindow::saveTableAs() {
+    const QString title = tr("Save table as CSV");
+    const QString filter = tr("CSV table (*.csv)");
+    const QString proposed = dialogs::ProposedSavePath(QStringLiteral("csv"));
+    QString path = chooser_ ? chooser_(title, filter, proposed)
+                            : dialogs::AskSaveFileName(this, title, filter, proposed);
+    if (path.isEmpty()) {
+        return;
+    }
+    if (QFileInfo(path).suffix().isEmpty()) {
+        path += QStringLiteral(".csv");
+    }
+    saveTable(path);
+}
+
+void TStudyWindow::saveTable(const QString& path) const {
+    chart::WriteFile(path, [this](QIODevice& device) { return WriteStudyCsv(study_, device); });
+}
+
+void TStudyWindow::fitToTable() {
+    // Every column, and as many rows as the default list has, with room for the rest.
+    const int rows = static_cast<int>(study::DefaultNodeCounts().size());
+    const int frame = 2 * table_->frameWidth();
+    const int tableWidth = table_->horizontalHeader()->length() + frame +
+                           table_->verticalScrollBar()->sizeHint().width();
+    const int tableHeight = table_->horizontalHeader()->height() +
+                            rows * table_->verticalHeader()->defaultSectionSize() + frame +
+                            table_->horizontalScrollBar()->sizeHint().height();
+    const QMargins margins = layout()->contentsMargins();
+    const int lowerHeight = orders_->sizeHint().height() + view_->minimumHeight() + 80;
+    const int above = inputs_->sizeHint().height() + run_->sizeHint().height() +
+                      3 * layout()->spacing() + margins.top() + margins.bottom();
+    int width = std::max(820, tableWidth + margins.left() + margins.right());
+    int height = std::max(640, above + tableHeight + lowerHeight);
+    if (const QScreen* screen = this->screen()) {
+        const QRect room = screen->availableGeometry();
+        width = std::min(width, room.width());
+        height = std::min(height, room.height());
+    }
+    resize(width, height);
+    if (auto* splitter = qobject_cast<QSplitter*>(table_->parentWidget())) {
+        splitter->setSizes({tableHeight, std::max(1, height - above - tableHeight)});
+    }
+}
+
 void TStudyWindow::retranslate() {
     setWindowTitle(tr("Convergence study"));
     countsLabel_->setText(tr("&Node counts:"));
     counts_->setAccessibleName(tr("Node counts"));
     run_->setText(tr("&Run study"));
+    saveTable_->setText(tr("Save table as &CSV\u2026"));
     table_->setAccessibleName(tr("Rows of the study"));
     table_->setHorizontalHeaderLabels(
         {QStringLiteral("n"), QStringLiteral("h"), tr("y1 \u2212 2x at b"),
@@ -191,7 +251,7 @@ void TStudyWindow::showStudy() {
     for (std::size_t i = 0; i < study_.rows.size(); ++i) {
         const study::TStudyRow& row = study_.rows[i];
         const int r = static_cast<int>(i);
-        cell(r, 0, QString::fromStdString(row.nText));
+        cell(r, 0, CountText(row));
         if (!row.ok) {
             for (int c = 1; c < 8; ++c) {
                 cell(r, c, QString());
@@ -211,6 +271,10 @@ void TStudyWindow::showStudy() {
         cell(r, 7, OrderText(row.order2));
     }
     table_->resizeColumnsToContents();
+    if (!fitted_ && !study_.rows.empty()) {
+        fitted_ = true;
+        fitToTable();
+    }
     orders_->setText(tr("Fitted order (least squares of ln M against ln |h|): y1 %1, y2 %2")
                          .arg(OrderText(study_.fitted1), OrderText(study_.fitted2)));
     BuildStudyChart(study_,

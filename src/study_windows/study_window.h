@@ -68,12 +68,28 @@ public:
     QString ordersText() const;
     QString problemText() const;
 
+    // "Save table as CSV…": asks for the file (the save dialog's folder rule) and writes the
+    // table (study_table.h) through the one safe writer; EWriteError when it cannot be written.
+    void saveTableAs();
+    // Writes the table into the file at path; EWriteError when it cannot be written.
+    void saveTable(const QString& path) const;
+    QPushButton* saveTableButton() const { return saveTable_; }
+    // Asks the user for the file to save into (title, filter, proposed name); an empty answer
+    // saves nothing. By default the save dialog (file_dialog.h).
+    using TPathChooser = std::function<QString(const QString& title, const QString& filter,
+                                               const QString& proposed)>;
+    void setPathChooser(TPathChooser chooser) { chooser_ = std::move(chooser); }
+
 protected:
     void changeEvent(QEvent* event) override;
 
 private:
     void retranslate();
     void showStudy();
+    // The first time rows are shown: a size that shows every column and the default rows,
+    // within the screen.
+    void fitToTable();
+    void guarded(const std::function<void()>& handler);
 
     TTextsReader texts_;
     TSeparatorReader separator_;
@@ -84,6 +100,9 @@ private:
     QLabel* countsLabel_ = nullptr;
     QLineEdit* counts_ = nullptr;
     QPushButton* run_ = nullptr;
+    QPushButton* saveTable_ = nullptr;
+    TPathChooser chooser_;
+    bool fitted_ = false;
     QLabel* problem_ = nullptr;
     QTableWidget* table_ = nullptr;
     QLabel* orders_ = nullptr;

@@ -13,7 +13,7 @@
 
 namespace study_windows {
 
-QString SelectedText(const QAbstractItemView& view) {
+QString SelectedText(const QAbstractItemView& view, bool header) {
     const QItemSelectionModel* selection = view.selectionModel();
     const QAbstractItemModel* model = view.model();
     if (!selection || !model) {
@@ -31,6 +31,13 @@ QString SelectedText(const QAbstractItemView& view) {
         }
     }
     QString text;
+    if (header && !rows.empty()) {
+        QStringList names;
+        for (const int c : columns) {
+            names << model->headerData(c, Qt::Horizontal).toString();
+        }
+        text += names.join(QLatin1Char('\t')) + QLatin1Char('\n');
+    }
     for (const int r : rows) {
         QStringList cells;
         for (const int c : columns) {
@@ -42,11 +49,11 @@ QString SelectedText(const QAbstractItemView& view) {
     return text;
 }
 
-void EnableCopy(QAbstractItemView& view) {
+void EnableCopy(QAbstractItemView& view, bool header) {
     auto* copy = new QShortcut(QKeySequence::Copy, &view);
     copy->setContext(Qt::WidgetWithChildrenShortcut);
-    QObject::connect(copy, &QShortcut::activated, &view, [&view] {
-        const QString text = SelectedText(view);
+    QObject::connect(copy, &QShortcut::activated, &view, [&view, header] {
+        const QString text = SelectedText(view, header);
         if (!text.isEmpty()) {
             QApplication::clipboard()->setText(text);
         }

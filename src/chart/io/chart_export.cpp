@@ -34,6 +34,12 @@ void AppendField(std::string& out, const std::string& field) {
 
 } // namespace
 
+std::string CsvField(const std::string& field) {
+    std::string out;
+    AppendField(out, field);
+    return out;
+}
+
 bool WriteCsv(const TChart& chart, const std::function<bool(std::string_view)>& write,
               const TKeptRuns* kept) {
     constexpr std::size_t kChunk = 1 << 16;
