@@ -4,7 +4,9 @@
 
 #include "chart/io/chart_export.h"
 #include "chart/model/number_text.h"
+#include "runtime/convert.h"
 
+#include <QCoreApplication>
 #include <QIODevice>
 
 namespace study_windows {
@@ -68,6 +70,22 @@ QString CountText(const study::TStudyRow& row) {
 
 bool HoldsZero(long double a, long double b) {
     return (a <= 0 && b >= 0) || (a >= 0 && b <= 0);
+}
+
+QString ZeroNote() {
+    return QCoreApplication::translate("study_windows", "the interval holds x = 0, where y1' "
+                                                        "is not defined: the errors near it say "
+                                                        "nothing about the method");
+}
+
+QString IntervalNote(const std::string& aText, const std::string& bText, char32_t separator) {
+    try {
+        return HoldsZero(rt::TextToExtended(aText, separator), rt::TextToExtended(bText, separator))
+                   ? ZeroNote()
+                   : QString();
+    } catch (const rt::Exception&) {
+        return QString();
+    }
 }
 
 } // namespace study_windows

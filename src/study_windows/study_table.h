@@ -32,5 +32,11 @@ QString CountText(const study::TStudyRow& row);
 
 // Whether an interval from a to b holds x = 0 or ends at it.
 bool HoldsZero(long double a, long double b);
+// The note for such an interval: "the interval holds x = 0, where y1' is not defined: the
+// errors near it say nothing about the method".
+QString ZeroNote();
+// The note for the interval of the texts a and b, or an empty text where it does not hold
+// x = 0 or a text is not a number.
+QString IntervalNote(const std::string& aText, const std::string& bText, char32_t separator);
 
 } // namespace study_windows

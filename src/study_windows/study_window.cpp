@@ -62,6 +62,11 @@ TStudyWindow::TStudyWindow(TTextsReader texts, TSeparatorReader separator,
     auto* layout = new QVBoxLayout(this);
     inputs_ = new QLabel(this);
     layout->addWidget(inputs_);
+    note_ = new QLabel(this);
+    note_->setObjectName(QStringLiteral("IntervalNote"));
+    note_->setWordWrap(true);
+    note_->hide();
+    layout->addWidget(note_);
 
     auto* row = new QHBoxLayout;
     countsLabel_ = new QLabel(this);
@@ -111,6 +116,8 @@ TStudyWindow::TStudyWindow(TTextsReader texts, TSeparatorReader separator,
     // Reached by Tab here: the chart has no other way in this window, and its menu key opens
     // the exports.
     view_->setFocusPolicy(Qt::TabFocus);
+    // Its series are no runs: no error view, no runs to keep.
+    view_->setRunEntries(false);
     view_->setLogarithmicX(true);
     view_->setLogarithmicY(true);
     view_->setChart(&chart_);
@@ -142,6 +149,13 @@ void TStudyWindow::guarded(const std::function<void()>& handler) {
     } else {
         handler();
     }
+}
+
+void TStudyWindow::setDescriptiveNames(bool on) {
+    descriptive_ = on;
+    chart_.BottomAxisTitle.Caption = on ? std::string("|h|") : std::string();
+    chart_.LeftAxisTitle.Caption = on ? tr("max |error|").toStdString() : std::string();
+    view_->chartSettingsChanged();
 }
 
 void TStudyWindow::saveTableAs() {
@@ -228,11 +242,18 @@ void TStudyWindow::runStudy() {
     inputs_->setText(tr("a = %1, b = %2, m = %3")
                          .arg(QString::fromStdString(texts[0]), QString::fromStdString(texts[1]),
                               QString::fromStdString(texts[2])));
+    const QString note = IntervalNote(texts[0], texts[1], separator_());
+    note_->setText(note.isEmpty() ? QString() : tr("Note: %1.").arg(note));
+    note_->setVisible(!note.isEmpty());
     showStudy();
 }
 
 QString TStudyWindow::ordersText() const {
     return orders_->text();
+}
+
+QString TStudyWindow::noteText() const {
+    return note_->text();
 }
 
 QString TStudyWindow::problemText() const {
@@ -281,7 +302,8 @@ void TStudyWindow::showStudy() {
                     {tr("Largest error against the step |h|").toStdString(),
                      QStringLiteral("M1 = max |y1 \u2212 2x|").toStdString(),
                      QStringLiteral("M2 = max |y2 \u2212 e^x|").toStdString(),
-                     tr("slope 1").toStdString()},
+                     tr("slope 1").toStdString(),
+                     tr("Values beyond the range of doubles are not drawn").toStdString()},
                     chart_);
 }
 

@@ -67,6 +67,8 @@ public:
     // list.
     QString ordersText() const;
     QString problemText() const;
+    // The note on the interval of the study shown (it holds x = 0), or an empty text.
+    QString noteText() const;
 
     // "Save table as CSV…": asks for the file (the save dialog's folder rule) and writes the
     // table (study_table.h) through the one safe writer; EWriteError when it cannot be written.
@@ -74,6 +76,8 @@ public:
     // Writes the table into the file at path; EWriteError when it cannot be written.
     void saveTable(const QString& path) const;
     QPushButton* saveTableButton() const { return saveTable_; }
+    // Descriptive names: the chart's axes titled "|h|" and "max |error|"; off, untitled.
+    void setDescriptiveNames(bool on);
     // Asks the user for the file to save into (title, filter, proposed name); an empty answer
     // saves nothing. By default the save dialog (file_dialog.h).
     using TPathChooser = std::function<QString(const QString& title, const QString& filter,
@@ -97,12 +101,14 @@ private:
     study::TStudy study_;
     chart::TChart chart_;
     QLabel* inputs_ = nullptr;
+    QLabel* note_ = nullptr;
     QLabel* countsLabel_ = nullptr;
     QLineEdit* counts_ = nullptr;
     QPushButton* run_ = nullptr;
     QPushButton* saveTable_ = nullptr;
     TPathChooser chooser_;
     bool fitted_ = false;
+    bool descriptive_ = false;
     QLabel* problem_ = nullptr;
     QTableWidget* table_ = nullptr;
     QLabel* orders_ = nullptr;

@@ -2,6 +2,8 @@
 // The study as a table file: its CSV against the table, the copy with its header, the counts
 // run and the window's first size.
 #include "chart/io/file_writer.h"
+#include "chart/widget/chart_menu.h"
+#include "chart/widget/chart_view.h"
 #include "runtime/fpu.h"
 #include "study_windows/study_table.h"
 #include "study_windows/study_window.h"
@@ -14,6 +16,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -73,8 +76,7 @@ TEST_F(StudyTableTest, TheFileHoldsEveryRowAsTheStudyMadeIt) {
         window.countsEdit()->setText(c.counts);
         window.runStudy();
         const study::TStudy& s = window.study();
-        const std::vector<std::string> lines =
-            Split(study_windows::StudyCsvText(s), '\n');
+        const std::vector<std::string> lines = Split(study_windows::StudyCsvText(s), '\n');
         ASSERT_EQ(lines.size(), s.rows.size() + 2); // the header, the rows, the last break
         EXPECT_EQ(lines[0], "method,arithmetic,n,n_used,h,e1,e2,M1,M2,order1,order2");
         EXPECT_EQ(lines.back(), "");
@@ -89,8 +91,7 @@ TEST_F(StudyTableTest, TheFileHoldsEveryRowAsTheStudyMadeIt) {
             ASSERT_TRUE(row.ok);
             const long double values[] = {row.h, row.e1, row.e2, row.m1, row.m2};
             for (int k = 0; k < 5; ++k) {
-                EXPECT_EQ(std::strtod(f[4 + k].c_str(), nullptr),
-                          static_cast<double>(values[k]))
+                EXPECT_EQ(std::strtod(f[4 + k].c_str(), nullptr), static_cast<double>(values[k]))
                     << k;
             }
             EXPECT_EQ(f[9].empty(), !row.order1);
@@ -110,8 +111,7 @@ TEST_F(StudyTableTest, TheFileHoldsEveryRowAsTheStudyMadeIt) {
 TEST_F(StudyTableTest, ErrorRowsAndCountsAsTyped) {
     window.countsEdit()->setText("0x10 abc 0 8");
     window.runStudy();
-    const std::vector<std::string> lines =
-        Split(study_windows::StudyCsvText(window.study()), '\n');
+    const std::vector<std::string> lines = Split(study_windows::StudyCsvText(window.study()), '\n');
     ASSERT_EQ(lines.size(), 6u);
     // A count in another notation that runs as typed has no arrow.
     EXPECT_TRUE(lines[1].rfind("Euler,extended,0x10,16,0.1875,", 0) == 0) << lines[1];
@@ -181,6 +181,33 @@ TEST_F(StudyTableTest, OpensLargeEnoughForEveryColumnAndTheDefaultRows) {
     if (window.height() < room.height()) {
         EXPECT_EQ(table.verticalScrollBar()->maximum(), 0);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The study chart's menu has no entries of runs, and a study whose values leave the doubles
+// says so in the picture.
+TEST_F(StudyTableTest, TheStudyChartsMenuAndValuesBeyondTheDoubles) {
+    QMenu menu;
+    chart::TMenuState state;
+    state.runEntries = false;
+    chart::BuildChartMenu(menu, state);
+    for (const QAction* action : menu.actions()) {
+        EXPECT_NE(action->data().toInt(), chart::ShowErrors);
+        EXPECT_NE(action->data().toInt(), chart::KeepRuns);
+    }
+    texts = {"700", "720", "2"};
+    window.countsEdit()->setText("500 1000");
+    window.runStudy();
+    ASSERT_TRUE(window.study().rows[0].ok);
+    const std::vector<std::string>& title = window.chartView()->chart()->Title.Text;
+    ASSERT_EQ(title.size(), 2u);
+    EXPECT_EQ(title[1], "Values beyond the range of doubles are not drawn");
+    texts = {"1", "4", "2"};
+    window.runStudy();
+    EXPECT_EQ(window.chartView()->chart()->Title.Text.size(), 1u);
 }
 
 } // namespace

@@ -64,6 +64,10 @@ struct TChartLayout {
     // Below them, a row for each kept run (options.kept), oldest first.
     std::vector<QRect> keptRows;
     QRect plot; // the plot area; its edges are the axes
+    // The axes' titles: below the X labels, and left of the Y labels (drawn turned); empty
+    // without a title.
+    QRect xTitle;
+    QRect yTitle;
     bool hasData = false;
     // On a logarithmic axis, x or y maps the common logarithm of a value.
     TAxisMap x;

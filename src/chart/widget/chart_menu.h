@@ -54,6 +54,10 @@ struct TMenuState {
     std::vector<TMenuSeries> series; // the series of the picture, in order
     // The texts of the entries of the view's owner, in order.
     std::vector<QString> ownerEntries;
+    // For each of them, its tick where it is checkable (by position; missing: not checkable).
+    std::vector<std::optional<bool>> ownerChecks;
+    // "Show errors" and "Keep earlier runs" are offered: the chart holds runs of the solver.
+    bool runEntries = true;
 };
 
 // Fills an empty menu with the entries, and names it and its submenus ("ChartMenu",

@@ -4,7 +4,9 @@
 #pragma once
 
 #include "chart/model/series.h"
+#include "study_windows/node_table_model.h"
 #include "window/form/density.h"
+#include "window/form/descriptive_names.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -94,6 +96,12 @@ public:
     // nodes of the run shown.
     void openStudyWindow();
     void openNodeTableWindow();
+    // "Clear earlier points": Series3 and Series4 keep only the points of the run shown, and
+    // the kept runs go; the axes follow. Nothing asks, nothing undoes it.
+    void clearEarlierPoints();
+    // "Descriptive names" (descriptive_names.h), kept in the settings; off by default.
+    bool descriptiveNames() const { return descriptive_; }
+    void setDescriptiveNames(bool on);
 
 public slots:
     // The solve command: one run from the four texts into the chart. Sender is not used.
@@ -119,6 +127,10 @@ private:
     std::unique_ptr<TFrameRestore> frame_;
     QPointer<study_windows::TStudyWindow> study_;
     QPointer<study_windows::TNodeTableWindow> nodes_;
+    bool descriptive_ = false;
+    TRunNames runNames_; // the run shown, for its title
+    // The texts of the run shown, for the table of nodes' own run.
+    std::optional<study_windows::TNodeTableModel::TRunTexts> nodeRun_;
 };
 
 // The one window, set when it is created.
