@@ -10,8 +10,8 @@
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -37,7 +37,8 @@ TEST_F(ReportFiguresTest, TheNoteOnAnIntervalThatHoldsZero) {
         bool noted;
     };
     const TCase cases[] = {
-        {"-1", "1", true}, {"0", "1", true}, {"1", "0", true}, {"1", "4", false}, {"-4", "-1", false},
+        {"-1", "1", true}, {"0", "1", true},    {"1", "0", true},
+        {"1", "4", false}, {"-4", "-1", false},
     };
     chart::TChartView& view = *form->Chart1;
     for (const TCase& c : cases) {

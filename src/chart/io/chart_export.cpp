@@ -73,7 +73,7 @@ bool WriteCsv(const TChart& chart, const std::function<bool(std::string_view)>& 
             const std::string source = curve.source < chart.SeriesCount()
                                            ? chart.Series(curve.source).DisplayName()
                                            : curve.series->Name();
-            rows(*curve.series, source + " (n = " + std::to_string(run.steps) + ")");
+            rows(*curve.series, source + " (" + kept->Label(r) + ")");
         }
     }
     return ok && write(out);

@@ -84,6 +84,12 @@ QString KeptRunText(const TKeptRun& run) {
     return QCoreApplication::translate("chart", "n = %1").arg(run.steps);
 }
 
+QString KeptRunText(const TKeptRuns& kept, std::size_t k) {
+    const std::size_t ordinal = kept.Ordinal(k);
+    const QString text = KeptRunText(kept.Run(k));
+    return ordinal > 1 ? QStringLiteral("%1 (%2)").arg(text).arg(ordinal) : text;
+}
+
 std::optional<std::size_t> TChartLayout::LegendRowAt(QPoint at) const {
     for (const TLegendRow& row : legendRows) {
         if (row.box.contains(at)) {
@@ -126,8 +132,7 @@ TChartLayout LayOut(const TChart& chart, QSize size, const QFontMetrics& metrics
     }
     const std::size_t kept = options.kept ? options.kept->Count() : 0;
     for (std::size_t k = 0; k < kept; ++k) {
-        textWidth =
-            std::max(textWidth, metrics.horizontalAdvance(KeptRunText(options.kept->Run(k))));
+        textWidth = std::max(textWidth, metrics.horizontalAdvance(KeptRunText(*options.kept, k)));
     }
     int right = size.width() - M::kOuter;
     if (chart.Legend.Visible && rows > 0) {

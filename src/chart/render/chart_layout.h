@@ -50,6 +50,8 @@ void ForEachKeptCurve(const TChart& chart, const TViewOptions& options, F f);
 
 // A kept run's legend text: "n = 500".
 QString KeptRunText(const TKeptRun& run);
+// The legend row of kept run k, unique among them: "n = 500", "n = 500 (2)".
+QString KeptRunText(const TKeptRuns& kept, std::size_t k);
 
 // A row of the legend: the series it names and where it stands.
 struct TLegendRow {

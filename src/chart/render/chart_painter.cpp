@@ -273,7 +273,7 @@ void DrawLegend(QPainter& painter, const TChart& chart, const TChartLayout& layo
         const int textLeft = box.left() + M::kLegendPadding + M::kLegendLine + M::kLegendPadding;
         painter.setPen(QPen(QColor(Qt::black), 0));
         painter.drawText(QRect(textLeft, row.top(), box.right() - textLeft, lineHeight),
-                         Qt::AlignLeft | Qt::AlignVCenter, KeptRunText(run));
+                         Qt::AlignLeft | Qt::AlignVCenter, KeptRunText(*layout.options.kept, k));
     }
 }
 

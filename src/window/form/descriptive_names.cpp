@@ -42,7 +42,9 @@ void ApplyChartNames(chart::TChart& chart, bool descriptive, const TRunNames& ru
         return;
     }
     chart.Title.Text = {RunTitle(run).toStdString()};
-    const QString names[] = {Tr(QT_TRANSLATE_NOOP("window::DescriptiveNames", "y1 (Euler)")), Tr(QT_TRANSLATE_NOOP("window::DescriptiveNames", "y2 (Euler)")), Tr(QT_TRANSLATE_NOOP("window::DescriptiveNames", "2x (exact)")),
+    const QString names[] = {Tr(QT_TRANSLATE_NOOP("window::DescriptiveNames", "y1 (Euler)")),
+                             Tr(QT_TRANSLATE_NOOP("window::DescriptiveNames", "y2 (Euler)")),
+                             Tr(QT_TRANSLATE_NOOP("window::DescriptiveNames", "2x (exact)")),
                              Tr(QT_TRANSLATE_NOOP("window::DescriptiveNames", "e^x (exact)"))};
     for (std::size_t i = 0; i < chart.SeriesCount() && i < 4; ++i) {
         chart.Series(i).Title = names[i].toStdString();
