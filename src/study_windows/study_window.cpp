@@ -181,8 +181,10 @@ void TStudyWindow::fitToTable() {
     // Every column, and as many rows as the default list has, with room for the rest.
     const int rows = static_cast<int>(study::DefaultNodeCounts().size());
     const int frame = 2 * table_->frameWidth();
-    const int tableWidth = table_->horizontalHeader()->length() + frame +
-                           table_->verticalScrollBar()->sizeHint().width();
+    // With room for the vertical scroll bar and the splitter's and layout's edges, so that
+    // no horizontal scroll bar comes.
+    const int tableWidth = table_->horizontalHeader()->length() + 2 * frame +
+                           table_->verticalScrollBar()->sizeHint().width() + 24;
     const int tableHeight = table_->horizontalHeader()->height() +
                             rows * table_->verticalHeader()->defaultSectionSize() + frame +
                             table_->horizontalScrollBar()->sizeHint().height();
