@@ -3,8 +3,8 @@
 // table of nodes of the longest run.
 //
 //   figure study_ms_default            the 14 rows of 8, 16, ..., 32768, 65535 (goal <= 50)
-//   figure node_table_open_ms_65535    the table of a run of 65535 steps made, shown and
-//                                      painted once (goal <= 50)
+//   figure node_table_open_ms_65535    the table of a run of 65535 steps made, its own run
+//                                      of the texts made, shown and painted once (goal <= 50)
 //   figure study_ms_all_methods_extended  the 14 rows of each of Euler, Heun, Midpoint and RK4
 //                                      in extended (goal <= 60)
 #include "chart_main.h"
@@ -37,6 +37,9 @@ void BM_NodeTableOpen65535(benchmark::State& state) {
     solver::EulerSolve(y, f, 2, 1, 4, 65535, chart, core::PlotNode);
     for (auto _ : state) {
         study_windows::TNodeTableWindow window(chart, [] { return U'.'; });
+        // The run's own extended values, as the window shows them after a click.
+        window.setRun(study_windows::TNodeTableModel::TRunTexts{{"1", "4", "2", "65535"}, U'.'});
+        window.refresh();
         window.resize(900, 520);
         window.show();
         QApplication::processEvents();

@@ -242,12 +242,27 @@
         <source>L&amp;arger (2×)</source>
         <translation>&amp;Ещё крупнее (2×)</translation>
     </message>
+    <message>
+        <source>Error of the run shown, n = %1</source>
+        <translation>Погрешность показанного расчёта, n = %1</translation>
+    </message>
+    <message>
+        <source>error</source>
+        <translation>погрешность</translation>
+    </message>
 </context>
 <context>
     <name>dialogs::LongWork</name>
     <message>
         <source>Cancel</source>
         <translation>Отмена</translation>
+    </message>
+</context>
+<context>
+    <name>study_windows</name>
+    <message>
+        <source>the interval holds x = 0, where y1&apos; is not defined: the errors near it say nothing about the method</source>
+        <translation>интервал содержит x = 0, где y1&apos; не определена: погрешности вблизи этой точки ничего не говорят о методе</translation>
     </message>
 </context>
 <context>
@@ -404,6 +419,14 @@ y1 − 2x = %11;  y2 − e^x = %12</translation>
         <source>There are no nodes.</source>
         <translation>Узлов нет.</translation>
     </message>
+    <message>
+        <source>n = %1, %2</source>
+        <translation>n = %1, %2</translation>
+    </message>
+    <message>
+        <source>“%1” is not a number; the decimal separator is “%2”.</source>
+        <translation>«%1» — не число; десятичный разделитель — «%2».</translation>
+    </message>
 </context>
 <context>
     <name>study_windows::TStudyWindow</name>
@@ -527,12 +550,59 @@ y1 − 2x = %11;  y2 − e^x = %12</translation>
         <source>%1, fitted %2</source>
         <translation>%1, порядок %2</translation>
     </message>
+    <message>
+        <source>Save table as CSV</source>
+        <translation>Сохранить таблицу как CSV</translation>
+    </message>
+    <message>
+        <source>CSV table (*.csv)</source>
+        <translation>Таблица CSV (*.csv)</translation>
+    </message>
+    <message>
+        <source>Save table as &amp;CSV…</source>
+        <translation>Сохранить таблицу как &amp;CSV…</translation>
+    </message>
+    <message>
+        <source>Note: %1.</source>
+        <translation>Примечание: %1.</translation>
+    </message>
+    <message>
+        <source>max |error|</source>
+        <translation>макс. |погрешность|</translation>
+    </message>
+    <message>
+        <source>Values beyond the range of doubles are not drawn</source>
+        <translation>Значения за пределами диапазона double не показаны</translation>
+    </message>
 </context>
 <context>
     <name>study_windows::TableCopy</name>
     <message>
         <source>Copying the rows…</source>
         <translation>Копирование строк…</translation>
+    </message>
+</context>
+<context>
+    <name>window::DescriptiveNames</name>
+    <message>
+        <source>Euler</source>
+        <translation>Эйлер</translation>
+    </message>
+    <message>
+        <source>y1 (Euler)</source>
+        <translation>y1 (Эйлер)</translation>
+    </message>
+    <message>
+        <source>y2 (Euler)</source>
+        <translation>y2 (Эйлер)</translation>
+    </message>
+    <message>
+        <source>2x (exact)</source>
+        <translation>2x (точное)</translation>
+    </message>
+    <message>
+        <source>e^x (exact)</source>
+        <translation>e^x (точное)</translation>
     </message>
 </context>
 <context>
@@ -669,6 +739,14 @@ Keys: from a button, the arrow keys lead to the chart, and there the Menu key or
     <message>
         <source>E&amp;xplore n…</source>
         <translation>&amp;Изучение n…</translation>
+    </message>
+    <message>
+        <source>Descriptive &amp;names</source>
+        <translation>Описательные &amp;названия</translation>
+    </message>
+    <message>
+        <source>Cle&amp;ar earlier points</source>
+        <translation>&amp;Убрать прежние точки</translation>
     </message>
 </context>
 </TS>

@@ -43,4 +43,28 @@ const std::vector<chart::TReadoutDifference>& Chart1Differences() {
     return differences;
 }
 
+void ClearEarlierPoints(chart::TChart& chart) {
+    const chart::TLineSeries& nodes = chart.Series(0);
+    std::vector<chart::TPoint> kept[2];
+    for (std::size_t k = 0; k < 2; ++k) {
+        kept[k].reserve(nodes.Count());
+        const chart::TLineSeries& s = chart.Series(2 + k);
+        nodes.ForEach([&](double x, double, chart::TColor) {
+            chart::TPoint p;
+            if (s.LastAt(x, p)) {
+                kept[k].push_back(p);
+            }
+        });
+    }
+    const chart::TChart::TRepaintBatch batch(chart);
+    for (std::size_t k = 0; k < 2; ++k) {
+        chart::TLineSeries& s = chart.Series(2 + k);
+        s.Clear();
+        s.Reserve(kept[k].size());
+        for (const chart::TPoint& p : kept[k]) {
+            s.AddPoint(p.x, p.y, p.colour);
+        }
+    }
+}
+
 } // namespace core

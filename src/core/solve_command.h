@@ -29,6 +29,7 @@ struct TRunValues {
     long double b = 0;
     std::uint16_t m = 0;
     std::uint16_t n = 0;
+    std::int32_t nTyped = 0; // the node count as converted, before its low 16 bits are taken
 };
 
 // Steps 1 to 4 of the command below: each text is read and converted before the next is read,
@@ -39,7 +40,8 @@ inline TRunValues ConvertRunTexts(const TEditReader& readEdit, char32_t decimalS
     v.a = rt::TextToExtended(readEdit(1), decimalSeparator);
     v.b = rt::TextToExtended(readEdit(2), decimalSeparator);
     v.m = LowWord(rt::TextToInteger(readEdit(3)));
-    v.n = LowWord(rt::TextToInteger(readEdit(4)));
+    v.nTyped = rt::TextToInteger(readEdit(4));
+    v.n = LowWord(v.nTyped);
     return v;
 }
 

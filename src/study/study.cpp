@@ -56,6 +56,8 @@ TStudyRow RunRow(const std::string& aText, const std::string& bText, const std::
         const core::TRunValues v =
             core::ConvertRunTexts([&texts](int k) { return *texts[k - 1]; }, decimalSeparator);
         row.n = v.n;
+        row.nTyped = v.nTyped;
+        row.converted = true;
         solver::CheckEquationCount(v.m);
         rt::fpu::ClearFlags();
         solver::TVector y, f;

@@ -83,6 +83,9 @@ struct TStudyRow {
     // Against the row before: only where both ran, both M are above zero and the steps are
     // not zero and differ in size.
     std::optional<double> order1, order2;
+    // The texts were converted (n and nTyped hold the count), also where the run then failed.
+    bool converted = false;
+    std::int32_t nTyped = 0; // the count as typed, before its low 16 bits are taken
 };
 
 struct TStudy {

@@ -54,7 +54,7 @@ TNodeTableWindow::TNodeTableWindow(const chart::TChart& chart, std::function<cha
     table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     table_->horizontalHeader()->setDefaultSectionSize(
-        table_->fontMetrics().horizontalAdvance(QStringLiteral("-0.00000000000000000e-300")));
+        table_->fontMetrics().horizontalAdvance(QStringLiteral("-0.00000000000000000000e-4000")));
     table_->horizontalHeader()->resizeSection(
         TNodeTableModel::K, table_->fontMetrics().horizontalAdvance(QStringLiteral("000000000")));
     EnableCopy(*table_);
@@ -73,7 +73,17 @@ void TNodeTableWindow::retranslate() {
     goToLabel_->setText(tr("&Go to X:"));
     goTo_->setAccessibleName(tr("Go to X"));
     table_->setAccessibleName(tr("Nodes of the run shown"));
-    count_->setText(tr("%n node(s)", nullptr, model_->rowCount()));
+    showCount();
+}
+
+void TNodeTableWindow::showCount() {
+    const QString nodes = tr("%n node(s)", nullptr, model_->rowCount());
+    count_->setText(model_->RunCount() ? tr("n = %1, %2").arg(*model_->RunCount()).arg(nodes)
+                                       : nodes);
+}
+
+void TNodeTableWindow::setRun(std::optional<TNodeTableModel::TRunTexts> run) {
+    model_->SetRun(std::move(run));
 }
 
 void TNodeTableWindow::changeEvent(QEvent* event) {
@@ -86,7 +96,7 @@ void TNodeTableWindow::changeEvent(QEvent* event) {
 
 void TNodeTableWindow::refresh() {
     model_->Refresh();
-    count_->setText(tr("%n node(s)", nullptr, model_->rowCount()));
+    showCount();
 }
 
 QString TNodeTableWindow::problemText() const {
@@ -97,8 +107,11 @@ bool TNodeTableWindow::goToX(const QString& text) {
     long double x = 0;
     try {
         x = rt::TextToExtended(text.toStdString(), separator_ ? separator_() : U'.');
-    } catch (const rt::EConvertError& e) {
-        problem_->setText(QString::fromStdString(e.Message()));
+    } catch (const rt::EConvertError&) {
+        const char32_t separator = separator_ ? separator_() : U'.';
+        problem_->setText(
+            tr("\u201c%1\u201d is not a number; the decimal separator is \u201c%2\u201d.")
+                .arg(text, QString::fromUcs4(&separator, 1)));
         problem_->show();
         return false;
     }
@@ -117,6 +130,8 @@ bool TNodeTableWindow::goToX(const QString& text) {
     table_->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect |
                                                 QItemSelectionModel::Rows);
     table_->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    // The row found has the focus, so that Ctrl+C copies it.
+    table_->setFocus(Qt::OtherFocusReason);
     return true;
 }
 

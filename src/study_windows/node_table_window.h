@@ -9,6 +9,7 @@
 #pragma once
 
 #include "chart/model/series.h"
+#include "study_windows/node_table_model.h"
 
 #include <QWidget>
 #include <functional>
@@ -32,6 +33,9 @@ public:
 
     // The chart has changed: the table shows what it holds now.
     void refresh();
+    // The texts of the run shown (TNodeTableModel::SetRun), for the next refresh: the table
+    // then shows that run's extended values and its header names the run's n.
+    void setRun(std::optional<TNodeTableModel::TRunTexts> run);
     // Selects the node nearest to the X in the text and shows it; false, with the reason
     // beside the box, when the text is not a number or there are no nodes.
     bool goToX(const QString& text);
@@ -46,6 +50,7 @@ protected:
 
 private:
     void retranslate();
+    void showCount();
 
     std::function<char32_t()> separator_;
     TNodeTableModel* model_ = nullptr;

@@ -56,16 +56,22 @@ void BuildStudyChart(const study::TStudy& study, const TStudyChartTexts& texts,
     m2.Clear();
     slope.Clear();
 
+    bool undrawn = false;
     double hMin = DBL_MAX, hMax = 0;
     long double logSum = 0;
     int logCount = 0;
     for (const study::TStudyRow& row : study.rows) {
         double h = 0;
-        if (!row.ok || !ToPositiveDouble(row.h, h)) {
+        if (!row.ok) {
+            continue;
+        }
+        if (!ToPositiveDouble(row.h, h)) {
+            undrawn = undrawn || row.h != 0;
             continue;
         }
         for (const auto& [m, series] : {std::pair{row.m1, &m1}, std::pair{row.m2, &m2}}) {
             double v = 0;
+            undrawn = undrawn || (m != 0 && !ToPositiveDouble(m, v));
             if (ToPositiveDouble(m, v)) {
                 series->AddPoint(h, v, series->SeriesColor);
                 hMin = std::min(hMin, h);
@@ -74,6 +80,9 @@ void BuildStudyChart(const study::TStudy& study, const TStudyChartTexts& texts,
                 ++logCount;
             }
         }
+    }
+    if (undrawn && !texts.undrawn.empty()) {
+        into.Title.Text.push_back(texts.undrawn);
     }
     if (logCount > 0 && hMin < hMax) {
         const long double c = std::exp(logSum / logCount);

@@ -17,6 +17,8 @@ struct TStudyChartTexts {
     std::string m1;
     std::string m2;
     std::string slope;
+    // Under the title where a row's M that ran cannot be drawn (beyond the doubles).
+    std::string undrawn;
 };
 
 // Fills the chart (emptied, its series made where missing) from the rows that ran with h != 0:

@@ -2,16 +2,20 @@
 // The convergence study's window: its list, table, orders and chart.
 #include "study_windows/study_window.h"
 
+#include "chart/io/file_writer.h"
 #include "chart/render/locale_number.h"
 #include "chart/widget/chart_view.h"
+#include "dialogs/file_dialog.h"
 #include "dialogs/long_work.h"
 #include "runtime/fpu.h"
 #include "study_windows/study_chart.h"
+#include "study_windows/study_table.h"
 #include "study_windows/table_copy.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -20,10 +24,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -85,6 +92,11 @@ TStudyWindow::TStudyWindow(TTextsReader texts, TSeparatorReader separator,
     auto* layout = new QVBoxLayout(this);
     inputs_ = new QLabel(this);
     layout->addWidget(inputs_);
+    note_ = new QLabel(this);
+    note_->setObjectName(QStringLiteral("IntervalNote"));
+    note_->setWordWrap(true);
+    note_->hide();
+    layout->addWidget(note_);
 
     auto* row = new QHBoxLayout;
     countsLabel_ = new QLabel(this);
@@ -101,6 +113,9 @@ TStudyWindow::TStudyWindow(TTextsReader texts, TSeparatorReader separator,
     row->addWidget(countsLabel_);
     row->addWidget(counts_, 1);
     row->addWidget(run_);
+    saveTable_ = new QPushButton(this);
+    saveTable_->setObjectName(QStringLiteral("SaveTable"));
+    row->addWidget(saveTable_);
     layout->addLayout(row);
     auto* choices = new QHBoxLayout;
     methodsGroup_ = new QGroupBox(this);
@@ -142,7 +157,7 @@ TStudyWindow::TStudyWindow(TTextsReader texts, TSeparatorReader separator,
     table_->verticalHeader()->hide();
     table_->horizontalHeader()->setStretchLastSection(true);
     table_->setTabKeyNavigation(false);
-    EnableCopy(*table_);
+    EnableCopy(*table_, true);
     auto* lower = new QWidget(splitter);
     auto* lowerLayout = new QVBoxLayout(lower);
     lowerLayout->setContentsMargins(0, 0, 0, 0);
@@ -158,6 +173,8 @@ TStudyWindow::TStudyWindow(TTextsReader texts, TSeparatorReader separator,
     // Reached by Tab here: the chart has no other way in this window, and its menu key opens
     // the exports.
     view_->setFocusPolicy(Qt::TabFocus);
+    // Its series are no runs: no error view, no runs to keep.
+    view_->setRunEntries(false);
     view_->setLogarithmicX(true);
     view_->setLogarithmicY(true);
     view_->setChart(&chart_);
@@ -167,15 +184,11 @@ TStudyWindow::TStudyWindow(TTextsReader texts, TSeparatorReader separator,
     layout->addWidget(splitter, 1);
 
     // A slot must not let an exception into Qt's frames: the owner's guard shows it.
-    const auto guardedRun = [this] {
-        if (guard_) {
-            guard_([this] { runStudy(); });
-        } else {
-            runStudy();
-        }
-    };
+    const auto guardedRun = [this] { guarded([this] { runStudy(); }); };
     connect(run_, &QPushButton::clicked, this, guardedRun);
     connect(counts_, &QLineEdit::returnPressed, this, guardedRun);
+    connect(saveTable_, &QPushButton::clicked, this,
+            [this] { guarded([this] { saveTableAs(); }); });
     auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(close, &QShortcut::activated, this, &QWidget::close);
 
@@ -187,11 +200,74 @@ TStudyWindow::~TStudyWindow() {
     view_->setChart(nullptr);
 }
 
+void TStudyWindow::guarded(const std::function<void()>& handler) {
+    if (guard_) {
+        guard_(handler);
+    } else {
+        handler();
+    }
+}
+
+void TStudyWindow::setDescriptiveNames(bool on) {
+    descriptive_ = on;
+    chart_.BottomAxisTitle.Caption = on ? std::string("|h|") : std::string();
+    chart_.LeftAxisTitle.Caption = on ? tr("max |error|").toStdString() : std::string();
+    view_->chartSettingsChanged();
+}
+
+void TStudyWindow::saveTableAs() {
+    const QString title = tr("Save table as CSV");
+    const QString filter = tr("CSV table (*.csv)");
+    const QString proposed = dialogs::ProposedSavePath(QStringLiteral("csv"));
+    QString path = chooser_ ? chooser_(title, filter, proposed)
+                            : dialogs::AskSaveFileName(this, title, filter, proposed);
+    if (path.isEmpty()) {
+        return;
+    }
+    if (QFileInfo(path).suffix().isEmpty()) {
+        path += QStringLiteral(".csv");
+    }
+    saveTable(path);
+}
+
+void TStudyWindow::saveTable(const QString& path) const {
+    chart::WriteFile(path, [this](QIODevice& device) { return WriteStudyCsv(studies_, device); });
+}
+
+void TStudyWindow::fitToTable() {
+    // Every column, and as many rows as the default list has, with room for the rest.
+    const int rows = static_cast<int>(study::DefaultNodeCounts().size());
+    const int frame = 2 * table_->frameWidth();
+    // With room for the vertical scroll bar and the splitter's and layout's edges, so that
+    // no horizontal scroll bar comes.
+    const int tableWidth = table_->horizontalHeader()->length() + 2 * frame +
+                           table_->verticalScrollBar()->sizeHint().width() + 24;
+    const int tableHeight = table_->horizontalHeader()->height() +
+                            rows * table_->verticalHeader()->defaultSectionSize() + frame +
+                            table_->horizontalScrollBar()->sizeHint().height();
+    const QMargins margins = layout()->contentsMargins();
+    const int lowerHeight = orders_->sizeHint().height() + view_->minimumHeight() + 80;
+    const int above = inputs_->sizeHint().height() + run_->sizeHint().height() +
+                      3 * layout()->spacing() + margins.top() + margins.bottom();
+    int width = std::max(820, tableWidth + margins.left() + margins.right());
+    int height = std::max(640, above + tableHeight + lowerHeight);
+    if (const QScreen* screen = this->screen()) {
+        const QRect room = screen->availableGeometry();
+        width = std::min(width, room.width());
+        height = std::min(height, room.height());
+    }
+    resize(width, height);
+    if (auto* splitter = qobject_cast<QSplitter*>(table_->parentWidget())) {
+        splitter->setSizes({tableHeight, std::max(1, height - above - tableHeight)});
+    }
+}
+
 void TStudyWindow::retranslate() {
     setWindowTitle(tr("Convergence study"));
     countsLabel_->setText(tr("&Node counts:"));
     counts_->setAccessibleName(tr("Node counts"));
     run_->setText(tr("&Run study"));
+    saveTable_->setText(tr("Save table as &CSV\u2026"));
     table_->setAccessibleName(tr("Rows of the study"));
     methodsGroup_->setTitle(tr("Methods"));
     arithmeticsGroup_->setTitle(tr("Arithmetic"));
@@ -251,6 +327,9 @@ void TStudyWindow::runStudy() {
     inputs_->setText(tr("a = %1, b = %2, m = %3")
                          .arg(QString::fromStdString(texts[0]), QString::fromStdString(texts[1]),
                               QString::fromStdString(texts[2])));
+    const QString note = IntervalNote(texts[0], texts[1], separator);
+    note_->setText(note.isEmpty() ? QString() : tr("Note: %1.").arg(note));
+    note_->setVisible(!note.isEmpty());
     // The study runs in a thread of its own, which reads only these copies; its rows come to
     // the window as they are done, the newest study replacing any that the window has not
     // shown yet.
@@ -303,6 +382,10 @@ QString TStudyWindow::ordersText() const {
     return orders_->text();
 }
 
+QString TStudyWindow::noteText() const {
+    return note_->text();
+}
+
 QString TStudyWindow::problemText() const {
     return problem_->text();
 }
@@ -346,7 +429,7 @@ void TStudyWindow::showStudy() {
     int r = 0;
     for (const study::TStudy& s : studies_) {
         for (const study::TStudyRow& row : s.rows) {
-            cell(r, 0, QString::fromStdString(row.nText));
+            cell(r, 0, CountText(row));
             if (!one) {
                 cell(r, 8, MethodText(s.method));
                 cell(r, 9, ArithmeticText(s.arithmetic));
@@ -373,6 +456,10 @@ void TStudyWindow::showStudy() {
         }
     }
     table_->resizeColumnsToContents();
+    if (!fitted_ && !studies_.empty() && !studies_[0].rows.empty()) {
+        fitted_ = true;
+        fitToTable();
+    }
     // Under a decimal comma the orders are parted by a semicolon: "y1 0,9930; y2 0,9811".
     const auto orders = [](const study::TStudy& s) {
         return QStringLiteral("y1 %1%2y2 %3")
@@ -394,12 +481,14 @@ void TStudyWindow::showStudy() {
         return (fitted ? tr("%1, fitted %2").arg(label, FittedOrderText(*fitted)) : label)
             .toStdString();
     };
-    const TStudyChartTexts single{tr("Largest error against the step |h|").toStdString(),
-                                  withOrder(QStringLiteral("M1 = max |y1 \u2212 2x|"),
-                                            studies_.empty() ? std::nullopt : studies_[0].fitted1),
-                                  withOrder(QStringLiteral("M2 = max |y2 \u2212 e^x|"),
-                                            studies_.empty() ? std::nullopt : studies_[0].fitted2),
-                                  tr("slope 1").toStdString()};
+    const TStudyChartTexts single{
+        tr("Largest error against the step |h|").toStdString(),
+        withOrder(QStringLiteral("M1 = max |y1 \u2212 2x|"),
+                  studies_.empty() ? std::nullopt : studies_[0].fitted1),
+        withOrder(QStringLiteral("M2 = max |y2 \u2212 e^x|"),
+                  studies_.empty() ? std::nullopt : studies_[0].fitted2),
+        tr("slope 1").toStdString(),
+        tr("Values beyond the range of doubles are not drawn").toStdString()};
     TStudiesChartTexts several;
     several.title = single.title;
     several.curve = [withOrder](const study::TStudy& s, int component) {

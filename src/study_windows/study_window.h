@@ -86,6 +86,22 @@ public:
     // list.
     QString ordersText() const;
     QString problemText() const;
+    // The note on the interval of the study shown (it holds x = 0), or an empty text.
+    QString noteText() const;
+
+    // "Save table as CSV…": asks for the file (the save dialog's folder rule) and writes the
+    // table (study_table.h) through the one safe writer; EWriteError when it cannot be written.
+    void saveTableAs();
+    // Writes the table into the file at path; EWriteError when it cannot be written.
+    void saveTable(const QString& path) const;
+    QPushButton* saveTableButton() const { return saveTable_; }
+    // Descriptive names: the chart's axes titled "|h|" and "max |error|"; off, untitled.
+    void setDescriptiveNames(bool on);
+    // Asks the user for the file to save into (title, filter, proposed name); an empty answer
+    // saves nothing. By default the save dialog (file_dialog.h).
+    using TPathChooser = std::function<QString(const QString& title, const QString& filter,
+                                               const QString& proposed)>;
+    void setPathChooser(TPathChooser chooser) { chooser_ = std::move(chooser); }
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -93,6 +109,10 @@ protected:
 private:
     void retranslate();
     void showStudy();
+    // The first time rows are shown: a size that shows every column and the default rows,
+    // within the screen.
+    void fitToTable();
+    void guarded(const std::function<void()>& handler);
 
     TTextsReader texts_;
     TSeparatorReader separator_;
@@ -100,9 +120,14 @@ private:
     std::vector<study::TStudy> studies_{study::TStudy{}};
     chart::TChart chart_;
     QLabel* inputs_ = nullptr;
+    QLabel* note_ = nullptr;
     QLabel* countsLabel_ = nullptr;
     QLineEdit* counts_ = nullptr;
     QPushButton* run_ = nullptr;
+    QPushButton* saveTable_ = nullptr;
+    TPathChooser chooser_;
+    bool fitted_ = false;
+    bool descriptive_ = false;
     QLabel* problem_ = nullptr;
     QTableWidget* table_ = nullptr;
     QLabel* orders_ = nullptr;

@@ -16,7 +16,7 @@
 
 namespace study_windows {
 
-QString SelectedText(const QAbstractItemView& view, rt::TProgress* progress) {
+QString SelectedText(const QAbstractItemView& view, bool header, rt::TProgress* progress) {
     const QItemSelectionModel* selection = view.selectionModel();
     const QAbstractItemModel* model = view.model();
     if (!selection || !model) {
@@ -37,6 +37,13 @@ QString SelectedText(const QAbstractItemView& view, rt::TProgress* progress) {
     constexpr std::size_t kStepRows = 256;
     std::size_t done = 0;
     QString text;
+    if (header && !rows.empty()) {
+        QStringList names;
+        for (const int c : columns) {
+            names << model->headerData(c, Qt::Horizontal).toString();
+        }
+        text += names.join(QLatin1Char('\t')) + QLatin1Char('\n');
+    }
     for (const int r : rows) {
         if (progress && done % kStepRows == 0) {
             progress->Step(done, rows.size());
@@ -52,7 +59,7 @@ QString SelectedText(const QAbstractItemView& view, rt::TProgress* progress) {
     return text;
 }
 
-bool CopySelection(QAbstractItemView& view) {
+bool CopySelection(QAbstractItemView& view, bool header) {
     QString text;
     const bool copied = dialogs::RunLongWork(
         &view, QCoreApplication::translate("study_windows::TableCopy", "Copying the rows\u2026"),
@@ -75,7 +82,7 @@ bool CopySelection(QAbstractItemView& view) {
                     }
                 }
             } disconnect{changes};
-            text = SelectedText(view, &progress);
+            text = SelectedText(view, header, &progress);
         });
     if (!copied || text.isEmpty()) {
         return false;
@@ -84,10 +91,11 @@ bool CopySelection(QAbstractItemView& view) {
     return true;
 }
 
-void EnableCopy(QAbstractItemView& view) {
+void EnableCopy(QAbstractItemView& view, bool header) {
     auto* copy = new QShortcut(QKeySequence::Copy, &view);
     copy->setContext(Qt::WidgetWithChildrenShortcut);
-    QObject::connect(copy, &QShortcut::activated, &view, [&view] { CopySelection(view); });
+    QObject::connect(copy, &QShortcut::activated, &view,
+                     [&view, header] { CopySelection(view, header); });
 }
 
 } // namespace study_windows

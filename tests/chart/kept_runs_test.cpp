@@ -249,3 +249,29 @@ TEST_F(KeptRuns, AKeptRunLeftOutOfALogarithmicAxisGetsTheNote) {
 }
 
 } // namespace
+
+namespace {
+
+// Two kept runs of the same n have legend rows of their own, in the picture, the description
+// and the CSV.
+TEST(KeptRunNames, RunsOfTheSameNAreToldApart) {
+    rt::fpu::Initialise();
+    chart::TChart chart;
+    core::CreateChart1(chart);
+    TKeptRuns kept;
+    for (const std::uint16_t n : {500, 10, 500, 500}) {
+        Solve(chart, 1, 4, 2, n);
+        kept.Hold(chart, {0, 1});
+        kept.Keep();
+    }
+    ASSERT_EQ(kept.Count(), 4u);
+    EXPECT_EQ(kept.Label(0), "n = 500");
+    EXPECT_EQ(kept.Label(1), "n = 10");
+    EXPECT_EQ(kept.Label(2), "n = 500 (2)");
+    EXPECT_EQ(kept.Label(3), "n = 500 (3)");
+    EXPECT_EQ(chart::KeptRunText(kept, 2), "n = 500 (2)");
+    const std::string csv = chart::CsvText(chart, &kept);
+    EXPECT_NE(csv.find("Series1 (n = 500 (2)),"), std::string::npos);
+}
+
+} // namespace

@@ -10,12 +10,16 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QTableView>
 #include <QTest>
+#include <array>
 #include <cmath>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -199,11 +203,17 @@ TEST_F(NodeTableTest, ANodeIsReachedByItsX) {
     EXPECT_TRUE(window.goToX("-1e300"));
     EXPECT_EQ(window.table()->currentIndex().row(), 0);
     EXPECT_TRUE(window.goToX("1e5000") == false);
-    EXPECT_EQ(window.problemText(), "'1e5000' is not a valid floating point value");
-    // Typed into the box with Enter.
+    EXPECT_EQ(window.problemText(),
+              "\u201c1e5000\u201d is not a number; the decimal separator is \u201c.\u201d.");
+    // Typed into the box with Enter: the row found has the focus, for Ctrl+C.
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.goToEdit()->setFocus();
     window.goToEdit()->setText("4");
     QTest::keyClick(window.goToEdit(), Qt::Key_Return);
     EXPECT_EQ(window.table()->currentIndex().row(), 500);
+    EXPECT_TRUE(window.table()->hasFocus());
     EXPECT_EQ(window.problemText(), "");
     // Between two nodes, the nearer; at equal distance the first.
     EXPECT_EQ(window.model()->RowNearest(1.0 + 0.006 * 0.4), 0);
@@ -220,6 +230,73 @@ TEST_F(NodeTableTest, RussianDecimalComma) {
     Solve(chart, 1, 2, 2, 4);
     window.refresh();
     EXPECT_EQ(Cell(1, TNodeTableModel::X), "1,25");
+}
+
+} // namespace
+
+namespace {
+
+// The table of the run's own texts: x, y1, y2 of the run in extended precision, as EulerSolve
+// reports them (the values that euler-trace prints as %La), and the differences in extended.
+TEST(NodeTableExtended, TheRunsExtendedValuesAndTheirDigits) {
+    rt::fpu::Initialise();
+    QLocale::setDefault(QLocale::c());
+    chart::TChart chart;
+    core::CreateChart1(chart);
+    Solve(chart, 1, 4, 2, 65535);
+    study_windows::TNodeTableWindow window{chart, [] { return U'.'; }};
+    window.setRun(TNodeTableModel::TRunTexts{{"1", "4", "2", "65535"}, U'.'});
+    window.refresh();
+    TNodeTableModel& model = *window.model();
+    ASSERT_EQ(model.rowCount(), 65536);
+    // The same run, node by node.
+    std::vector<std::array<long double, 3>> nodes;
+    solver::TVector y, f;
+    solver::SetInitialState(y, 1.0L);
+    solver::EulerSolve(y, f, 2, 1.0L, 4.0L, 65535, nullptr,
+                       [&](const solver::TVector& v, std::uint16_t, auto&, long double x) {
+                           nodes.push_back({x, v[1], v[2]});
+                       });
+    rt::fpu::ClearFlags();
+    ASSERT_EQ(nodes.size(), 65536u);
+    for (const int row : {0, 1, 2, 1000, 65535}) {
+        SCOPED_TRACE(row);
+        const auto& n = nodes[static_cast<std::size_t>(row)];
+        EXPECT_EQ(*model.ExtendedValue(row, TNodeTableModel::X), n[0]);
+        EXPECT_EQ(*model.ExtendedValue(row, TNodeTableModel::Y1), n[1]);
+        EXPECT_EQ(*model.ExtendedValue(row, TNodeTableModel::Y2), n[2]);
+        EXPECT_EQ(*model.ExtendedValue(row, TNodeTableModel::Delta1), n[1] - 2 * n[0]);
+        // Each cell reads back as the extended value.
+        for (int c = TNodeTableModel::X; c < TNodeTableModel::kColumns; ++c) {
+            const QString text = model.index(row, c).data().toString();
+            EXPECT_EQ(std::strtold(text.toStdString().c_str(), nullptr),
+                      *model.ExtendedValue(row, c))
+                << c << " " << text.toStdString();
+            EXPECT_LE(text.size(), 28);
+        }
+    }
+    // Row 2's y1 - 2x: the extended difference, not the difference of two doubles.
+    EXPECT_TRUE(
+        model.index(2, TNodeTableModel::Delta1).data().toString().startsWith("9.592457037022"))
+        << model.index(2, TNodeTableModel::Delta1).data().toString().toStdString();
+    EXPECT_TRUE(window.findChildren<QLabel*>().size() > 0);
+    bool named = false;
+    for (const QLabel* label : window.findChildren<QLabel*>()) {
+        named = named || label->text().startsWith("n = 65535, 65536 node");
+    }
+    EXPECT_TRUE(named);
+    // The copy carries these digits.
+    window.table()->selectRow(2);
+    EXPECT_TRUE(study_windows::SelectedText(*window.table())
+                    .contains(model.index(2, TNodeTableModel::Delta1).data().toString()));
+    // A run that the chart's narrowing ended: the chart's rows.
+    EXPECT_THROW(Solve(chart, 700, 720, 2, 500), rt::EOverflow);
+    rt::fpu::ClearFlags();
+    window.setRun(TNodeTableModel::TRunTexts{{"700", "720", "2", "500"}, U'.'});
+    window.refresh();
+    EXPECT_EQ(model.rowCount(), static_cast<int>(chart.Series(0).Count()));
+    EXPECT_EQ(study_windows::ExtendedText(0.1L), "0.1");
+    EXPECT_EQ(study_windows::ExtendedText(2.0L), "2");
 }
 
 } // namespace

@@ -179,7 +179,8 @@ TEST_F(StudyWindowTest, CopiesTheSelectedCellsAsTabSeparatedText) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     table.setFocus();
     QTest::keyClick(&table, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(QApplication::clipboard()->text(), expected);
+    // The copy carries the header of the columns selected.
+    EXPECT_EQ(QApplication::clipboard()->text(), "n\th\n" + expected);
     // Cells not selected among those that are stay empty.
     table.clearSelection();
     table.setRangeSelected(QTableWidgetSelectionRange(0, 0, 0, 0), true);

@@ -34,6 +34,12 @@ void AppendField(std::string& out, const std::string& field) {
 
 } // namespace
 
+std::string CsvField(const std::string& field) {
+    std::string out;
+    AppendField(out, field);
+    return out;
+}
+
 bool WriteCsv(const TChart& chart, const std::function<bool(std::string_view)>& write,
               const TKeptRuns* kept, rt::TProgress* progress) {
     constexpr std::size_t kChunk = 1 << 16;
@@ -84,7 +90,7 @@ bool WriteCsv(const TChart& chart, const std::function<bool(std::string_view)>& 
             const std::string source = curve.source < chart.SeriesCount()
                                            ? chart.Series(curve.source).DisplayName()
                                            : curve.series->Name();
-            rows(*curve.series, source + " (n = " + std::to_string(run.steps) + ")");
+            rows(*curve.series, source + " (" + kept->Label(r) + ")");
         }
     }
     return ok && write(out);

@@ -48,4 +48,8 @@ bool WriteSvg(QSize size, const std::function<void(QPainter&)>& paint, QIODevice
 // those pixels, its lines and text as vectors; false when it could not be made or written.
 bool WritePdf(QSize size, const std::function<void(QPainter&)>& paint, QIODevice& device);
 
+// A field of a CSV row: as it is, or quoted (its quotes doubled) where it holds a comma, a
+// quote or a line break.
+std::string CsvField(const std::string& field);
+
 } // namespace chart

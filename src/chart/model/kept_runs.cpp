@@ -68,4 +68,21 @@ void TKeptRuns::Recolour() {
     }
 }
 
+std::size_t TKeptRuns::Ordinal(std::size_t i) const {
+    std::size_t same = 0;
+    for (std::size_t k = 0; k <= i && k < runs_.size(); ++k) {
+        same += runs_[k]->steps == runs_.at(i)->steps ? 1 : 0;
+    }
+    return same;
+}
+
+std::string TKeptRuns::Label(std::size_t i) const {
+    std::string label = "n = " + std::to_string(Run(i).steps);
+    const std::size_t ordinal = Ordinal(i);
+    if (ordinal > 1) {
+        label += " (" + std::to_string(ordinal) + ")";
+    }
+    return label;
+}
+
 } // namespace chart

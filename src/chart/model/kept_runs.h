@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <deque>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace chart {
@@ -45,6 +46,11 @@ public:
     std::size_t Count() const { return runs_.size(); }
     // Oldest first.
     const TKeptRun& Run(std::size_t i) const { return *runs_.at(i); }
+    // How many of the runs up to i (i included) made the same steps as run i: 1 for the
+    // first of an n, 2 for the second, so that each kept run has a name of its own.
+    std::size_t Ordinal(std::size_t i) const;
+    // "n = 500", or "n = 500 (2)" for the second run of 500 steps kept.
+    std::string Label(std::size_t i) const;
 
     // The shade of a line's colour for the run at position i of `count` kept runs: towards
     // white, the more the older the run.

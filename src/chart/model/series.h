@@ -95,6 +95,11 @@ struct TChartLegend {
     bool Visible = true;
 };
 
+// An axis' title, drawn beside its labels; none while empty.
+struct TChartAxisTitle {
+    std::string Caption;
+};
+
 class TChart;
 
 class TLineSeries {
@@ -220,6 +225,9 @@ public:
     TChartTitle Title;
     bool View3D = false; // the chart is always drawn flat
     TChartLegend Legend;
+    // Not stored settings: the titles of the bottom (X) and the left (Y) axis, empty at first.
+    TChartAxisTitle BottomAxisTitle;
+    TChartAxisTitle LeftAxisTitle;
 
     std::size_t SeriesCount() const { return series_.size(); }
     // The series at a position of the list; std::out_of_range beyond its end.

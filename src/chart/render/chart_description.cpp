@@ -85,7 +85,7 @@ QString DescribeChart(const TChart& chart, const TChartLayout& layout, bool zoom
     if (layout.options.kept && layout.options.kept->Count() > 0) {
         QStringList runs;
         for (std::size_t k = 0; k < layout.options.kept->Count(); ++k) {
-            runs << KeptRunText(layout.options.kept->Run(k));
+            runs << KeptRunText(*layout.options.kept, k);
         }
         parts << Tr(QT_TRANSLATE_NOOP("chart", "Earlier runs kept: %1"))
                      .arg(runs.join(QStringLiteral(", ")));

@@ -84,6 +84,12 @@ QString KeptRunText(const TKeptRun& run) {
     return QCoreApplication::translate("chart", "n = %1").arg(run.steps);
 }
 
+QString KeptRunText(const TKeptRuns& kept, std::size_t k) {
+    const std::size_t ordinal = kept.Ordinal(k);
+    const QString text = KeptRunText(kept.Run(k));
+    return ordinal > 1 ? QStringLiteral("%1 (%2)").arg(text).arg(ordinal) : text;
+}
+
 std::optional<std::size_t> TChartLayout::LegendRowAt(QPoint at) const {
     for (const TLegendRow& row : legendRows) {
         if (row.box.contains(at)) {
@@ -126,8 +132,7 @@ TChartLayout LayOut(const TChart& chart, QSize size, const QFontMetrics& metrics
     }
     const std::size_t kept = options.kept ? options.kept->Count() : 0;
     for (std::size_t k = 0; k < kept; ++k) {
-        textWidth =
-            std::max(textWidth, metrics.horizontalAdvance(KeptRunText(options.kept->Run(k))));
+        textWidth = std::max(textWidth, metrics.horizontalAdvance(KeptRunText(*options.kept, k)));
     }
     int right = size.width() - M::kOuter;
     if (chart.Legend.Visible && rows > 0) {
@@ -154,8 +159,11 @@ TChartLayout LayOut(const TChart& chart, QSize size, const QFontMetrics& metrics
     }
 
     const int plotTop = top + lineHeight / 2;
+    // An axis title takes a line below the X labels, or a column left of the Y labels.
+    const int xTitleHeight = chart.BottomAxisTitle.Caption.empty() ? 0 : lineHeight;
+    const int yTitleWidth = chart.LeftAxisTitle.Caption.empty() ? 0 : lineHeight + M::kTickLabelGap;
     const int plotBottom =
-        std::max(plotTop + 2, size.height() - M::kOuter - lineHeight - M::kTick - 2);
+        std::max(plotTop + 2, size.height() - M::kOuter - lineHeight - M::kTick - 2 - xTitleHeight);
     layout.y = TAxisMap(ys, plotBottom, plotTop);
     int labelWidth = 0;
     if (layout.hasData || ySpan) {
@@ -168,9 +176,16 @@ TChartLayout LayOut(const TChart& chart, QSize size, const QFontMetrics& metrics
             labelWidth = std::max(labelWidth, metrics.horizontalAdvance(t.text));
         }
     }
-    const int plotLeft = M::kOuter + labelWidth + M::kTick + M::kTickLabelGap;
+    const int plotLeft = M::kOuter + yTitleWidth + labelWidth + M::kTick + M::kTickLabelGap;
     const int plotRight = std::max(plotLeft + 2, right);
     layout.plot = QRect(QPoint(plotLeft, plotTop), QPoint(plotRight, plotBottom));
+    if (xTitleHeight > 0) {
+        layout.xTitle = QRect(plotLeft, plotBottom + M::kTick + 2 + lineHeight,
+                              plotRight - plotLeft, lineHeight);
+    }
+    if (yTitleWidth > 0) {
+        layout.yTitle = QRect(M::kOuter, plotTop, lineHeight, plotBottom - plotTop + 1);
+    }
     layout.x = TAxisMap(xs, plotLeft, plotRight);
     if (layout.hasData || xSpan) {
         // A label's box is two pixels wider than its text (see the painter).

@@ -50,6 +50,8 @@ void ForEachKeptCurve(const TChart& chart, const TViewOptions& options, F f);
 
 // A kept run's legend text: "n = 500".
 QString KeptRunText(const TKeptRun& run);
+// The legend row of kept run k, unique among them: "n = 500", "n = 500 (2)".
+QString KeptRunText(const TKeptRuns& kept, std::size_t k);
 
 // A row of the legend: the series it names and where it stands.
 struct TLegendRow {
@@ -64,6 +66,10 @@ struct TChartLayout {
     // Below them, a row for each kept run (options.kept), oldest first.
     std::vector<QRect> keptRows;
     QRect plot; // the plot area; its edges are the axes
+    // The axes' titles: below the X labels, and left of the Y labels (drawn turned); empty
+    // without a title.
+    QRect xTitle;
+    QRect yTitle;
     bool hasData = false;
     // On a logarithmic axis, x or y maps the common logarithm of a value.
     TAxisMap x;

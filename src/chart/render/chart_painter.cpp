@@ -214,7 +214,7 @@ void DrawGrid(QPainter& painter, const TChartLayout& layout) {
     if (layout.options.zeroLine && !layout.options.logY) {
         const std::int64_t zero = layout.y.Pixel(0.0);
         if (zero >= plot.top() && zero < plot.bottom()) {
-            painter.setPen(QPen(kZero, 0, Qt::DashLine));
+            painter.setPen(QPen(QBrush(kZero), 0, Qt::DashLine, Qt::FlatCap));
             const int py = static_cast<int>(zero);
             painter.drawLine(plot.left() + 1, py, plot.right(), py);
         }
@@ -280,6 +280,24 @@ void DrawTitle(QPainter& painter, const TChart& chart, const TChartLayout& layou
     painter.drawText(layout.title, Qt::AlignHCenter | Qt::AlignTop, lines.join('\n'));
 }
 
+void DrawAxisTitles(QPainter& painter, const TChart& chart, const TChartLayout& layout) {
+    painter.setPen(QPen(Qt::black, 0));
+    if (!layout.xTitle.isEmpty()) {
+        painter.drawText(layout.xTitle, Qt::AlignHCenter | Qt::AlignTop,
+                         QString::fromStdString(chart.BottomAxisTitle.Caption));
+    }
+    if (!layout.yTitle.isEmpty()) {
+        // Turned a quarter to the left, read from the bottom up.
+        const QRect r = layout.yTitle;
+        painter.save();
+        painter.translate(r.left(), r.bottom() + 1);
+        painter.rotate(-90);
+        painter.drawText(QRect(0, 0, r.height(), r.width()), Qt::AlignHCenter | Qt::AlignTop,
+                         QString::fromStdString(chart.LeftAxisTitle.Caption));
+        painter.restore();
+    }
+}
+
 const QColor kHiddenText(0x90, 0x90, 0x90);
 
 void DrawLegend(QPainter& painter, const TChart& chart, const TChartLayout& layout) {
@@ -341,7 +359,7 @@ void DrawLegend(QPainter& painter, const TChart& chart, const TChartLayout& layo
         const int textLeft = box.left() + M::kLegendPadding + M::kLegendLine + M::kLegendPadding;
         painter.setPen(QPen(QColor(Qt::black), 0));
         painter.drawText(QRect(textLeft, row.top(), box.right() - textLeft, lineHeight),
-                         Qt::AlignLeft | Qt::AlignVCenter, KeptRunText(run));
+                         Qt::AlignLeft | Qt::AlignVCenter, KeptRunText(*layout.options.kept, k));
     }
 }
 
@@ -410,6 +428,7 @@ void PaintChart(QPainter& painter, const TChart& chart, const TChartLayout& layo
     DrawLines(painter, chart, layout, std::max(1, fineness));
     DrawLeftOutNote(painter, layout);
     DrawTitle(painter, chart, layout);
+    DrawAxisTitles(painter, chart, layout);
     DrawLegend(painter, chart, layout);
 }
 

@@ -46,12 +46,17 @@ void BuildChartMenu(QMenu& menu, const TMenuState& state) {
     Add(menu, QCoreApplication::translate("chart", "Save picture as PD&F\u2026"), SavePdf);
     Add(menu, QCoreApplication::translate("chart", "Save &data as CSV\u2026"), SaveData);
     menu.addSeparator();
-    Check(menu, QCoreApplication::translate("chart", "Show &errors"), ShowErrors, state.errorView);
+    if (state.runEntries) {
+        Check(menu, QCoreApplication::translate("chart", "Show &errors"), ShowErrors,
+              state.errorView);
+    }
     Check(menu, QCoreApplication::translate("chart", "&Logarithmic Y axis"), LogarithmicY,
           state.logarithmicY);
     Check(menu, QCoreApplication::translate("chart", "&Grid"), Grid, state.grid);
-    Check(menu, QCoreApplication::translate("chart", "&Keep earlier runs"), KeepRuns,
-          state.keepRuns);
+    if (state.runEntries) {
+        Check(menu, QCoreApplication::translate("chart", "&Keep earlier runs"), KeepRuns,
+              state.keepRuns);
+    }
     QMenu* series = menu.addMenu(QCoreApplication::translate("chart", "Sho&w series"));
     series->setObjectName(QStringLiteral("SeriesMenu"));
     for (std::size_t i = 0; i < state.series.size(); ++i) {
@@ -74,7 +79,12 @@ void BuildChartMenu(QMenu& menu, const TMenuState& state) {
     if (!state.ownerEntries.empty()) {
         menu.addSeparator();
         for (std::size_t i = 0; i < state.ownerEntries.size(); ++i) {
-            Add(menu, state.ownerEntries[i], OwnerEntry + static_cast<int>(i));
+            const int entry = OwnerEntry + static_cast<int>(i);
+            if (i < state.ownerChecks.size() && state.ownerChecks[i]) {
+                Check(menu, state.ownerEntries[i], entry, *state.ownerChecks[i]);
+            } else {
+                Add(menu, state.ownerEntries[i], entry);
+            }
         }
     }
 }

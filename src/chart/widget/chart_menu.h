@@ -59,6 +59,10 @@ struct TMenuState {
     std::vector<QString> ownerEntries;
     // The text size ticked: 0 normal, 1 large, 2 larger.
     int textSize = 0;
+    // For each of them, its tick where it is checkable (by position; missing: not checkable).
+    std::vector<std::optional<bool>> ownerChecks;
+    // "Show errors" and "Keep earlier runs" are offered: the chart holds runs of the solver.
+    bool runEntries = true;
 };
 
 // Fills an empty menu with the entries, and names it and its submenus ("ChartMenu",

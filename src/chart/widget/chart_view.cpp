@@ -119,12 +119,24 @@ const TChart& TChartView::shownChart() const {
     if (!errorsValid_) {
         const TChart& from = chart_ ? *chart_ : empty;
         BuildDifferences(from, differences_, options_.logY, *errors_);
-        // Below the title, the step and the largest errors.
+        // Titled axes where the chart has them: x, and the error.
+        const bool titled =
+            !from.BottomAxisTitle.Caption.empty() || !from.LeftAxisTitle.Caption.empty();
+        errors_->BottomAxisTitle.Caption = titled ? from.BottomAxisTitle.Caption : std::string();
+        errors_->LeftAxisTitle.Caption =
+            titled ? QCoreApplication::translate("chart", "error").toStdString() : std::string();
+        // Below the title, the step and the largest errors, and the owner's note.
         errors_->Title.Text = {
-            QCoreApplication::translate("chart", "Error of the run shown").toStdString()};
+            (runShown_.n ? QCoreApplication::translate("chart", "Error of the run shown, n = %1")
+                               .arg(*runShown_.n)
+                         : QCoreApplication::translate("chart", "Error of the run shown"))
+                .toStdString()};
         const QString run = runErrorsText();
         if (!run.isEmpty()) {
             errors_->Title.Text.push_back(run.toStdString());
+        }
+        if (!runShown_.note.isEmpty()) {
+            errors_->Title.Text.push_back(runShown_.note.toStdString());
         }
         errorsValid_ = true;
     }
@@ -168,6 +180,17 @@ void TChartView::invalidated() {
         update();
         describeLater();
     }
+}
+
+void TChartView::setRunShown(TRunShown run) {
+    runShown_ = std::move(run);
+    errorsValid_ = false;
+    if (errorView_) {
+        layoutValid_ = false;
+        cacheValid_ = false;
+        update();
+    }
+    describeLater();
 }
 
 void TChartView::pictureChanged() {
@@ -220,10 +243,14 @@ void TChartView::describe() {
     }
     // The error view's title holds the run's step and errors. While the chart has the focus,
     // what the mouse happens to rest on is left out: the keys lead then.
+    QString run = errorView_ ? QString() : runErrorsText();
+    if (!errorView_ && !runShown_.note.isEmpty()) {
+        run += (run.isEmpty() ? QString() : QStringLiteral("; ")) + runShown_.note;
+    }
     const bool readout = keyNode_.has_value() || !hasFocus();
     const QString text =
         DescribeChart(shownChart(), chartLayout(), isZoomed(), readout ? readoutText() : QString(),
-                      keyNode_.has_value(), errorView_ ? QString() : runErrorsText(), keys);
+                      keyNode_.has_value(), run, keys);
     if (text != accessibleDescription()) {
         setAccessibleDescription(text);
     }
@@ -383,8 +410,9 @@ void TChartView::setLogarithmicX(bool on) {
     pictureChanged();
 }
 
-void TChartView::addMenuEntry(std::function<QString()> text, std::function<void()> chosen) {
-    ownerEntries_.push_back({std::move(text), std::move(chosen)});
+void TChartView::addMenuEntry(std::function<QString()> text, std::function<void()> chosen,
+                              std::function<bool()> checked) {
+    ownerEntries_.push_back({std::move(text), std::move(chosen), std::move(checked)});
 }
 
 void TChartView::setKeepRuns(bool on) {
@@ -392,6 +420,17 @@ void TChartView::setKeepRuns(bool on) {
         return;
     }
     options_.kept = on ? &kept_ : nullptr;
+    kept_.Clear();
+    holdRun();
+    pictureChanged();
+}
+
+void TChartView::chartSettingsChanged() {
+    errorsValid_ = false;
+    pictureChanged();
+}
+
+void TChartView::clearKeptRuns() {
     kept_.Clear();
     holdRun();
     pictureChanged();
@@ -751,8 +790,10 @@ TMenuState TChartView::menuState() const {
     }
     for (const TOwnerEntry& e : ownerEntries_) {
         state.ownerEntries.push_back(e.text());
+        state.ownerChecks.push_back(e.checked ? std::optional<bool>(e.checked()) : std::nullopt);
     }
     state.textSize = static_cast<int>(textSize_);
+    state.runEntries = runEntries_;
     return state;
 }
 

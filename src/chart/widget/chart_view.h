@@ -133,7 +133,9 @@ public:
 
     // Adds an entry of the owner's at the end of the context menu: its text, asked for each
     // time the menu opens (so that it follows the language), and what choosing it does.
-    void addMenuEntry(std::function<QString()> text, std::function<void()> chosen);
+    // With `checked`, the entry is checkable and shows the tick that it gives.
+    void addMenuEntry(std::function<QString()> text, std::function<void()> chosen,
+                      std::function<bool()> checked = {});
 
     // How a keyboard user reaches the chart in the owner's window ("From a button, the arrow
     // keys lead to the chart."), asked for each time the description is made, so that it
@@ -147,6 +149,25 @@ public:
     bool keepRuns() const { return options_.kept != nullptr; }
     void setKeepRuns(bool on);
     const TKeptRuns& keptRuns() const { return kept_; }
+    // The chart's settings (its title, the series' titles, the axes' titles) have changed: the
+    // picture and the description are made again.
+    void chartSettingsChanged();
+    // Whether the menu offers "Show errors" and "Keep earlier runs" (on by default): off for a
+    // chart whose series are no runs of the solver.
+    void setRunEntries(bool on) { runEntries_ = on; }
+    // Drops the kept runs; "Keep earlier runs" stays as it is.
+    void clearKeptRuns();
+
+    // What the view's owner knows of the run shown: the node count it took, and a note on it
+    // (that its interval holds a point where the system is not defined, say). The error view's
+    // title names the count ("Error of the run shown, n = 500") and the note, the description
+    // gives the note after the run's errors. Kept until set again.
+    struct TRunShown {
+        std::optional<unsigned> n;
+        QString note;
+    };
+    void setRunShown(TRunShown run);
+    const TRunShown& runShown() const { return runShown_; }
 
     // The chart as it stands, without what follows the mouse, at the widget's size times
     // `scale` in pixels (the lines then follow the points at that resolution).
@@ -265,6 +286,7 @@ private:
     struct TOwnerEntry {
         std::function<QString()> text;
         std::function<void()> chosen;
+        std::function<bool()> checked;
     };
     std::vector<TOwnerEntry> ownerEntries_;
     std::function<QString()> wayIn_;
@@ -273,6 +295,8 @@ private:
     TTextSize textSize_ = tsNormal;
     // The font of the picture's texts, at the text size.
     QFont textFont() const { return ScaledFont(font(), textSize_); }
+    TRunShown runShown_;
+    bool runEntries_ = true;
 };
 
 } // namespace chart

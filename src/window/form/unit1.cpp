@@ -9,6 +9,7 @@
 #include "regional/decimal_separator.h"
 #include "study_windows/explore_window.h"
 #include "study_windows/node_table_window.h"
+#include "study_windows/study_table.h"
 #include "study_windows/study_window.h"
 #include "ui_unit1.h"
 #include "window/errors/error_display.h"
@@ -88,6 +89,14 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFor
     Chart1->addMenuEntry([] { return tr("&Table of nodes\u2026"); },
                          [this] { openNodeTableWindow(); });
     Chart1->addMenuEntry([] { return tr("E&xplore n\u2026"); }, [this] { openExploreWindow(); });
+    Chart1->addMenuEntry([] { return tr("Cle&ar earlier points"); },
+                         [this] { clearEarlierPoints(); });
+    Chart1->addMenuEntry([] { return tr("Descriptive &names"); },
+                         [this] { setDescriptiveNames(!descriptive_); },
+                         [this] { return descriptive_; });
+    if (StoredDescriptiveNames()) {
+        setDescriptiveNames(true);
+    }
     // The whole text of Edit1 is selected at start.
     Edit1->selectAll();
 
@@ -144,6 +153,7 @@ void TForm1::openStudyWindow() {
             [this] { return decimalSeparator_; },
             [](QWidget* parent) -> chart::TChartView* { return new TGuardedChartView(parent); },
             this, [](const std::function<void()>& handler) { Guarded(handler); });
+        study_->setDescriptiveNames(descriptive_);
     }
     study_->runStudy();
     BringForward(*study_);
@@ -153,6 +163,7 @@ void TForm1::openNodeTableWindow() {
     if (!nodes_) {
         nodes_ = new study_windows::TNodeTableWindow(
             chart1_, [this] { return decimalSeparator_; }, this);
+        nodes_->setRun(nodeRun_);
     }
     nodes_->refresh();
     BringForward(*nodes_);
@@ -176,6 +187,23 @@ void TForm1::openExploreWindow() {
     }
     explore_->runNow();
     BringForward(*explore_);
+}
+
+void TForm1::setDescriptiveNames(bool on) {
+    if (on != descriptive_) {
+        descriptive_ = on;
+        StoreDescriptiveNames(on);
+    }
+    ApplyChartNames(chart1_, descriptive_, runNames_);
+    Chart1->chartSettingsChanged();
+    if (study_) {
+        study_->setDescriptiveNames(descriptive_);
+    }
+}
+
+void TForm1::clearEarlierPoints() {
+    core::ClearEarlierPoints(chart1_);
+    Chart1->clearKeptRuns();
 }
 
 QScrollArea* TForm1::scrollBox() const {
@@ -228,7 +256,28 @@ void TForm1::Button1Click(QObject* /*Sender*/) {
     const core::TEditReader readEdit = [&edits](int index) -> std::string {
         return edits.at(static_cast<std::size_t>(index - 1))->text().toStdString();
     };
-    core::SolveCommand(readEdit, decimalSeparator_, chart1_, *Series1, *Series2);
+    // The texts converted as the command converts them; the view learns the count run and
+    // whether the interval holds x = 0 once the run is sure to begin.
+    const core::TRunValues v = core::ConvertRunTexts(readEdit, decimalSeparator_);
+    solver::CheckEquationCount(v.m);
+    Chart1->setRunShown(
+        {v.n, study_windows::HoldsZero(v.a, v.b) ? study_windows::ZeroNote() : QString()});
+    nodeRun_ = study_windows::TNodeTableModel::TRunTexts{
+        {readEdit(1), readEdit(2), readEdit(3), readEdit(4)}, decimalSeparator_};
+    if (nodes_) {
+        nodes_->setRun(nodeRun_);
+    }
+    runNames_ = {v.n, std::nullopt};
+    try {
+        runNames_.h = static_cast<double>(solver::Step(v.a, v.b, v.n));
+    } catch (const rt::EMathError&) {
+        // No step (n = 0): the run itself reports its error, after emptying the series.
+        rt::fpu::ClearFlags();
+    }
+    if (descriptive_) {
+        ApplyChartNames(chart1_, true, runNames_);
+    }
+    core::SolveConverted(v.a, v.b, v.m, v.n, chart1_, *Series1, *Series2, core::PlotNode);
 }
 
 void TForm1::button1Clicked() {

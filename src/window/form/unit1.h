@@ -4,7 +4,9 @@
 #pragma once
 
 #include "chart/model/series.h"
+#include "study_windows/node_table_model.h"
 #include "window/form/density.h"
+#include "window/form/descriptive_names.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -100,6 +102,12 @@ public:
     // Opening it runs the texts of now again with its n.
     study_windows::TExploreWindow* exploreWindow() const;
     void openExploreWindow();
+    // "Clear earlier points": Series3 and Series4 keep only the points of the run shown, and
+    // the kept runs go; the axes follow. Nothing asks, nothing undoes it.
+    void clearEarlierPoints();
+    // "Descriptive names" (descriptive_names.h), kept in the settings; off by default.
+    bool descriptiveNames() const { return descriptive_; }
+    void setDescriptiveNames(bool on);
 
 public slots:
     // The solve command: one run from the four texts into the chart. Sender is not used.
@@ -128,6 +136,10 @@ private:
     // Speaks each run's report to a screen reader (announcer.h).
     chart::TAnnouncer* announcer_ = nullptr;
     QPointer<study_windows::TExploreWindow> explore_;
+    bool descriptive_ = false;
+    TRunNames runNames_; // the run shown, for its title
+    // The texts of the run shown, for the table of nodes' own run.
+    std::optional<study_windows::TNodeTableModel::TRunTexts> nodeRun_;
 };
 
 // The one window, set when it is created.
