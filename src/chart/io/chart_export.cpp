@@ -35,7 +35,7 @@ void AppendField(std::string& out, const std::string& field) {
 } // namespace
 
 bool WriteCsv(const TChart& chart, const std::function<bool(std::string_view)>& write,
-              const TKeptRuns* kept) {
+              const TKeptRuns* kept, const TComparedRuns* compared) {
     constexpr std::size_t kChunk = 1 << 16;
     std::string out = "series,x,y\n";
     bool ok = true;
@@ -70,10 +70,20 @@ bool WriteCsv(const TChart& chart, const std::function<bool(std::string_view)>& 
             rows(*curve.series, source + " (n = " + std::to_string(run.steps) + ")");
         }
     }
+    for (std::size_t r = 0; compared && r < compared->runs.size() && ok; ++r) {
+        const TComparedRun& run = compared->runs[r];
+        for (const TKeptCurve& curve : run.run.curves) {
+            const std::string source = curve.source < chart.SeriesCount()
+                                           ? chart.Series(curve.source).DisplayName()
+                                           : curve.series->Name();
+            rows(*curve.series,
+                 source + " (" + run.name + ", n = " + std::to_string(run.run.steps) + ")");
+        }
+    }
     return ok && write(out);
 }
 
-std::string CsvText(const TChart& chart, const TKeptRuns* kept) {
+std::string CsvText(const TChart& chart, const TKeptRuns* kept, const TComparedRuns* compared) {
     std::string text;
     WriteCsv(
         chart,
@@ -81,18 +91,19 @@ std::string CsvText(const TChart& chart, const TKeptRuns* kept) {
             text += part;
             return true;
         },
-        kept);
+        kept, compared);
     return text;
 }
 
-bool WriteCsv(const TChart& chart, QIODevice& device, const TKeptRuns* kept) {
+bool WriteCsv(const TChart& chart, QIODevice& device, const TKeptRuns* kept,
+              const TComparedRuns* compared) {
     return WriteCsv(
         chart,
         [&device](std::string_view part) {
             return device.write(part.data(), static_cast<qint64>(part.size())) ==
                    static_cast<qint64>(part.size());
         },
-        kept);
+        kept, compared);
 }
 
 bool WritePng(const QImage& image, QIODevice& device) {

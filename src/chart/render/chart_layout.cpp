@@ -46,6 +46,9 @@ std::optional<TAxisSpan> Union(const TChart& chart, const TViewOptions& options,
     ForEachKeptCurve(chart, options, [&](const TKeptCurve& curve, std::size_t) {
         Widen(span, *curve.series, options, x);
     });
+    ForEachComparedCurve(chart, options, [&](const TKeptCurve& curve, std::size_t) {
+        Widen(span, *curve.series, options, x);
+    });
     return span;
 }
 
@@ -67,6 +70,9 @@ bool AnyNotPositive(const TChart& chart, const TViewOptions& options, bool x) {
     ForEachKeptCurve(chart, options, [&](const TKeptCurve& curve, std::size_t) {
         any = any || NotPositive(*curve.series, x);
     });
+    ForEachComparedCurve(chart, options, [&](const TKeptCurve& curve, std::size_t) {
+        any = any || NotPositive(*curve.series, x);
+    });
     return any;
 }
 
@@ -82,6 +88,27 @@ std::optional<TAxisSpan> AutomaticYSpan(const TChart& chart, const TViewOptions&
 
 QString KeptRunText(const TKeptRun& run) {
     return QCoreApplication::translate("chart", "n = %1").arg(run.steps);
+}
+
+std::size_t RunRowCount(const TViewOptions& options) {
+    return (options.kept ? options.kept->Count() : 0) +
+           (options.compared ? options.compared->runs.size() : 0);
+}
+
+const TKeptRun& RunRowRun(const TViewOptions& options, std::size_t row) {
+    const std::size_t kept = options.kept ? options.kept->Count() : 0;
+    return row < kept ? options.kept->Run(row) : options.compared->runs.at(row - kept).run;
+}
+
+QString RunRowText(const TViewOptions& options, std::size_t row) {
+    const std::size_t kept = options.kept ? options.kept->Count() : 0;
+    if (row < kept) {
+        return KeptRunText(options.kept->Run(row));
+    }
+    const TComparedRun& run = options.compared->runs.at(row - kept);
+    return QCoreApplication::translate("chart", "%1, n = %2")
+        .arg(QString::fromStdString(run.name))
+        .arg(run.run.steps);
 }
 
 std::optional<std::size_t> TChartLayout::LegendRowAt(QPoint at) const {
@@ -124,10 +151,9 @@ TChartLayout LayOut(const TChart& chart, QSize size, const QFontMetrics& metrics
                 textWidth, metrics.horizontalAdvance(QString::fromStdString(s.DisplayName())));
         }
     }
-    const std::size_t kept = options.kept ? options.kept->Count() : 0;
+    const std::size_t kept = RunRowCount(options);
     for (std::size_t k = 0; k < kept; ++k) {
-        textWidth =
-            std::max(textWidth, metrics.horizontalAdvance(KeptRunText(options.kept->Run(k))));
+        textWidth = std::max(textWidth, metrics.horizontalAdvance(RunRowText(options, k)));
     }
     int right = size.width() - M::kOuter;
     if (chart.Legend.Visible && rows > 0) {

@@ -67,6 +67,11 @@ void BuildChartMenu(QMenu& menu, const TMenuState& state) {
             Add(menu, state.ownerEntries[i], OwnerEntry + static_cast<int>(i));
         }
     }
+    if (state.canCompareMethods) {
+        menu.addSeparator();
+        Check(menu, QCoreApplication::translate("chart", "Compare &methods"), CompareMethods,
+              state.compareMethods);
+    }
 }
 
 std::optional<TMenuEntry> ChooseMenuEntry(const TMenuState& state, QPoint screenAt) {

@@ -74,8 +74,9 @@ void TChartView::setChart(TChart* chart) {
         chart_->SetInvalidateHandler(nullptr);
     }
     chart_ = chart;
-    // Runs of another chart are not kept.
+    // Runs of another chart are not kept, nor compared.
     kept_.Clear();
+    compared_.Clear();
     if (chart_) {
         // The chart may outlive the view: the handler checks that the view still exists.
         QPointer<TChartView> self(this);
@@ -106,6 +107,10 @@ const TChart& TChartView::shownChart() const {
     if (!errorsValid_) {
         const TChart& from = chart_ ? *chart_ : empty;
         BuildDifferences(from, differences_, options_.logY, *errors_);
+        comparedErrors_.Clear();
+        if (compareMethods()) {
+            BuildComparedDifferences(from, differences_, options_.logY, compared_, comparedErrors_);
+        }
         // Below the title, the step and the largest errors.
         errors_->Title.Text = {
             QCoreApplication::translate("chart", "Error of the run shown").toStdString()};
@@ -150,6 +155,9 @@ void TChartView::invalidated() {
         kept_.Keep();
         holdRunLater();
     }
+    if (compareMethods()) {
+        compareRunsLater();
+    }
     if (!updatePending_) {
         updatePending_ = true;
         update();
@@ -181,6 +189,28 @@ void TChartView::holdRun() {
     } catch (const std::bad_alloc&) {
         // Without the memory for a copy, the run is not kept; nothing else changes.
     }
+}
+
+void TChartView::compareRunsLater() {
+    if (!comparePending_) {
+        comparePending_ = true;
+        QMetaObject::invokeMethod(this, &TChartView::compareRuns, Qt::QueuedConnection);
+    }
+}
+
+void TChartView::compareRuns() {
+    comparePending_ = false;
+    compared_.Clear();
+    if (compareMethods() && comparer_) {
+        try {
+            comparer_(compared_);
+        } catch (const std::bad_alloc&) {
+            // Without the memory for the runs, nothing is compared; nothing else changes.
+            compared_.Clear();
+        }
+    }
+    errorsValid_ = false;
+    pictureChanged();
 }
 
 void TChartView::describeLater() {
@@ -217,6 +247,10 @@ TViewOptions TChartView::shownOptions() const {
         options.hidden = errorHiding_.hidden;
         options.zeroLine = true;
         options.kept = nullptr;
+        if (options.compared) {
+            shownChart(); // makes the compared runs' errors with the differences
+            options.compared = &comparedErrors_;
+        }
     }
     return options;
 }
@@ -366,6 +400,22 @@ void TChartView::setKeepRuns(bool on) {
     kept_.Clear();
     holdRun();
     pictureChanged();
+}
+
+void TChartView::setMethodComparer(TMethodComparer comparer) {
+    comparer_ = std::move(comparer);
+    if (!comparer_) {
+        setCompareMethods(false);
+    }
+}
+
+void TChartView::setCompareMethods(bool on) {
+    on = on && comparer_;
+    if (compareMethods() == on) {
+        return;
+    }
+    options_.compared = on ? &compared_ : nullptr;
+    compareRuns();
 }
 
 void TChartView::setPathChooser(TPathChooser chooser) {
@@ -708,6 +758,8 @@ TMenuState TChartView::menuState() const {
     for (const TOwnerEntry& e : ownerEntries_) {
         state.ownerEntries.push_back(e.text());
     }
+    state.canCompareMethods = static_cast<bool>(comparer_);
+    state.compareMethods = compareMethods();
     return state;
 }
 
@@ -771,6 +823,9 @@ void TChartView::choose(TMenuEntry entry) {
     case ResetZoom:
         resetZoom();
         break;
+    case CompareMethods:
+        setCompareMethods(!compareMethods());
+        break;
     default:
         if (entry >= OwnerEntry) {
             const auto i = static_cast<std::size_t>(entry - OwnerEntry);
@@ -823,7 +878,8 @@ void TChartView::writePicture(const QString& path, TPictureFormat format, int sc
 
 void TChartView::saveData(const QString& path) const {
     WriteFile(path, [this](QIODevice& device) {
-        return WriteCsv(shownChart(), device, shownOptions().kept);
+        const TViewOptions options = shownOptions();
+        return WriteCsv(shownChart(), device, options.kept, options.compared);
     });
 }
 

@@ -4,6 +4,7 @@
 
 #include "chart/widget/chart_view.h"
 #include "core/chart1.h"
+#include "core/method_comparison.h"
 #include "core/solve_command.h"
 #include "regional/decimal_separator.h"
 #include "study_windows/node_table_window.h"
@@ -76,6 +77,15 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFor
                          [this] { openStudyWindow(); });
     Chart1->addMenuEntry([] { return tr("&Table of nodes\u2026"); },
                          [this] { openNodeTableWindow(); });
+    // The chart's "Compare methods": the other methods from the texts of the run shown.
+    Chart1->setMethodComparer([this](chart::TComparedRuns& into) {
+        if (shownTexts_) {
+            core::CompareMethods(
+                *shownTexts_, decimalSeparator_,
+                [](methods::TMethod m) { return study_windows::MethodText(m).toStdString(); },
+                into);
+        }
+    });
     // The whole text of Edit1 is selected at start.
     Edit1->selectAll();
 
@@ -212,6 +222,12 @@ void TForm1::button1Clicked() {
                             *form->Series2);
             }
         } announce{this, ++runs_};
+        // The texts of a click that runs are those of the run shown from now on.
+        std::array<std::string, 4> texts{Edit1->text().toStdString(), Edit2->text().toStdString(),
+                                         Edit3->text().toStdString(), Edit4->text().toStdString()};
+        if (core::RunTextsAccepted(texts, decimalSeparator_)) {
+            shownTexts_ = std::move(texts);
+        }
         Button1Click(Button1);
         announce.failed = false;
     });

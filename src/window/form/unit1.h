@@ -8,7 +8,10 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <array>
 #include <memory>
+#include <optional>
+#include <string>
 
 class QLabel;
 class QLineEdit;
@@ -119,6 +122,9 @@ private:
     std::unique_ptr<TFrameRestore> frame_;
     QPointer<study_windows::TStudyWindow> study_;
     QPointer<study_windows::TNodeTableWindow> nodes_;
+    // The four texts of the run shown (of the last click that ran), for the chart's
+    // "Compare methods"; empty before the first.
+    std::optional<std::array<std::string, 4>> shownTexts_;
 };
 
 // The one window, set when it is created.
