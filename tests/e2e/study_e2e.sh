@@ -31,14 +31,15 @@ study_pass() {
     APP_PID=$!
     wait_for 100 has_window || fail "$lang: no window Form1"
     sleep 0.5
-    # The default run, then the chart's menu and its entry "Convergence study…", the last but
-    # one (Up from the top of the menu goes round to the last entry).
+    # The default run, then the chart's menu and its entry "Convergence study…", the third from
+    # the end, before "Table of nodes…" and "Compare methods" (Up from the top of the menu goes
+    # round to the last entry).
     xdotool mousemove $(at 136 500) click 1
     wait_until_waiting "$lang: the run"
     xdotool mousemove $(at 100 250) click 3
     sleep 0.5
     import -window root "$OUT/${tag}_menu.png"
-    xdotool key Up Up Return
+    xdotool key Up Up Up Return
     wait_for 100 has_window "$study_title" || fail "$lang: no window \"$study_title\""
     wait_until_waiting "$lang: the study"
     sleep 0.5
@@ -54,7 +55,7 @@ study_pass() {
     sleep 0.3
     xdotool mousemove $(at 100 250) click 3
     sleep 0.5
-    xdotool key Up Return
+    xdotool key Up Up Return
     wait_for 100 has_window "$table_title" || fail "$lang: no window \"$table_title\""
     sleep 0.5
     table=$(visible_window "$table_title")

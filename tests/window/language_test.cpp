@@ -68,7 +68,8 @@ LanguageCase English(const char* name, QLocale locale) {
         "Not enough memory to open the file dialog",
         {"&Copy picture", "Save picture as &PNG", "Save picture as &SVG…", "Save picture as PD&F…",
          "Save &data as CSV…", "Show &errors", "&Logarithmic Y axis", "&Grid", "&Keep earlier runs",
-         "Sho&w series", "&Reset zoom", "Con&vergence study…", "&Table of nodes…"},
+         "Sho&w series", "&Reset zoom", "Con&vergence study…", "&Table of nodes…",
+         "Compare &methods"},
         "Cancel",
         "&Save"};
 }
@@ -90,7 +91,8 @@ const LanguageCase kLanguages[] = {
      {"&Копировать рисунок", "Сохранить рисунок как &PNG", "Сохранить рисунок как &SVG…",
       "Сохранить рисунок как PD&F…", "Сохранить &данные как CSV…", "Показать &погрешности",
       "&Логарифмическая ось Y", "&Сетка", "&Оставлять прежние расчёты", "Показать &ряды",
-      "Сбросить &масштаб", "Исследование с&ходимости…", "&Таблица узлов…"},
+      "Сбросить &масштаб", "Исследование с&ходимости…", "&Таблица узлов…",
+      "Сра&внить методы"},
      "Отмена",
      "&Сохранить"},
     English("English", QLocale(QLocale::English, QLocale::UnitedStates)),
