@@ -11,6 +11,7 @@
 #include "view_test_support.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QFile>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -101,8 +102,10 @@ TEST_F(ComparedRuns, OffByDefaultThePictureIsThatOfTheRunAloneToThePixel) {
     Solve(other, 1, 4, 2, 10);
     QApplication::processEvents();
     EXPECT_TRUE(view.comparedRuns().Empty());
-    EXPECT_EQ(Render(view), Render(plain));
-    EXPECT_EQ(Count(Render(view), Inside(), kBlack), 0);
+    // The pictures without what follows the mouse.
+    EXPECT_EQ(view.picture(), plain.picture());
+    EXPECT_EQ(view.picture(2), plain.picture(2));
+    EXPECT_EQ(Count(view.picture(), Inside(), kBlack), 0);
     EXPECT_EQ(view.accessibleDescription(), plain.accessibleDescription());
     EXPECT_EQ(Csv().find("RK4"), std::string::npos);
 
@@ -166,7 +169,7 @@ TEST_F(ComparedRuns, TheMenuEntryDrawsTheThreeMethodsWithALegendRowEach) {
     Choose(chart::CompareMethods);
     EXPECT_FALSE(view.compareMethods());
     EXPECT_TRUE(view.comparedRuns().Empty());
-    EXPECT_EQ(Count(Render(view), Inside(), kOrange), 0);
+    EXPECT_EQ(Count(view.picture(), Inside(), kOrange), 0);
 }
 
 TEST_F(ComparedRuns, ANewRunRefreshesTheComparison) {
@@ -205,6 +208,17 @@ TEST_F(ComparedRuns, TheCsvHasTheirRowsAndTheSvgTheirCurvesAndRows) {
     }
     EXPECT_TRUE(svg.contains(QStringLiteral("#ff8c00"), Qt::CaseInsensitive));
     EXPECT_TRUE(svg.contains(QStringLiteral("#00a0a0"), Qt::CaseInsensitive));
+
+    // The picture of PNG and PDF, and the clipboard's.
+    for (const int scale : {1, 2}) {
+        const QImage picture = view.picture(scale);
+        const QRect inside(Inside().topLeft() * scale, Inside().size() * scale);
+        EXPECT_GT(Count(picture, inside, kOrange), 40 * scale) << scale;
+        EXPECT_GT(Count(picture, inside, kBlack), 40 * scale) << scale;
+    }
+    view.copyPicture();
+    const QImage copied = QApplication::clipboard()->image();
+    EXPECT_GT(Count(copied, Inside(), kTeal), 40);
 }
 
 TEST_F(ComparedRuns, TheErrorViewShowsTheirErrorsBesideTheRuns) {
@@ -260,8 +274,8 @@ TEST_F(ComparedRuns, AMethodWhoseRunFaultsIsLeftOutAndNamedInTheDescription) {
     EXPECT_TRUE(description.contains(
         QStringLiteral("RK4 left out of the comparison: Invalid floating point operation")))
         << description.toStdString();
-    EXPECT_EQ(Count(Render(view), Inside(), kTeal), 0);
-    EXPECT_EQ(Count(Render(view), Inside(), kBlack), 0);
+    EXPECT_EQ(Count(view.picture(), Inside(), kTeal), 0);
+    EXPECT_EQ(Count(view.picture(), Inside(), kBlack), 0);
     // No error box: the faults stay in the comparison.
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }

@@ -74,9 +74,12 @@ void TChartView::setChart(TChart* chart) {
         chart_->SetInvalidateHandler(nullptr);
     }
     chart_ = chart;
-    // Runs of another chart are not kept, nor compared.
+    // Runs of another chart are not kept; the comparison is made again for it.
     kept_.Clear();
     compared_.Clear();
+    if (compareMethods()) {
+        compareRunsLater();
+    }
     if (chart_) {
         // The chart may outlive the view: the handler checks that the view still exists.
         QPointer<TChartView> self(this);
@@ -510,6 +513,10 @@ void TChartView::changeEvent(QEvent* event) {
         setAccessibleName(QCoreApplication::translate("chart", "Chart"));
         errorsValid_ = false;
         pictureChanged();
+        // The compared methods' names follow the language.
+        if (event->type() == QEvent::LanguageChange && compareMethods()) {
+            compareRunsLater();
+        }
         break;
     default:
         break;
