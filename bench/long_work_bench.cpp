@@ -49,7 +49,7 @@ void SaveCsv(benchmark::State& state, int points, bool withProgress) {
         if (withProgress) {
             dialogs::RunLongWork(nullptr, "Saving", [&](rt::TProgress& progress) {
                 chart::WriteFile(path, [&](QIODevice& device) {
-                    return chart::WriteCsv(*chart, device, nullptr, &progress);
+                    return chart::WriteCsv(*chart, device, nullptr, nullptr, &progress);
                 });
             });
         } else {

@@ -7,8 +7,11 @@
 //                                      of the texts made, shown and painted once (goal <= 50)
 //   figure study_ms_all_methods_extended  the 14 rows of each of Euler, Heun, Midpoint and RK4
 //                                      in extended (goal <= 60)
+//   figure compare_methods_ms_65535    the chart's "Compare methods" for a run of 65535 steps:
+//                                      Heun, Midpoint and RK4 in extended, their curves copied
 #include "chart_main.h"
 #include "core/chart1.h"
+#include "core/method_comparison.h"
 #include "core/plot_node.h"
 #include "solver/euler.h"
 #include "study/study.h"
@@ -62,6 +65,17 @@ void BM_StudyAllMethodsExtended(benchmark::State& state) {
 }
 BENCHMARK(BM_StudyAllMethodsExtended)->Unit(benchmark::kMillisecond)->Repetitions(3);
 
+void BM_CompareMethods65535(benchmark::State& state) {
+    const std::array<std::string, 4> texts{"1", "4", "2", "65535"};
+    for (auto _ : state) {
+        chart::TComparedRuns runs;
+        core::CompareMethods(
+            texts, U'.', [](methods::TMethod m) { return methods::MethodName(m); }, runs);
+        benchmark::DoNotOptimize(runs);
+    }
+}
+BENCHMARK(BM_CompareMethods65535)->Unit(benchmark::kMillisecond)->Repetitions(3);
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -70,5 +84,6 @@ int main(int argc, char** argv) {
         bench::PrintFigure("node_table_open_ms_65535", reporter.Ns("BM_NodeTableOpen65535") / 1e6);
         bench::PrintFigure("study_ms_all_methods_extended",
                            reporter.Ns("BM_StudyAllMethodsExtended") / 1e6);
+        bench::PrintFigure("compare_methods_ms_65535", reporter.Ns("BM_CompareMethods65535") / 1e6);
     });
 }

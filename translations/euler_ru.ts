@@ -250,6 +250,22 @@
         <source>error</source>
         <translation>погрешность</translation>
     </message>
+    <message>
+        <source>Methods compared: %1</source>
+        <translation>Сравниваемые методы: %1</translation>
+    </message>
+    <message>
+        <source>%1 left out of the comparison: %2</source>
+        <translation>%1 не вошёл в сравнение: %2</translation>
+    </message>
+    <message>
+        <source>%1, n = %2</source>
+        <translation>%1, n = %2</translation>
+    </message>
+    <message>
+        <source>Compare &amp;methods</source>
+        <translation>Сра&amp;внить методы</translation>
+    </message>
 </context>
 <context>
     <name>dialogs::LongWork</name>

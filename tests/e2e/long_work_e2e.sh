@@ -140,7 +140,7 @@ xdotool mousemove $(at 136 500) click 1
 wait_until_waiting "the run before the study"
 xdotool mousemove $(at 400 250) click 3
 wait_until_waiting "the chart's menu for the study"
-xdotool key Up Up Up Return
+xdotool key Up Up Up Up Up Up Return
 wait_for 100 has_window "Convergence study" || fail "no window \"Convergence study\""
 wait_until_waiting "the first study"
 study=$(visible_window "Convergence study")
@@ -205,7 +205,7 @@ xdotool mousemove $(at 136 500) click 1
 wait_until_waiting "the run of 65535 steps"
 xdotool mousemove $(at 400 250) click 3
 wait_until_waiting "the chart's menu for the table"
-xdotool key Up Up Return
+xdotool key Up Up Up Up Up Return
 wait_for 100 has_window "Table of nodes" || fail "no window \"Table of nodes\""
 wait_until_waiting "the table of nodes"
 table=$(visible_window "Table of nodes")

@@ -34,15 +34,17 @@ study_pass() {
     begin_step "$lang: the start"
     wait_for 100 has_window || fail "$lang: no window Form1"
     wait_until_waiting "$lang: the start"
-    # The default run, then the chart's menu and its entry "Convergence study…", the third
-    # from the end (Up from the top of the menu goes round to the last entry).
+    # The default run, then the chart's menu and its entry "Convergence study…", the sixth
+    # from the end, before "Table of nodes…", "Explore n…", "Clear earlier points",
+    # "Descriptive names" and "Compare methods" (Up from the top of the menu goes round to the
+    # last entry).
     begin_step "$lang: the convergence study"
     xdotool mousemove $(at 136 500) click 1
     wait_until_waiting "$lang: the run"
     xdotool mousemove $(at 100 250) click 3
     wait_until_waiting "$lang: the chart's menu"
     import -window root "$OUT/${tag}_menu.png"
-    xdotool key Up Up Up Return
+    xdotool key Up Up Up Up Up Up Return
     wait_for 100 has_window "$study_title" || fail "$lang: no window \"$study_title\""
     wait_until_settled "$lang: the study"
     study=$(visible_window "$study_title")
@@ -58,7 +60,7 @@ study_pass() {
     wait_until_waiting "$lang: the study moved"
     xdotool mousemove $(at 100 250) click 3
     wait_until_waiting "$lang: the chart's menu"
-    xdotool key Up Up Return
+    xdotool key Up Up Up Up Up Return
     wait_for 100 has_window "$table_title" || fail "$lang: no window \"$table_title\""
     wait_until_waiting "$lang: the table"
     table=$(visible_window "$table_title")
@@ -70,13 +72,13 @@ study_pass() {
     dark=$(import -window root -crop "$(($1 - 40))x120+$(($3 + 20))+$(($4 + 40))" -depth 8 txt:- |
         awk -F'[(,)]' 'NR > 1 && $3 + 0 < 90 && $4 + 0 < 90 && $5 + 0 < 90 { n++ } END { print n + 0 }')
     [ "$dark" -ge 200 ] || fail "$lang: the table of nodes shows $dark dark pixels"
-    # "Explore n…", the last entry: its chart shows the run of n = 5, then three steps.
+    # "Explore n…", the fourth from the end: its chart shows the run of n = 5, then three steps.
     begin_step "$lang: Explore n"
     xdotool windowmove "$table" 700 0
     wait_until_waiting "$lang: the table moved away"
     xdotool mousemove $(at 100 250) click 3
     wait_until_waiting "$lang: the chart's menu"
-    xdotool key Up Return
+    xdotool key Up Up Up Up Return
     wait_for 100 has_window "$explore_title" || fail "$lang: no window \"$explore_title\""
     explore=$(visible_window "$explore_title")
     xdotool windowmove "$explore" 0 0

@@ -74,7 +74,7 @@ LanguageCase English(const char* name, QLocale locale) {
         {"&Copy picture", "Save picture as &PNG", "Save picture as &SVG…", "Save picture as PD&F…",
          "Save &data as CSV…", "Show &errors", "&Logarithmic Y axis", "&Grid", "&Keep earlier runs",
          "Sho&w series", "&Reset zoom", "Text si&ze", "Con&vergence study…", "&Table of nodes…",
-         "E&xplore n…", "Cle&ar earlier points", "Descriptive &names"},
+         "E&xplore n…", "Cle&ar earlier points", "Descriptive &names", "Compare &methods"},
         "Cancel",
         "&Save"};
 }
@@ -97,7 +97,7 @@ const LanguageCase kLanguages[] = {
       "Сохранить рисунок как PD&F…", "Сохранить &данные как CSV…", "Показать &погрешности",
       "&Логарифмическая ось Y", "&Сетка", "&Оставлять прежние расчёты", "Показать &ряды",
       "Сбросить &масштаб", "Р&азмер текста", "Исследование с&ходимости…", "&Таблица узлов…",
-      "&Изучение n…", "&Убрать прежние точки", "Описательные &названия"},
+      "&Изучение n…", "&Убрать прежние точки", "Описательные &названия", "Сра&внить методы"},
      "Отмена",
      "&Сохранить"},
     English("English", QLocale(QLocale::English, QLocale::UnitedStates)),

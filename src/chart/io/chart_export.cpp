@@ -41,7 +41,7 @@ std::string CsvField(const std::string& field) {
 }
 
 bool WriteCsv(const TChart& chart, const std::function<bool(std::string_view)>& write,
-              const TKeptRuns* kept, rt::TProgress* progress) {
+              const TKeptRuns* kept, const TComparedRuns* compared, rt::TProgress* progress) {
     constexpr std::size_t kChunk = 1 << 16;
     std::string out = "series,x,y\n";
     bool ok = true;
@@ -93,10 +93,20 @@ bool WriteCsv(const TChart& chart, const std::function<bool(std::string_view)>& 
             rows(*curve.series, source + " (" + kept->Label(r) + ")");
         }
     }
+    for (std::size_t r = 0; compared && r < compared->runs.size() && ok; ++r) {
+        const TComparedRun& run = compared->runs[r];
+        for (const TKeptCurve& curve : run.run.curves) {
+            const std::string source = curve.source < chart.SeriesCount()
+                                           ? chart.Series(curve.source).DisplayName()
+                                           : curve.series->Name();
+            rows(*curve.series,
+                 source + " (" + run.name + ", n = " + std::to_string(run.run.steps) + ")");
+        }
+    }
     return ok && write(out);
 }
 
-std::string CsvText(const TChart& chart, const TKeptRuns* kept) {
+std::string CsvText(const TChart& chart, const TKeptRuns* kept, const TComparedRuns* compared) {
     std::string text;
     WriteCsv(
         chart,
@@ -104,19 +114,19 @@ std::string CsvText(const TChart& chart, const TKeptRuns* kept) {
             text += part;
             return true;
         },
-        kept);
+        kept, compared);
     return text;
 }
 
 bool WriteCsv(const TChart& chart, QIODevice& device, const TKeptRuns* kept,
-              rt::TProgress* progress) {
+              const TComparedRuns* compared, rt::TProgress* progress) {
     return WriteCsv(
         chart,
         [&device](std::string_view part) {
             return device.write(part.data(), static_cast<qint64>(part.size())) ==
                    static_cast<qint64>(part.size());
         },
-        kept, progress);
+        kept, compared, progress);
 }
 
 bool WritePng(const QImage& image, QIODevice& device) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "chart/io/file_writer.h"
+#include "chart/model/compared_runs.h"
 #include "chart/model/kept_runs.h"
 #include "chart/model/series.h"
 #include "runtime/progress.h"
@@ -26,16 +27,19 @@ namespace chart {
 // its name where the title is empty; X and Y in the shortest form that reads back as the same
 // double. A field with a comma, a quote or a line break is quoted. The curves of kept runs
 // follow, the oldest run first, each named by the series it copies and its n:
-// "Series1 (n = 500)".
-std::string CsvText(const TChart& chart, const TKeptRuns* kept = nullptr);
+// "Series1 (n = 500)"; then the curves of compared runs, named by the series they stand beside,
+// the method and n: "Series1 (RK4, n = 10)".
+std::string CsvText(const TChart& chart, const TKeptRuns* kept = nullptr,
+                    const TComparedRuns* compared = nullptr);
 // The same text handed to `write` in parts of some 64 KiB, so that a chart of millions of
 // points is never held as one text; false as soon as `write` is. With a progress, each part
 // is a step of it, counted in points of all the series (rt::ECancelled when it is to stop).
 bool WriteCsv(const TChart& chart, const std::function<bool(std::string_view)>& write,
-              const TKeptRuns* kept = nullptr, rt::TProgress* progress = nullptr);
+              const TKeptRuns* kept = nullptr, const TComparedRuns* compared = nullptr,
+              rt::TProgress* progress = nullptr);
 // The same text into the device, part by part; false as soon as a write fails.
 bool WriteCsv(const TChart& chart, QIODevice& device, const TKeptRuns* kept = nullptr,
-              rt::TProgress* progress = nullptr);
+              const TComparedRuns* compared = nullptr, rt::TProgress* progress = nullptr);
 
 // The image as PNG; false when it could not be encoded or written.
 bool WritePng(const QImage& image, QIODevice& device);

@@ -14,6 +14,7 @@
 namespace chart {
 
 class TKeptRuns;
+struct TComparedRuns;
 
 struct TViewOptions {
     // By position in the chart's list; a series beyond the end is not hidden.
@@ -30,6 +31,10 @@ struct TViewOptions {
     // Earlier runs drawn under the series, paler, each with a legend row below theirs (not
     // owned; nullptr: none). A kept curve is in the picture while the series it copies is.
     const TKeptRuns* kept = nullptr;
+    // Runs of other methods from the run's texts, drawn dashed over the series, each with a
+    // legend row below the kept runs' (not owned; nullptr: none). A compared curve is in the
+    // picture while the series it stands beside is.
+    const TComparedRuns* compared = nullptr;
 
     bool Hidden(std::size_t series) const { return series < hidden.size() && hidden[series]; }
     void SetHidden(std::size_t series, bool hide) {

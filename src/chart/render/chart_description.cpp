@@ -90,6 +90,21 @@ QString DescribeChart(const TChart& chart, const TChartLayout& layout, bool zoom
         parts << Tr(QT_TRANSLATE_NOOP("chart", "Earlier runs kept: %1"))
                      .arg(runs.join(QStringLiteral(", ")));
     }
+    if (layout.options.compared && !layout.options.compared->Empty()) {
+        const std::size_t kept = layout.options.kept ? layout.options.kept->Count() : 0;
+        QStringList runs;
+        for (std::size_t k = 0; k < layout.options.compared->runs.size(); ++k) {
+            runs << RunRowText(layout.options, kept + k);
+        }
+        if (!runs.isEmpty()) {
+            parts << Tr(QT_TRANSLATE_NOOP("chart", "Methods compared: %1"))
+                         .arg(runs.join(QStringLiteral("; ")));
+        }
+        for (const TLeftOutRun& run : layout.options.compared->leftOut) {
+            parts << Tr(QT_TRANSLATE_NOOP("chart", "%1 left out of the comparison: %2"))
+                         .arg(QString::fromStdString(run.name), QString::fromStdString(run.why));
+        }
+    }
     if (layout.options.logY) {
         parts << Tr(QT_TRANSLATE_NOOP("chart", "Y axis logarithmic"));
     }

@@ -46,6 +46,9 @@ std::optional<TAxisSpan> Union(const TChart& chart, const TViewOptions& options,
     ForEachKeptCurve(chart, options, [&](const TKeptCurve& curve, std::size_t) {
         Widen(span, *curve.series, options, x);
     });
+    ForEachComparedCurve(chart, options, [&](const TKeptCurve& curve, std::size_t) {
+        Widen(span, *curve.series, options, x);
+    });
     return span;
 }
 
@@ -65,6 +68,9 @@ bool AnyNotPositive(const TChart& chart, const TViewOptions& options, bool x) {
     }
     bool any = false;
     ForEachKeptCurve(chart, options, [&](const TKeptCurve& curve, std::size_t) {
+        any = any || NotPositive(*curve.series, x);
+    });
+    ForEachComparedCurve(chart, options, [&](const TKeptCurve& curve, std::size_t) {
         any = any || NotPositive(*curve.series, x);
     });
     return any;
@@ -88,6 +94,27 @@ QString KeptRunText(const TKeptRuns& kept, std::size_t k) {
     const std::size_t ordinal = kept.Ordinal(k);
     const QString text = KeptRunText(kept.Run(k));
     return ordinal > 1 ? QStringLiteral("%1 (%2)").arg(text).arg(ordinal) : text;
+}
+
+std::size_t RunRowCount(const TViewOptions& options) {
+    return (options.kept ? options.kept->Count() : 0) +
+           (options.compared ? options.compared->runs.size() : 0);
+}
+
+const TKeptRun& RunRowRun(const TViewOptions& options, std::size_t row) {
+    const std::size_t kept = options.kept ? options.kept->Count() : 0;
+    return row < kept ? options.kept->Run(row) : options.compared->runs.at(row - kept).run;
+}
+
+QString RunRowText(const TViewOptions& options, std::size_t row) {
+    const std::size_t kept = options.kept ? options.kept->Count() : 0;
+    if (row < kept) {
+        return KeptRunText(*options.kept, row);
+    }
+    const TComparedRun& run = options.compared->runs.at(row - kept);
+    return QCoreApplication::translate("chart", "%1, n = %2")
+        .arg(QString::fromStdString(run.name))
+        .arg(run.run.steps);
 }
 
 std::optional<std::size_t> TChartLayout::LegendRowAt(QPoint at) const {
@@ -130,9 +157,9 @@ TChartLayout LayOut(const TChart& chart, QSize size, const QFontMetrics& metrics
                 textWidth, metrics.horizontalAdvance(QString::fromStdString(s.DisplayName())));
         }
     }
-    const std::size_t kept = options.kept ? options.kept->Count() : 0;
+    const std::size_t kept = RunRowCount(options);
     for (std::size_t k = 0; k < kept; ++k) {
-        textWidth = std::max(textWidth, metrics.horizontalAdvance(KeptRunText(*options.kept, k)));
+        textWidth = std::max(textWidth, metrics.horizontalAdvance(RunRowText(options, k)));
     }
     int right = size.width() - M::kOuter;
     if (chart.Legend.Visible && rows > 0) {

@@ -5,6 +5,7 @@
 // paint.
 #pragma once
 
+#include "chart/model/compared_runs.h"
 #include "chart/model/kept_runs.h"
 #include "chart/model/series.h"
 #include "chart/model/view_options.h"
@@ -53,6 +54,17 @@ QString KeptRunText(const TKeptRun& run);
 // The legend row of kept run k, unique among them: "n = 500", "n = 500 (2)".
 QString KeptRunText(const TKeptRuns& kept, std::size_t k);
 
+// Calls f(curve, run) for every curve of the compared runs (options.compared) that is in the
+// picture, run being the position in their list.
+template <class F>
+void ForEachComparedCurve(const TChart& chart, const TViewOptions& options, F f);
+
+// The legend's rows below the series': the kept runs', oldest first, then the compared runs'.
+std::size_t RunRowCount(const TViewOptions& options);
+const TKeptRun& RunRowRun(const TViewOptions& options, std::size_t row);
+// A row's text: "n = 500", or a compared run's "RK4, n = 10".
+QString RunRowText(const TViewOptions& options, std::size_t row);
+
 // A row of the legend: the series it names and where it stands.
 struct TLegendRow {
     std::size_t series = 0;
@@ -63,7 +75,8 @@ struct TChartLayout {
     QRect title;  // empty without a title
     QRect legend; // empty without a legend
     std::vector<TLegendRow> legendRows;
-    // Below them, a row for each kept run (options.kept), oldest first.
+    // Below them, a row for each kept run (options.kept), oldest first, then for each compared
+    // run (options.compared): RunRowRun and RunRowText of the same position.
     std::vector<QRect> keptRows;
     QRect plot; // the plot area; its edges are the axes
     // The axes' titles: below the X labels, and left of the Y labels (drawn turned); empty
@@ -111,6 +124,20 @@ void ForEachKeptCurve(const TChart& chart, const TViewOptions& options, F f) {
     }
     for (std::size_t k = 0; k < options.kept->Count(); ++k) {
         for (const TKeptCurve& curve : options.kept->Run(k).curves) {
+            if (options.Shown(chart, curve.source)) {
+                f(curve, k);
+            }
+        }
+    }
+}
+
+template <class F>
+void ForEachComparedCurve(const TChart& chart, const TViewOptions& options, F f) {
+    if (!options.compared) {
+        return;
+    }
+    for (std::size_t k = 0; k < options.compared->runs.size(); ++k) {
+        for (const TKeptCurve& curve : options.compared->runs[k].run.curves) {
             if (options.Shown(chart, curve.source)) {
                 f(curve, k);
             }

@@ -179,6 +179,10 @@ void DrawLines(QPainter& painter, const TChart& chart, const TChartLayout& layou
             DrawLinesOf(painter, chart.Series(i), fineness > 1 ? fine : layout, true, fineness);
         }
     }
+    // The compared runs over the series, dashed, so that a curve on the exact one shows.
+    ForEachComparedCurve(chart, layout.options, [&](const TKeptCurve& curve, std::size_t) {
+        DrawLinesOf(painter, *curve.series, fineness > 1 ? fine : layout, true, fineness);
+    });
     for (std::size_t i = 0; i < chart.SeriesCount(); ++i) {
         if (layout.options.Shown(chart, i)) {
             DrawMarkersOf(painter, chart.Series(i), fineness > 1 ? fine : layout, fineness);
@@ -343,9 +347,9 @@ void DrawLegend(QPainter& painter, const TChart& chart, const TChartLayout& layo
             painter.drawLine(textLeft, mid, textLeft + w, mid);
         }
     }
-    // A kept run's row: the shades of its curves side by side, and its n.
-    for (std::size_t k = 0; k < layout.keptRows.size() && layout.options.kept; ++k) {
-        const TKeptRun& run = layout.options.kept->Run(k);
+    // A kept or compared run's row: the colours of its curves side by side, and its n.
+    for (std::size_t k = 0; k < layout.keptRows.size(); ++k) {
+        const TKeptRun& run = RunRowRun(layout.options, k);
         const QRect row = layout.keptRows[k];
         const int mid = row.top() + lineHeight / 2;
         const int curves = static_cast<int>(run.curves.size());
@@ -359,7 +363,7 @@ void DrawLegend(QPainter& painter, const TChart& chart, const TChartLayout& layo
         const int textLeft = box.left() + M::kLegendPadding + M::kLegendLine + M::kLegendPadding;
         painter.setPen(QPen(QColor(Qt::black), 0));
         painter.drawText(QRect(textLeft, row.top(), box.right() - textLeft, lineHeight),
-                         Qt::AlignLeft | Qt::AlignVCenter, KeptRunText(*layout.options.kept, k));
+                         Qt::AlignLeft | Qt::AlignVCenter, RunRowText(layout.options, k));
     }
 }
 

@@ -87,6 +87,11 @@ void BuildChartMenu(QMenu& menu, const TMenuState& state) {
             }
         }
     }
+    if (state.canCompareMethods) {
+        menu.addSeparator();
+        Check(menu, QCoreApplication::translate("chart", "Compare &methods"), CompareMethods,
+              state.compareMethods);
+    }
 }
 
 std::optional<TMenuEntry> ChooseMenuEntry(const TMenuState& state, QPoint screenAt) {

@@ -36,7 +36,8 @@ enum TMenuEntry : int {
     TextSizeLarge,
     TextSizeLarger,
     ShowSeries = 100,
-    OwnerEntry = 200
+    OwnerEntry = 200,
+    CompareMethods = 300
 };
 
 // A series of the picture as the menu lists it: its name, and whether the picture shows it.
@@ -63,11 +64,15 @@ struct TMenuState {
     std::vector<std::optional<bool>> ownerChecks;
     // "Show errors" and "Keep earlier runs" are offered: the chart holds runs of the solver.
     bool runEntries = true;
+    // "Compare methods": whether the menu has it (the view's owner computes the runs), and
+    // whether it is ticked.
+    bool canCompareMethods = false;
+    bool compareMethods = false;
 };
 
 // Fills an empty menu with the entries, and names it and its submenus ("ChartMenu",
 // "PngMenu", "SeriesMenu", "TextSizeMenu"). The first nine series are numbered, with the digit as
-// their key.
+// their key. "Compare methods", where the menu has it, comes last.
 void BuildChartMenu(QMenu& menu, const TMenuState& state);
 
 // Opens the menu at a point on the screen and waits for the user: the entry chosen, or

@@ -87,8 +87,12 @@ void TChartView::setChart(TChart* chart) {
         chart_->SetInvalidateHandler(nullptr);
     }
     chart_ = chart;
-    // Runs of another chart are not kept.
+    // Runs of another chart are not kept; the comparison is made again for it.
     kept_.Clear();
+    compared_.Clear();
+    if (compareMethods()) {
+        compareRunsLater();
+    }
     if (chart_) {
         // The chart may outlive the view: the handler checks that the view still exists.
         QPointer<TChartView> self(this);
@@ -119,6 +123,10 @@ const TChart& TChartView::shownChart() const {
     if (!errorsValid_) {
         const TChart& from = chart_ ? *chart_ : empty;
         BuildDifferences(from, differences_, options_.logY, *errors_);
+        comparedErrors_.Clear();
+        if (compareMethods()) {
+            BuildComparedDifferences(from, differences_, options_.logY, compared_, comparedErrors_);
+        }
         // Titled axes where the chart has them: x, and the error.
         const bool titled =
             !from.BottomAxisTitle.Caption.empty() || !from.LeftAxisTitle.Caption.empty();
@@ -175,6 +183,9 @@ void TChartView::invalidated() {
         kept_.Keep();
         holdRunLater();
     }
+    if (compareMethods()) {
+        compareRunsLater();
+    }
     if (!updatePending_) {
         updatePending_ = true;
         update();
@@ -217,6 +228,28 @@ void TChartView::holdRun() {
     } catch (const std::bad_alloc&) {
         // Without the memory for a copy, the run is not kept; nothing else changes.
     }
+}
+
+void TChartView::compareRunsLater() {
+    if (!comparePending_) {
+        comparePending_ = true;
+        QMetaObject::invokeMethod(this, &TChartView::compareRuns, Qt::QueuedConnection);
+    }
+}
+
+void TChartView::compareRuns() {
+    comparePending_ = false;
+    compared_.Clear();
+    if (compareMethods() && comparer_) {
+        try {
+            comparer_(compared_);
+        } catch (const std::bad_alloc&) {
+            // Without the memory for the runs, nothing is compared; nothing else changes.
+            compared_.Clear();
+        }
+    }
+    errorsValid_ = false;
+    pictureChanged();
 }
 
 void TChartView::describeLater() {
@@ -272,6 +305,10 @@ TViewOptions TChartView::shownOptions() const {
         options.hidden = errorHiding_.hidden;
         options.zeroLine = true;
         options.kept = nullptr;
+        if (options.compared) {
+            shownChart(); // makes the compared runs' errors with the differences
+            options.compared = &comparedErrors_;
+        }
     }
     return options;
 }
@@ -436,6 +473,22 @@ void TChartView::clearKeptRuns() {
     pictureChanged();
 }
 
+void TChartView::setMethodComparer(TMethodComparer comparer) {
+    comparer_ = std::move(comparer);
+    if (!comparer_) {
+        setCompareMethods(false);
+    }
+}
+
+void TChartView::setCompareMethods(bool on) {
+    on = on && comparer_;
+    if (compareMethods() == on) {
+        return;
+    }
+    options_.compared = on ? &compared_ : nullptr;
+    compareRuns();
+}
+
 void TChartView::setPathChooser(TPathChooser chooser) {
     chooser_ = std::move(chooser);
 }
@@ -536,6 +589,10 @@ void TChartView::changeEvent(QEvent* event) {
         setAccessibleName(QCoreApplication::translate("chart", "Chart"));
         errorsValid_ = false;
         pictureChanged();
+        // The compared methods' names follow the language.
+        if (event->type() == QEvent::LanguageChange && compareMethods()) {
+            compareRunsLater();
+        }
         break;
     default:
         break;
@@ -794,6 +851,8 @@ TMenuState TChartView::menuState() const {
     }
     state.textSize = static_cast<int>(textSize_);
     state.runEntries = runEntries_;
+    state.canCompareMethods = static_cast<bool>(comparer_);
+    state.compareMethods = compareMethods();
     return state;
 }
 
@@ -870,6 +929,9 @@ void TChartView::choose(TMenuEntry entry) {
         }
         break;
     }
+    case CompareMethods:
+        setCompareMethods(!compareMethods());
+        break;
     default:
         if (entry >= OwnerEntry) {
             const auto i = static_cast<std::size_t>(entry - OwnerEntry);
@@ -930,12 +992,13 @@ bool TChartView::writePicture(const QString& path, TPictureFormat format, int sc
 
 bool TChartView::saveData(const QString& path) const {
     const TChart& shown = shownChart();
-    const TKeptRuns* kept = shownOptions().kept;
+    const TViewOptions options = shownOptions();
     return dialogs::RunLongWork(const_cast<TChartView*>(this),
                                 QCoreApplication::translate("chart", "Saving the data\u2026"),
                                 [&](rt::TProgress& progress) {
                                     WriteFile(path, [&](QIODevice& device) {
-                                        return WriteCsv(shown, device, kept, &progress);
+                                        return WriteCsv(shown, device, options.kept,
+                                                        options.compared, &progress);
                                     });
                                 });
 }

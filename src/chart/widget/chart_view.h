@@ -16,8 +16,9 @@
 // A right click without a drag, the Menu key or Shift+F10 opens the context menu
 // (chart_menu.h): copy the picture, save it as PNG (1x, 2x, 4x), SVG or PDF
 // (picture_export.h), save the points as CSV, show the errors of the run, a logarithmic Y
-// axis, a grid, keep the earlier runs, the series shown, reset the zoom, and after them the
-// entries that the view's owner adds (addMenuEntry). Whenever the model changes (every solve
+// axis, a grid, keep the earlier runs, the series shown, reset the zoom, after them the
+// entries that the view's owner adds (addMenuEntry), and last, where the owner computes them,
+// compare methods (setMethodComparer). Whenever the model changes (every solve
 // run), the view returns to the automatic axes; what is hidden, the error view, the log axis
 // and the grid stay. While zoomed, a small note in the plot says so. The view never leaves the
 // finite doubles.
@@ -41,6 +42,7 @@
 // description follow that node until the mouse moves over the chart or the focus leaves it.
 #pragma once
 
+#include "chart/model/compared_runs.h"
 #include "chart/model/differences.h"
 #include "chart/model/kept_runs.h"
 #include "chart/model/readout.h"
@@ -169,6 +171,18 @@ public:
     void setRunShown(TRunShown run);
     const TRunShown& runShown() const { return runShown_; }
 
+    // The runs of other methods beside the run shown (compared_runs.h), which the view's owner
+    // computes: `comparer` fills an empty list with them. With a comparer the menu has the
+    // checkable entry "Compare methods"; while it is ticked (off by default) the view asks
+    // for the runs when it is turned on and once each new run has ended, draws them dashed
+    // over the series, a legend row each ("RK4, n = 10"), in the exports and the CSV, and
+    // the error view shows their errors beside the run's. Turning it off drops them.
+    using TMethodComparer = std::function<void(TComparedRuns& into)>;
+    void setMethodComparer(TMethodComparer comparer);
+    bool compareMethods() const { return options_.compared != nullptr; }
+    void setCompareMethods(bool on);
+    const TComparedRuns& comparedRuns() const { return compared_; }
+
     // The chart as it stands, without what follows the mouse, at the widget's size times
     // `scale` in pixels (the lines then follow the points at that resolution).
     QImage picture(int scale = 1) const;
@@ -242,6 +256,10 @@ private:
     // handled (the run has ended by then).
     void holdRun();
     void holdRunLater();
+    // The compared runs made again for the run shown, now or once the events at hand are
+    // handled.
+    void compareRuns();
+    void compareRunsLater();
     // The accessible description now, or once the events at hand are handled.
     void describe();
     void describeLater();
@@ -297,6 +315,11 @@ private:
     QFont textFont() const { return ScaledFont(font(), textSize_); }
     TRunShown runShown_;
     bool runEntries_ = true;
+    TMethodComparer comparer_;
+    TComparedRuns compared_;
+    bool comparePending_ = false;
+    // The compared runs' errors, made again with the error view's chart.
+    mutable TComparedRuns comparedErrors_;
 };
 
 } // namespace chart

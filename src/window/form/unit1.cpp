@@ -5,6 +5,7 @@
 #include "chart/widget/announcer.h"
 #include "chart/widget/chart_view.h"
 #include "core/chart1.h"
+#include "core/method_comparison.h"
 #include "core/solve_command.h"
 #include "regional/decimal_separator.h"
 #include "study_windows/explore_window.h"
@@ -97,6 +98,15 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFor
     if (StoredDescriptiveNames()) {
         setDescriptiveNames(true);
     }
+    // The chart's "Compare methods": the other methods from the texts of the run shown.
+    Chart1->setMethodComparer([this](chart::TComparedRuns& into) {
+        if (nodeRun_) {
+            core::CompareMethods(
+                nodeRun_->texts, nodeRun_->separator,
+                [](methods::TMethod m) { return study_windows::MethodText(m).toStdString(); },
+                into);
+        }
+    });
     // The whole text of Edit1 is selected at start.
     Edit1->selectAll();
 

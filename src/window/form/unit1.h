@@ -10,7 +10,10 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <array>
 #include <memory>
+#include <optional>
+#include <string>
 
 class QLabel;
 class QLineEdit;
@@ -138,7 +141,8 @@ private:
     QPointer<study_windows::TExploreWindow> explore_;
     bool descriptive_ = false;
     TRunNames runNames_; // the run shown, for its title
-    // The texts of the run shown, for the table of nodes' own run.
+    // The texts of the run shown (of the last click that got past its conversions), for the
+    // table of nodes' own run and the chart's "Compare methods"; empty before the first.
     std::optional<study_windows::TNodeTableModel::TRunTexts> nodeRun_;
 };
 
