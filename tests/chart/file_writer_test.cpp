@@ -218,6 +218,41 @@ TEST(WriteFile, AProducerThatFailsOrThrowsLeavesTheOldFileWhole) {
     EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("data.csv")});
 }
 
+// A Cancel that comes after the producer's last step, while the bytes go out to the disk, is
+// still heard before the rename: the old file stays and nothing is left beside it. Without a
+// Cancel the same progress lets the file through.
+TEST(WriteFile, ACancelAfterTheLastStepLeavesTheOldFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("data.csv"));
+    const QByteArray old("old bytes\n");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(old);
+    }
+    const QByteArray part(100000, 'x');
+    for (const bool cancelled : {true, false}) {
+        SCOPED_TRACE(cancelled ? "cancelled" : "not cancelled");
+        rt::TProgress progress;
+        const auto produce = [&](QIODevice& device) {
+            progress.Step(1, 1);
+            device.write(part);
+            if (cancelled) {
+                progress.Cancel();
+            }
+            return true;
+        };
+        if (cancelled) {
+            EXPECT_THROW(chart::WriteFile(path, produce, &progress), rt::ECancelled);
+            EXPECT_EQ(ReadAll(path), old);
+        } else {
+            chart::WriteFile(path, produce, &progress);
+            EXPECT_EQ(ReadAll(path), part);
+        }
+        EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("data.csv")});
+    }
+}
+
 // A target that is not a regular file is refused with its reason and stays as it was; nothing
 // is left beside it.
 TEST(WriteFile, ATargetThatIsNoRegularFileIsRefused) {

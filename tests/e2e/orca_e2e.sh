@@ -29,13 +29,40 @@ mkdir -p "$OUT"
 BUS_PID=""
 REGISTRY_PID=""
 ORCA_PID=""
+# The processes below $1, children first found, then theirs.
+descendants() {
+    for child in $(ps -o pid= --ppid "$1" 2>/dev/null); do
+        echo "$child"
+        descendants "$child"
+    done
+}
+# Whether one of the processes $@ is still there.
+any_alive() {
+    for pid in "$@"; do
+        kill -0 "$pid" 2>/dev/null && return 0
+    done
+    return 1
+}
+no_process_alive() {
+    ! any_alive "$@"
+}
+# Orca's own process, when one of the user's runs (Orca refuses to start beside another).
+other_orca() {
+    pgrep -u "$(id -u)" -x orca >/dev/null 2>&1
+}
+test_no_other_orca() {
+    ! other_orca
+}
 stop_orca() {
     if [ -n "$ORCA_PID" ]; then
-        # Orca runs under script, which gives it a terminal for its log.
-        for child in $(ps -o pid= --ppid "$ORCA_PID" 2>/dev/null); do
-            kill "$child" 2>/dev/null || true
-        done
-        kill "$ORCA_PID" 2>/dev/null || true
+        # Orca runs under script (and its shell), which gives it a terminal for its log: every
+        # process below script goes, and Orca is gone before the next one starts.
+        _orca_tree=$(descendants "$ORCA_PID")
+        # shellcheck disable=SC2086
+        kill $_orca_tree "$ORCA_PID" 2>/dev/null || true
+        # shellcheck disable=SC2086
+        wait_for 100 no_process_alive $_orca_tree ||
+            kill -9 $_orca_tree 2>/dev/null || true
         wait "$ORCA_PID" 2>/dev/null || true
         ORCA_PID=""
     fi
@@ -75,6 +102,11 @@ LOG=""
 start_orca() {
     LOG=$2
     : >"$LOG"
+    # Orca starts only once for a user: another one (the user's own reader) leaves no room.
+    if ! wait_for 300 test_no_other_orca; then
+        echo "SKIP: another Orca of this user runs: $(pgrep -a -u "$(id -u)" -x orca)"
+        exit 77
+    fi
     env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG="$1" \
         script -q -f -c "orca --user-prefs $PREFS --debug-file=/dev/tty" "$LOG" \
         </dev/null >/dev/null 2>&1 &

@@ -94,7 +94,7 @@ private:
 
 } // namespace
 
-void WriteFile(const QString& path, const TProducer& produce) {
+void WriteFile(const QString& path, const TProducer& produce, rt::TProgress* progress) {
     if (path.isEmpty()) {
         Fail(path, Tr(QT_TRANSLATE_NOOP("chart", "no file name")));
     }
@@ -125,6 +125,10 @@ void WriteFile(const QString& path, const TProducer& produce) {
     // A disk may take the bytes and fail only when it writes them out: its error comes here.
     if (::fsync(file.Handle()) != 0 && errno != EINVAL && errno != EROFS) {
         cancel(SystemReason(errno));
+    }
+    // A Cancel given while the disk took the bytes: the file stays as it was.
+    if (progress) {
+        progress->Step(progress->Total(), progress->Total());
     }
     if (!file.Commit()) {
         Fail(path, SystemReason(file.Error()));

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "runtime/exceptions.h"
+#include "runtime/progress.h"
 
 #include <QString>
 #include <functional>
@@ -33,7 +34,10 @@ using TProducer = std::function<bool(QIODevice& device)>;
 // Writes the file at path with the bytes that produce puts into the device. The file is
 // replaced only once every byte has reached the disk; on any failure (the producer's, a write,
 // the flush to the disk, the rename) the temporary file is removed, an existing file keeps its
-// bytes, and EWriteError says why. Whatever produce throws leaves the same way.
-void WriteFile(const QString& path, const TProducer& produce);
+// bytes, and EWriteError says why. Whatever produce throws leaves the same way. With a
+// progress (the one the producer steps), a request to stop that comes while the bytes go out to
+// the disk is still heard: the last step, just before the rename, throws rt::ECancelled then,
+// and the file is left as it was.
+void WriteFile(const QString& path, const TProducer& produce, rt::TProgress* progress = nullptr);
 
 } // namespace chart

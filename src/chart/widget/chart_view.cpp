@@ -996,10 +996,13 @@ bool TChartView::saveData(const QString& path) const {
     return dialogs::RunLongWork(const_cast<TChartView*>(this),
                                 QCoreApplication::translate("chart", "Saving the data\u2026"),
                                 [&](rt::TProgress& progress) {
-                                    WriteFile(path, [&](QIODevice& device) {
-                                        return WriteCsv(shown, device, options.kept,
-                                                        options.compared, &progress);
-                                    });
+                                    WriteFile(
+                                        path,
+                                        [&](QIODevice& device) {
+                                            return WriteCsv(shown, device, options.kept,
+                                                            options.compared, &progress);
+                                        },
+                                        &progress);
                                 });
 }
 

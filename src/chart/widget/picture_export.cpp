@@ -68,10 +68,12 @@ void WritePicture(const QString& path, TPictureFormat format, QSize size, qreal 
     };
     switch (format) {
     case TPictureFormat::Svg:
-        WriteFile(path, [&](QIODevice& device) { return WriteSvg(size, fine, device); });
+        WriteFile(
+            path, [&](QIODevice& device) { return WriteSvg(size, fine, device); }, progress);
         return;
     case TPictureFormat::Pdf:
-        WriteFile(path, [&](QIODevice& device) { return WritePdf(size, fine, device); });
+        WriteFile(
+            path, [&](QIODevice& device) { return WritePdf(size, fine, device); }, progress);
         return;
     case TPictureFormat::Png:
         break;
@@ -82,7 +84,8 @@ void WritePicture(const QString& path, TPictureFormat format, QSize size, qreal 
         throw std::bad_alloc();
     }
     step(1);
-    WriteFile(path, [&image](QIODevice& device) { return WritePng(image, device); });
+    WriteFile(
+        path, [&image](QIODevice& device) { return WritePng(image, device); }, progress);
 }
 
 } // namespace chart

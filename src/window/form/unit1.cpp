@@ -142,7 +142,21 @@ void BringForward(QWidget& window) {
     window.activateWindow();
 }
 
+// The chart view of a window of the study, its handlers guarded as the main window's.
+chart::TChartView* GuardedChartView(QWidget* parent) {
+    return new TGuardedChartView(parent);
+}
+
+// A handler of such a window, its errors shown as the main window's are.
+void GuardedHandler(const std::function<void()>& handler) {
+    Guarded(handler);
+}
+
 } // namespace
+
+std::array<std::string, 3> TForm1::intervalTexts() const {
+    return {Edit1->text().toStdString(), Edit2->text().toStdString(), Edit3->text().toStdString()};
+}
 
 study_windows::TStudyWindow* TForm1::studyWindow() const {
     return study_;
@@ -154,15 +168,9 @@ study_windows::TNodeTableWindow* TForm1::nodeTableWindow() const {
 
 void TForm1::openStudyWindow() {
     if (!study_) {
-        study_ = new study_windows::TStudyWindow(
-            [this] {
-                return std::array<std::string, 3>{Edit1->text().toStdString(),
-                                                  Edit2->text().toStdString(),
-                                                  Edit3->text().toStdString()};
-            },
-            [this] { return decimalSeparator_; },
-            [](QWidget* parent) -> chart::TChartView* { return new TGuardedChartView(parent); },
-            this, [](const std::function<void()>& handler) { Guarded(handler); });
+        study_ = new study_windows::TStudyWindow([this] { return intervalTexts(); },
+                                                 [this] { return decimalSeparator_; },
+                                                 GuardedChartView, this, GuardedHandler);
         study_->setDescriptiveNames(descriptive_);
     }
     study_->runStudy();
@@ -185,15 +193,9 @@ study_windows::TExploreWindow* TForm1::exploreWindow() const {
 
 void TForm1::openExploreWindow() {
     if (!explore_) {
-        explore_ = new study_windows::TExploreWindow(
-            [this] {
-                return std::array<std::string, 3>{Edit1->text().toStdString(),
-                                                  Edit2->text().toStdString(),
-                                                  Edit3->text().toStdString()};
-            },
-            [this] { return decimalSeparator_; },
-            [](QWidget* parent) -> chart::TChartView* { return new TGuardedChartView(parent); },
-            this, [](const std::function<void()>& handler) { Guarded(handler); });
+        explore_ = new study_windows::TExploreWindow([this] { return intervalTexts(); },
+                                                     [this] { return decimalSeparator_; },
+                                                     GuardedChartView, this, GuardedHandler);
     }
     explore_->runNow();
     BringForward(*explore_);

@@ -127,6 +127,8 @@ protected:
 
 private:
     bool handleEvent(QEvent* event);
+    // The texts of a, b and m (Edit1 to Edit3), as the windows of the study read them.
+    std::array<std::string, 3> intervalTexts() const;
 
     chart::TChart chart1_;
     std::unique_ptr<Ui::TForm1> ui_;
