@@ -104,12 +104,13 @@ wait_for 100 window_drawn || fail "the window does not show: $(cat "$WORK/progra
 begin_step "a run of the defaults on Wayland"
 wait_until_waiting "the start on weston"
 # The compositor takes only the keys that come once it has the focus, and passes them on to
-# the window that has its own; neither shows, so a pause for each.
+# the window that has its own; neither shows, so a pause for each, long enough for a busy
+# machine (keys sent before the compositor has the focus are lost).
 xdotool windowfocus "$compositor"
-pause 5
+pause 20
 # From Edit1 to "Решить систему", and a run of the defaults.
 xdotool key Tab Tab Tab Tab
-pause 5
+pause 10
 xdotool key Return
 wait_for 100 curves_drawn || fail "a run of the defaults draws no curves: $(screen_colours)"
 [ -z "$SHOTS" ] || { mkdir -p "$SHOTS" && import -window root "$SHOTS/wayland_after_run.png"; }
