@@ -11,6 +11,7 @@
 #include "study_windows/table_copy.h"
 #include "view_test_support.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -160,6 +161,38 @@ TEST_F(LongWorkWindowsTest, ACancelledCopyLeavesTheClipboard) {
             GTEST_SKIP() << "the copy of 65536 rows ended within half a second: nothing to cancel";
         }
         EXPECT_FALSE(copied);
+        ExpectPrompt(watch, watch.Elapsed(), "the copy");
+        EXPECT_EQ(QApplication::clipboard()->text(), "before");
+    }
+}
+
+// A table of 65536 rows of 64 numbers: its copy takes well over half a second on any
+// machine, so that its dialog comes and its Cancel can be tested.
+class TWideModel final : public QAbstractTableModel {
+public:
+    int rowCount(const QModelIndex& = {}) const override { return 65536; }
+    int columnCount(const QModelIndex& = {}) const override { return 64; }
+    QVariant data(const QModelIndex& index, int role) const override {
+        return role == Qt::DisplayRole
+                   ? QVariant(QString::number(index.row() * 64.0 + index.column() + 0.5))
+                   : QVariant();
+    }
+};
+
+TEST_F(LongWorkWindowsTest, ACancelledWideCopyLeavesTheClipboard) {
+    TWideModel model;
+    QTableView view;
+    view.setModel(&model);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.selectAll();
+    for (const bool byTerminate : {false, true}) {
+        SCOPED_TRACE(byTerminate ? "by the end of the program" : "by Cancel");
+        QApplication::clipboard()->setText("before");
+        const TDialogWatch watch =
+            byTerminate ? TDialogWatch([](QProgressDialog&) { dialogs::CancelLongWork(); })
+                        : TDialogWatch();
+        EXPECT_FALSE(study_windows::CopySelection(view));
         ExpectPrompt(watch, watch.Elapsed(), "the copy");
         EXPECT_EQ(QApplication::clipboard()->text(), "before");
     }
