@@ -247,8 +247,13 @@ void TStudyWindow::fitToTable() {
                             table_->horizontalScrollBar()->sizeHint().height();
     const QMargins margins = layout()->contentsMargins();
     const int lowerHeight = orders_->sizeHint().height() + view_->minimumHeight() + 80;
-    const int above = inputs_->sizeHint().height() + run_->sizeHint().height() +
-                      3 * layout()->spacing() + margins.top() + margins.bottom();
+    // The texts, the row of the list, the choices of method and arithmetic, and the note
+    // where one shows.
+    const int choices =
+        std::max(methodsGroup_->sizeHint().height(), arithmeticsGroup_->sizeHint().height());
+    const int note = note_->isVisible() ? note_->sizeHint().height() + layout()->spacing() : 0;
+    const int above = inputs_->sizeHint().height() + run_->sizeHint().height() + choices + note +
+                      4 * layout()->spacing() + margins.top() + margins.bottom();
     int width = std::max(820, tableWidth + margins.left() + margins.right());
     int height = std::max(640, above + tableHeight + lowerHeight);
     if (const QScreen* screen = this->screen()) {
