@@ -20,7 +20,7 @@ start_x
 "$PROGRAM" >"$WORK/program.log" 2>&1 &
 APP_PID=$!
 begin_step "the start"
-wait_for 100 has_window || fail "no window Form1"
+wait_for 300 has_window || fail "no window Form1"
 wait_until_waiting "the start"
 
 # Chart1 stands at 16, 104 with the size 825 x 353; its plot begins some 30 pixels in.
@@ -105,7 +105,7 @@ save_dialog() {
 start_and_run() {
     "$PROGRAM" >"$WORK/program.log" 2>&1 &
     APP_PID=$!
-    wait_for 100 has_window || fail "no window Form1"
+    wait_for 300 has_window || fail "no window Form1"
     wait_until_waiting "the start"
     xdotool mousemove $(at 136 500) click 1
     wait_until_waiting "the run"

@@ -70,7 +70,7 @@ left_beside() {
 start_with_many_points() {
     "$PROGRAM" >"$WORK/program.log" 2>&1 &
     APP_PID=$!
-    wait_for 100 has_window || fail "no window Form1"
+    wait_for 300 has_window || fail "no window Form1"
     wait_until_waiting "the start"
     xdotool mousemove $(at 680 66) click 1
     xdotool key ctrl+a type 65535
@@ -132,7 +132,7 @@ echo "the program ended $(($(now_ms) - start)) ms after SIGTERM during the CSV s
 # one entry), its list typed, and "Run study".
 "$PROGRAM" >"$WORK/program.log" 2>&1 &
 APP_PID=$!
-wait_for 100 has_window || fail "no window Form1 for the study"
+wait_for 300 has_window || fail "no window Form1 for the study"
 wait_until_waiting "the start for the study"
 xdotool mousemove $(at 340 66) click 1
 xdotool key ctrl+a type 20

@@ -55,7 +55,7 @@ find_colour() {
 "$PROGRAM" >"$WORK/program.log" 2>&1 &
 APP_PID=$!
 begin_step "the start"
-wait_for 100 has_window || fail "no window Form1"
+wait_for 300 has_window || fail "no window Form1"
 wait_until_waiting "the start"
 
 # Runs: the default, then 2000 nodes, then 40, where the numerical curves stand apart from

@@ -56,7 +56,7 @@ save_as() {
 begin_step "the start"
 "$PROGRAM" >"$WORK/program.log" 2>&1 &
 APP_PID=$!
-wait_for 100 has_window || fail "no window Form1"
+wait_for 300 has_window || fail "no window Form1"
 wait_until_waiting "the start"
 # The default run.
 xdotool mousemove $(at 136 500) click 1

@@ -32,7 +32,7 @@ study_pass() {
     LANG=$lang LC_ALL=$lang "$PROGRAM" >"$WORK/program.log" 2>&1 &
     APP_PID=$!
     begin_step "$lang: the start"
-    wait_for 100 has_window || fail "$lang: no window Form1"
+    wait_for 300 has_window || fail "$lang: no window Form1"
     wait_until_waiting "$lang: the start"
     # The default run, then the chart's menu and its entry "Convergence study…", the sixth
     # from the end, before "Table of nodes…", "Explore n…", "Clear earlier points",

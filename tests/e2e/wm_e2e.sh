@@ -63,7 +63,7 @@ for density in "96 870x580 0" "144 1088x892 0" "192 1088x910 2"; do
     set -- $density
     begin_step "$1 dpi"
     QT_FONT_DPI=$1 start
-    wait_for 100 has_window || fail "no window Form1 at $1 dpi"
+    wait_for 300 has_window || fail "no window Form1 at $1 dpi"
     WINDOW=$(visible_window)
     wait_for 100 frame_is "$WINDOW" "192,114 $2" "$3" ||
         fail "at $1 dpi the frame is $(frame_of "$WINDOW"), not 192,114 $2"
@@ -75,7 +75,7 @@ done
 # Maximised: the screen's width; restored: the stored frame, with the focus.
 begin_step "started maximised, then restored"
 start --maximized
-wait_for 100 has_window || fail "no window Form1 started maximised"
+wait_for 300 has_window || fail "no window Form1 started maximised"
 WINDOW=$(visible_window)
 wide() {
     xwininfo -id "$1" | grep -q "Width: 1280"

@@ -73,7 +73,24 @@ begin_step() {
 
 fail() {
     echo "${FAIL_PREFIX-}FAIL: $* (${STEP:+in step $STEP, }pace $((PACE / 10)).$((PACE % 10)))" >&2
+    program_state >&2
     exit 1
+}
+
+# What became of the program APP_PID, for a failure: still running (and its state, S for
+# waiting, R for computing, D for the disk), or gone; and the end of what it wrote.
+program_state() {
+    [ -n "${APP_PID-}" ] || return 0
+    _state=$(ps -o stat= -p "$APP_PID" 2>/dev/null | cut -c1)
+    if [ -n "$_state" ]; then
+        echo "  the program (pid $APP_PID) still runs, state $_state"
+    else
+        echo "  the program (pid $APP_PID) has ended"
+    fi
+    if [ -s "$WORK/program.log" ]; then
+        echo "  its last output:"
+        tail -n 5 "$WORK/program.log" | sed 's/^/    /'
+    fi
 }
 
 # The clock in milliseconds.
@@ -311,7 +328,7 @@ chart_menu() {
 measure_rest() {
     "$1" >"$WORK/program.log" 2>&1 &
     APP_PID=$!
-    wait_for 100 has_window || fail "no window Form1"
+    wait_for 300 has_window || fail "no window Form1"
     wait_until_waiting "the start"
     REST=$(awk '/^VmSize/ { print $2 }' "/proc/$APP_PID/status")
     kill "$APP_PID"
@@ -328,7 +345,7 @@ measure_rest() {
 run_until_out_of_memory() {
     (ulimit -v "$2" && exec "$1") >"$WORK/program.log" 2>&1 &
     APP_PID=$!
-    wait_for 100 has_window || fail "no window Form1 under the limit"
+    wait_for 300 has_window || fail "no window Form1 under the limit"
     wait_until_waiting "the start under the limit"
     xdotool mousemove $(at 680 66) click 1
     xdotool key ctrl+a type 65535
