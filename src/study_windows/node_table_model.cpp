@@ -59,20 +59,23 @@ std::string ExtendedText(long double v) {
     if (!std::isfinite(v)) {
         return std::isnan(v) ? "nan" : (v < 0 ? "-inf" : "inf");
     }
-    // The fewest significant digits that read back as v: 21 always do.
+    // The fewest significant digits that read back as v: 21 always do. With at most 21 digits
+    // and an exponent of four, the text takes some 30 characters of the buffer.
     char buffer[64];
+    const auto print = [&buffer, v](int digits) {
+        const int written = std::snprintf(buffer, sizeof buffer, "%.*Lg", digits, v);
+        return written > 0 && static_cast<std::size_t>(written) < sizeof buffer;
+    };
     int lo = 1, hi = 21;
     while (lo < hi) {
         const int mid = (lo + hi) / 2;
-        std::snprintf(buffer, sizeof buffer, "%.*Lg", mid, v);
-        if (std::strtold(buffer, nullptr) == v) {
+        if (print(mid) && std::strtold(buffer, nullptr) == v) {
             hi = mid;
         } else {
             lo = mid + 1;
         }
     }
-    std::snprintf(buffer, sizeof buffer, "%.*Lg", lo, v);
-    return buffer;
+    return print(lo) ? std::string(buffer) : std::string();
 }
 
 TNodeTableModel::TNodeTableModel(const chart::TChart& chart, QObject* parent)
