@@ -36,6 +36,12 @@ QByteArray ReadAll(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Writes the bytes as the file at path, as an earlier save left it; false when it could not.
+bool WriteBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 QStringList Entries(const QString& dir) {
     return QDir(dir).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden);
 }
@@ -150,9 +156,7 @@ TEST_P(FileWriter, AFileCutShortLeavesNothingAndTheOldFileWhole) {
                          << format.name << ": " << n << " of " << whole.size() << " bytes, "
                          << (existing ? "an" : "no") << " existing file");
             if (existing) {
-                QFile file(path);
-                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-                ASSERT_EQ(file.write(old), old.size());
+                ASSERT_TRUE(WriteBytes(path, old));
             }
             const QStringList before = Entries(dir.path());
             std::string error;
@@ -192,11 +196,7 @@ TEST(WriteFile, AProducerThatFailsOrThrowsLeavesTheOldFileWhole) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("data.csv"));
     const QByteArray old("old bytes\n");
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(old);
-    }
+    ASSERT_TRUE(WriteBytes(path, old));
     const QByteArray part(100000, 'x');
     try {
         chart::WriteFile(path, [&part](QIODevice& device) {
@@ -225,11 +225,7 @@ TEST(WriteFile, ACancelAfterTheLastStepLeavesTheOldFile) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("data.csv"));
     const QByteArray old("old bytes\n");
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(old);
-    }
+    ASSERT_TRUE(WriteBytes(path, old));
     const QByteArray part(100000, 'x');
     for (const bool cancelled : {true, false}) {
         SCOPED_TRACE(cancelled ? "cancelled" : "not cancelled");

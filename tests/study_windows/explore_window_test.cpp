@@ -6,6 +6,7 @@
 #include "solver/model.h"
 #include "study/explore.h"
 #include "study_windows/explore_window.h"
+#include "window_fixture.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -74,17 +75,7 @@ std::vector<std::string> SeriesLines(const chart::TChart& chart) {
     return lines;
 }
 
-class ExploreWindowTest : public testing::Test {
-protected:
-    void SetUp() override {
-        rt::fpu::Initialise();
-        QLocale::setDefault(QLocale::c());
-    }
-    void TearDown() override { QLocale::setDefault(QLocale::system()); }
-
-    std::array<std::string, 3> texts{"1", "4", "2"};
-    study_windows::TExploreWindow window{[this] { return texts; }, [] { return U'.'; }};
-};
+class ExploreWindowTest : public TWindowFixture<study_windows::TExploreWindow> {};
 
 // The window's run of n is the click's run of the same texts: the trace's node lines in
 // extended precision, and the four series' points as doubles with their colours, bit for bit.

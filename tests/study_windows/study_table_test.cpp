@@ -8,6 +8,7 @@
 #include "study_windows/study_table.h"
 #include "study_windows/study_window.h"
 #include "study_windows/table_copy.h"
+#include "window_fixture.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -31,17 +32,7 @@
 
 namespace {
 
-class StudyTableTest : public testing::Test {
-protected:
-    void SetUp() override {
-        rt::fpu::Initialise();
-        QLocale::setDefault(QLocale::c());
-    }
-    void TearDown() override { QLocale::setDefault(QLocale::system()); }
-
-    std::array<std::string, 3> texts{"1", "4", "2"};
-    study_windows::TStudyWindow window{[this] { return texts; }, [] { return U'.'; }};
-};
+class StudyTableTest : public TWindowFixture<study_windows::TStudyWindow> {};
 
 std::vector<std::string> Split(const std::string& text, char by) {
     std::vector<std::string> parts;

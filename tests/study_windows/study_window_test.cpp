@@ -6,6 +6,7 @@
 #include "study_windows/study_window.h"
 #include "study_windows/table_copy.h"
 #include "view_test_support.h"
+#include "window_fixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -29,17 +30,7 @@
 
 namespace {
 
-class StudyWindowTest : public testing::Test {
-protected:
-    void SetUp() override {
-        rt::fpu::Initialise();
-        QLocale::setDefault(QLocale::c());
-    }
-    void TearDown() override { QLocale::setDefault(QLocale::system()); }
-
-    std::array<std::string, 3> texts{"1", "4", "2"};
-    study_windows::TStudyWindow window{[this] { return texts; }, [] { return U'.'; }};
-};
+class StudyWindowTest : public TWindowFixture<study_windows::TStudyWindow> {};
 
 // What a study started by the window's own controls throws (the end of memory, say) goes to
 // the owner's guard and no further; the rows shown stay.
