@@ -45,18 +45,9 @@ time_until_gone() {
 # The ping: the mouse over the plot at 100, 130 of the client area, away from the dialog in
 # the middle; fails with $1 unless the readout box comes beside it (some 2000 white pixels
 # more) within 5 s at the machine's pace. Then the mouse goes back to the side of the window.
-white_beside_ping() {
-    set -- $(count_client_colours 180 90 120 150)
-    echo "$5"
-}
-ping_answered() {
-    [ "$(white_beside_ping)" -ge $((PING_BEFORE + 2000)) ]
-}
 ping_window() {
-    PING_BEFORE=$(white_beside_ping)
-    xdotool mousemove $(at 100 130)
-    wait_for 50 ping_answered ||
-        fail "$1: no answer to the hover ($PING_BEFORE, then $(white_beside_ping) white pixels)"
+    hover_for_readout 100 130 180 90 120 150 ||
+        fail "$1: no answer to the hover ($HOVER_BEFORE, then $(hover_area_white) white pixels)"
     xdotool mousemove $(at 10 400)
 }
 

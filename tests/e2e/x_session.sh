@@ -214,13 +214,34 @@ wait_for_exit() {
     APP_PID=""
 }
 
-# The white pixels of the area around 400, 250 of the client area, where the readout shows.
-readout_area_white() {
-    set -- $(count_client_colours 200 150 420 270)
+# The white pixels of the area $1 x $2 at $3, $4 of the client area.
+area_white() {
+    set -- $(count_client_colours "$1" "$2" "$3" "$4")
     echo "$5"
 }
-readout_shown() {
-    [ "$(readout_area_white)" -ge $((WHITE_BEFORE + 2000)) ]
+# Hovers the client area's point $1, $2 and waits up to 5 s at the idle pace for the readout
+# box beside the cursor: some 2000 white pixels more in the area $3 x $4 at $5, $6. False when
+# it does not come; HOVER_BEFORE holds the white pixels there before, HOVER_AREA the area.
+hover_for_readout() {
+    HOVER_AREA="$3 $4 $5 $6"
+    # shellcheck disable=SC2086
+    HOVER_BEFORE=$(area_white $HOVER_AREA)
+    xdotool mousemove $(at "$1" "$2")
+    wait_for 50 hover_answered
+}
+hover_answered() {
+    # shellcheck disable=SC2086
+    [ "$(area_white $HOVER_AREA)" -ge $((HOVER_BEFORE + 2000)) ]
+}
+# The white pixels now in the area of the last hover_for_readout.
+hover_area_white() {
+    # shellcheck disable=SC2086
+    area_white $HOVER_AREA
+}
+
+# The white pixels of the area around 400, 250 of the client area, where the readout shows.
+readout_area_white() {
+    area_white 200 150 420 270
 }
 readout_gone() {
     [ "$(readout_area_white)" -le $((WHITE_BEFORE + 50)) ]
@@ -229,10 +250,9 @@ readout_gone() {
 # the cursor (some 2000 white pixels more around it) within 5 s at the idle pace; the screen is
 # left in $1, and the white pixels there before in WHITE_BEFORE (readout_gone compares with it).
 expect_readout() {
-    WHITE_BEFORE=$(readout_area_white)
-    xdotool mousemove $(at 400 250)
-    wait_for 50 readout_shown ||
-        fail "no readout beside the cursor ($WHITE_BEFORE, then $(readout_area_white) white pixels)"
+    hover_for_readout 400 250 200 150 420 270 ||
+        fail "no readout beside the cursor ($HOVER_BEFORE, then $(hover_area_white) white pixels)"
+    WHITE_BEFORE=$HOVER_BEFORE
     import -window root "$1"
 }
 
